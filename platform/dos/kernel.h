@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/error.h"
+#include "platform/dos/program.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace dos {
+
+// File attribute bits, as DOS keeps them.
+namespace attr {
+constexpr uint8_t read_only = 0x01;
+constexpr uint8_t hidden = 0x02;
+constexpr uint8_t system = 0x04;
+constexpr uint8_t volume = 0x08;
+constexpr uint8_t directory = 0x10;
+constexpr uint8_t archive = 0x20;
+}  // namespace attr
+
+enum class Access { read, write, read_write };
+enum class Whence { start, current, end };
+
+struct DirEntry {
+  std::string name;  // upper case, 8.3
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  uint16_t date = 0;  // DOS packed date and time
+  uint16_t time = 0;
+};
+
+// The state of one find first / find next walk.
+struct Search {
+  std::vector<DirEntry> matches;
+  size_t next = 0;
+};
+
+// Standard handles of every process.
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+// The virtual DOS kernel. Drives map to host folders; every name is confined to its drive's
+// folder. Failures throw dos::Error with their error number.
+class Kernel {
+ public:
+  Kernel(pc::Machine& machine, const ProgramTable& programs);
+  ~Kernel();
+
+  pc::Machine& machine() { return machine_; }
+  const ProgramTable& programs() const { return programs_; }
+
+  // Drives and directories. The current drive and one current directory per drive are shared
+  // by every program, as in DOS: a child's change stays after the child ends.
+  void map_drive(char letter, const std::filesystem::path& host_folder);
+  bool drive_exists(char letter) const;
+  char current_drive() const;
+  void set_current_drive(char letter);                    // Err::path_not_found for no such drive
+  std::string current_directory(char drive = 0) const;    // "\" or "\TOLVACGA" (0: current drive)
+  void change_directory(std::string_view path);           // Err::path_not_found, nothing changed
+
+  // Names. full_name gives the canonical upper-case name ("C:\TOLVACGA\X.PLF", or "PRN" for a
+  // device). host_path gives the host file a name stands for (existing entries are matched
+  // without regard to case; a new one would be created under its upper-case name); it never
+  // leads outside the drive's folder.
+  std::string full_name(std::string_view name) const;
+  std::filesystem::path host_path(std::string_view name) const;
+  bool is_device_name(std::string_view name) const;
+
+  // Files and devices through handles.
+  int open(std::string_view name, Access access);  // an existing file or a device
+  int create(std::string_view name);               // replaces any old file when closed complete
+  int open_append(std::string_view name);          // for ">>": created when missing
+  size_t read(int handle, std::span<uint8_t> out);
+  void write(int handle, std::span<const uint8_t> data);
+  void write(int handle, std::string_view text);
+  int64_t seek(int handle, int64_t offset, Whence whence);
+  void close(int handle);
+  int duplicate(int handle);
+  void force_duplicate(int handle, int target);  // target now refers to what handle does
+  bool is_device(int handle) const;
+  // Gives up the new content of a handle from create(): the old file stays as it was.
+  void abandon(int handle);
+
+  void remove(std::string_view name);
+  void rename(std::string_view from, std::string_view to);
+  void make_directory(std::string_view name);
+  void remove_directory(std::string_view name);
+  uint8_t attributes(std::string_view name) const;  // Err::file_not_found
+  bool exists(std::string_view name) const;
+
+  // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
+  // directory and volume entries are found only when asked for).
+  std::optional<DirEntry> find_first(std::string_view pattern, uint8_t attribute_mask, Search& search);
+  std::optional<DirEntry> find_next(Search& search);
+
+  // The environment of the running process ("NAME=value" strings); a child gets a copy.
+  std::optional<std::string> get_env(std::string_view name) const;
+  void set_env(std::string_view name, std::string_view value);  // empty value removes it
+  const std::vector<std::string>& environment() const;
+
+  // Runs a file and returns its exit code: a program stub runs its built-in program with a
+  // fresh state, a .BAT file runs in the command interpreter; anything else fails with a clear
+  // message until host and DOS programs are supported. Err::file_not_found when there is no
+  // such file.
+  int exec(std::string_view file, std::string_view tail);
+  [[noreturn]] void exit(int code);
+  // Ends the running program but keeps its memory block (the first `paragraphs` of it) and
+  // its native state alive until the block is freed.
+  [[noreturn]] void stay_resident(uint16_t paragraphs, int code);
+  int last_exit_code() const;
+
+  // Memory blocks of conventional memory, owned by the running program.
+  uint16_t allocate(uint16_t paragraphs);  // Err::out_of_memory
+  void free(uint16_t segment);
+  void resize(uint16_t segment, uint16_t paragraphs);
+  uint16_t largest_free_block() const;
+  uint16_t current_psp() const;
+  uint16_t environment_segment() const;
+
+  // Console output of the running program (its standard output handle).
+  void print(std::string_view text) { write(kStdout, text); }
+
+ private:
+  struct Impl;
+  pc::Machine& machine_;
+  const ProgramTable& programs_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dos

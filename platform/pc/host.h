@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+class Machine;
+
+enum class IdleKind {
+  poll,   // a program polled the keyboard or mouse and nothing was pending
+  sleep,  // a program waits for time to pass
+};
+
+// The frontend side of the machine. Idle points are the only places where a program yields:
+// there the frontend takes new input, presents a frame when one is due and sleeps briefly
+// (never past `wake_at_us` of the machine clock).
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual void idle(Machine& machine, IdleKind kind, int64_t wake_at_us) = 0;
+  virtual void tone(int frequency_hz, int64_t duration_us) {}
+  virtual void trace(std::string_view event) {}
+};
+
+// Thrown through every program when the machine is switched off (the window closed, EXIT at
+// the top level, the end of a script). Deliberately not a std::exception: nothing but the
+// frontend's top level may catch it.
+struct PowerOff {};
+
+}  // namespace pc

@@ -1,0 +1,92 @@
+#include "platform/pc/machine.h"
+
+#include <ctime>
+
+#include "platform/pc/cga.h"
+#include "platform/pc/glyph_rom.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/printer.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/timer.h"
+#include "platform/pc/video_bios.h"
+
+namespace pc {
+
+namespace {
+
+int64_t host_local_time_of_day_us() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000;
+}
+
+// How often a host sleeping at a poll wakes up when nothing else limits it.
+constexpr int64_t kPollSleep_us = 10'000;
+
+}  // namespace
+
+std::optional<MachineKind> parse_machine_kind(std::string_view name) {
+  if (name == "cga") return MachineKind::cga;
+  if (name == "hercules") return MachineKind::hercules;
+  if (name == "hercules+cga") return MachineKind::hercules_cga;
+  if (name == "leading-edge") return MachineKind::leading_edge;
+  if (name == "ega") return MachineKind::ega;
+  return std::nullopt;
+}
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)),
+      clock_(config_.virtual_clock ? Clock::virtual_time() : Clock::real_time()) {
+  glyphs_ = std::make_unique<GlyphRom>();
+  cga_ = std::make_unique<Cga>(*this);
+  video_bios_ = std::make_unique<VideoBios>(*this);
+  keyboard_ = std::make_unique<KeyboardBios>(*this);
+  mouse_ = std::make_unique<MouseDriver>(*this, config_.mouse);
+  timer_ = std::make_unique<Timer>(*this);
+  speaker_ = std::make_unique<Speaker>(*this);
+  printer_ = std::make_unique<Printer>(*this, config_.printer);
+  power_on_self_test();
+}
+
+Machine::~Machine() = default;
+
+void Machine::power_on_self_test() {
+  bda_.set_memory_size_kb(640);
+  timer_->set_time_of_day_us(config_.start_time_of_day_us.value_or(host_local_time_of_day_us()));
+  video_bios_->power_on();
+}
+
+const VideoAdapter& Machine::active_adapter() const { return *cga_; }
+
+void Machine::idle_point(IdleKind kind, int64_t wake_at_us) {
+  timer_->deliver_due_ticks();
+  if (host_) host_->idle(*this, kind, wake_at_us);
+  timer_->deliver_due_ticks();
+}
+
+void Machine::idle() {
+  if (powered_off_) throw PowerOff{};
+  idle_point(IdleKind::poll, clock_.now_us() + kPollSleep_us);
+}
+
+void Machine::sleep_us(int64_t duration_us) {
+  if (powered_off_) throw PowerOff{};
+  int64_t wake_at = clock_.now_us() + duration_us;
+  if (clock_.is_virtual()) {
+    clock_.advance_us(duration_us);
+    idle_point(IdleKind::sleep, wake_at);
+    return;
+  }
+  do {
+    idle_point(IdleKind::sleep, wake_at);
+  } while (clock_.now_us() < wake_at);
+}
+
+void Machine::power_off() {
+  powered_off_ = true;
+  throw PowerOff{};
+}
+
+}  // namespace pc

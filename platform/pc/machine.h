@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/bda.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/host.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/ports.h"
+
+namespace pc {
+
+class GlyphRom;
+class Cga;
+class VideoBios;
+class VideoAdapter;
+class KeyboardBios;
+class MouseDriver;
+class Timer;
+class Speaker;
+class Printer;
+
+enum class MachineKind { cga, hercules, hercules_cga, leading_edge, ega };
+
+std::optional<MachineKind> parse_machine_kind(std::string_view name);
+
+struct PrinterConfig {
+  // PRN output is appended to this host file...
+  std::filesystem::path file;
+  // ...or, when not empty, fed to this host command (argv form, never through a shell).
+  std::vector<std::string> command;
+};
+
+struct MachineConfig {
+  MachineKind kind = MachineKind::cga;
+  bool mouse = true;
+  bool virtual_clock = false;
+  // Time of day at power-on in microseconds since midnight; the host's local time when unset.
+  std::optional<int64_t> start_time_of_day_us;
+  PrinterConfig printer;
+};
+
+// The virtual PC. It owns every device and all machine state; two machines can live side by
+// side.
+class Machine {
+ public:
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  Memory& memory() { return memory_; }
+  BiosData& bda() { return bda_; }
+  Interrupts& interrupts() { return interrupts_; }
+  Ports& ports() { return ports_; }
+  Clock& clock() { return clock_; }
+
+  const GlyphRom& glyphs() const { return *glyphs_; }
+  Cga* cga() { return cga_.get(); }  // nullptr on a machine without a CGA
+  VideoBios& video_bios() { return *video_bios_; }
+  KeyboardBios& keyboard() { return *keyboard_; }
+  MouseDriver& mouse() { return *mouse_; }
+  Timer& timer() { return *timer_; }
+  Speaker& speaker() { return *speaker_; }
+  Printer& printer() { return *printer_; }
+
+  // The adapter whose picture the monitor shows.
+  const VideoAdapter& active_adapter() const;
+
+  // INT n from program code.
+  void int86(uint8_t number, Regs& regs) { interrupts_.raise(number, regs); }
+
+  void set_host(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  // Idle points: a poll that found nothing pending, and a wait for time to pass.
+  void idle();
+  void sleep_us(int64_t duration_us);
+
+  [[noreturn]] void power_off();
+  bool powered_off() const { return powered_off_; }
+
+  void trace(std::string_view event) {
+    if (host_) host_->trace(event);
+  }
+
+ private:
+  void power_on_self_test();
+  void idle_point(IdleKind kind, int64_t wake_at_us);
+
+  MachineConfig config_;
+  Memory memory_;
+  BiosData bda_{memory_};
+  Interrupts interrupts_{memory_};
+  Ports ports_;
+  Clock clock_;
+  Host* host_ = nullptr;
+  bool powered_off_ = false;
+
+  std::unique_ptr<GlyphRom> glyphs_;
+  std::unique_ptr<Cga> cga_;
+  std::unique_ptr<VideoBios> video_bios_;
+  std::unique_ptr<KeyboardBios> keyboard_;
+  std::unique_ptr<MouseDriver> mouse_;
+  std::unique_ptr<Timer> timer_;
+  std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<Printer> printer_;
+};
+
+}  // namespace pc
