@@ -7,13 +7,15 @@ namespace pc {
 class Machine;
 
 enum class IdleKind {
-  poll,   // a program polled the keyboard or mouse and nothing was pending
-  sleep,  // a program waits for time to pass
+  keyboard_poll,  // a program polled the keyboard and nothing was pending
+  mouse_poll,     // a program polled the mouse driver (position, buttons, press counters)
+  sleep,          // a program waits for time to pass
 };
 
 // The frontend side of the machine. Idle points are the only places where a program yields:
 // there the frontend takes new input, presents a frame when one is due and sleeps briefly
-// (never past `wake_at_us` of the machine clock).
+// (never past `wake_at_us` of the machine clock). The script runner acts at keyboard polls:
+// by then the program has dealt with the input it was given before.
 class Host {
  public:
   virtual ~Host() = default;

@@ -66,9 +66,9 @@ void Machine::idle_point(IdleKind kind, int64_t wake_at_us) {
   timer_->deliver_due_ticks();
 }
 
-void Machine::idle() {
+void Machine::idle(IdleKind kind) {
   if (powered_off_) throw PowerOff{};
-  idle_point(IdleKind::poll, clock_.now_us() + kPollSleep_us);
+  idle_point(kind, clock_.now_us() + kPollSleep_us);
 }
 
 void Machine::sleep_us(int64_t duration_us) {

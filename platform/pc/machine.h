@@ -81,7 +81,7 @@ class Machine {
   Host* host() const { return host_; }
 
   // Idle points: a poll that found nothing pending, and a wait for time to pass.
-  void idle();
+  void idle(IdleKind kind = IdleKind::keyboard_poll);
   void sleep_us(int64_t duration_us);
 
   [[noreturn]] void power_off();
