@@ -1,0 +1,15 @@
+#include "app/programs/builtin_programs.h"
+
+// Each program adds its include here and its call below.
+
+namespace command {
+void register_program(dos::ProgramTable& programs);
+}
+
+namespace app {
+
+void register_builtin_programs(dos::ProgramTable& programs) {
+  command::register_program(programs);
+}
+
+}  // namespace app
