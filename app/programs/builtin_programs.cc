@@ -6,10 +6,6 @@ namespace command {
 void register_program(dos::ProgramTable& programs);
 }
 
-namespace app {
-
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
 }
-
-}  // namespace app

@@ -2,10 +2,6 @@
 
 #include "platform/dos/program.h"
 
-namespace app {
-
 // Fills the table with every program built into tolva. A program stub in the installation
 // names one of these entries.
 void register_builtin_programs(dos::ProgramTable& programs);
-
-}  // namespace app
