@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,32 @@ struct Search {
   size_t next = 0;
 };
 
+// The time of day as DOS reports and sets it.
+struct TimeOfDay {
+  int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+  friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
+};
+
+struct Date {
+  int year = 1980, month = 1, day = 1;
+};
+
+// One block of the memory chain; owner 0 is a free block.
+struct MemoryBlock {
+  uint16_t segment = 0;  // first paragraph of the block (its MCB sits just below)
+  uint16_t paragraphs = 0;
+  uint16_t owner = 0;    // PSP segment of the owning program
+  friend bool operator==(const MemoryBlock&, const MemoryBlock&) = default;
+};
+
+// Files that are neither program stubs nor batch files.
+enum class ForeignKind { dos_binary, host_executable };
+
+// Runs a foreign program as the current process (handles, environment and PSP are set up) and
+// returns its exit code. Installed by whoever can run such files; without one they fail.
+using ForeignRunner =
+    std::function<int(const ProgramStart& start, ForeignKind kind, const std::filesystem::path& host_file)>;
+
 // Standard handles of every process.
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
@@ -68,6 +95,16 @@ class Kernel {
   void set_current_drive(char letter);                    // Err::path_not_found for no such drive
   std::string current_directory(char drive = 0) const;    // "\" or "\TOLVACGA" (0: current drive)
   void change_directory(std::string_view path);           // Err::path_not_found, nothing changed
+  std::optional<std::filesystem::path> drive_folder(char letter) const;
+  uint64_t free_bytes(char drive = 0) const;  // what a write could still put on the drive
+  void set_volume_label(char letter, std::string_view label);  // "" removes it
+  std::string volume_label(char letter) const;
+
+  // Fault injection and protection, for tests and floppies: after `bytes` more bytes written
+  // to files of the drive, writes fail with `failure` (nullopt lifts the limit); a read-only
+  // drive refuses every change with Err::permission_denied.
+  void set_drive_write_limit(char letter, std::optional<uint64_t> bytes, Err failure = Err::disk_full);
+  void set_drive_read_only(char letter, bool read_only);
 
   // Names. full_name gives the canonical upper-case name ("C:\TOLVACGA\X.PLF", or "PRN" for a
   // device). host_path gives the host file a name stands for (existing entries are matched
@@ -97,6 +134,7 @@ class Kernel {
   void make_directory(std::string_view name);
   void remove_directory(std::string_view name);
   uint8_t attributes(std::string_view name) const;  // Err::file_not_found
+  void set_attributes(std::string_view name, uint8_t attributes);  // read-only, hidden, system, archive
   bool exists(std::string_view name) const;
 
   // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
@@ -119,6 +157,7 @@ class Kernel {
   // its native state alive until the block is freed.
   [[noreturn]] void stay_resident(uint16_t paragraphs, int code);
   int last_exit_code() const;
+  void set_foreign_runner(ForeignRunner runner);
 
   // Memory blocks of conventional memory, owned by the running program.
   uint16_t allocate(uint16_t paragraphs);  // Err::out_of_memory
@@ -127,6 +166,13 @@ class Kernel {
   uint16_t largest_free_block() const;
   uint16_t current_psp() const;
   uint16_t environment_segment() const;
+  std::vector<MemoryBlock> memory_blocks() const;  // the whole chain, in address order
+
+  // The clock, through the machine's timer. set_time_of_day: Err::illegal_function_call for a
+  // time that does not exist.
+  TimeOfDay time_of_day() const;
+  void set_time_of_day(const TimeOfDay& time);
+  Date date() const;  // the host's local date
 
   // Console output of the running program (its standard output handle).
   void print(std::string_view text) { write(kStdout, text); }
