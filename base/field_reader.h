@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/numbers.h"
+
+namespace base {
+
+// Reads the fields of a sequential text file by the field reading rule:
+// - blanks before a field are skipped, and so are line ends while no field has begun;
+// - a text field that begins with a double quote runs to the next double quote; what follows
+//   it up to the next comma or line end is skipped;
+// - any other text field runs to the next comma or line end, blanks at its end dropped;
+// - a number field runs to the next blank, comma or line end; its value is the numeric value
+//   of that text;
+// - reading when no field is left is a failure (error 62).
+// Lines end with CR LF (a lone CR or LF is taken as a line end too); a Ctrl-Z byte marks the
+// end of the file, as in DOS text files.
+class FieldReader {
+ public:
+  // Fills the buffer it is given and returns how many bytes it put there; 0 at the end.
+  using Source = std::function<size_t(std::span<uint8_t>)>;
+
+  explicit FieldReader(Source source);
+  // Reads from a text held in memory (typed lines, tests).
+  static FieldReader from_text(std::string_view text);
+
+  std::string read_text();
+  Number read_number();
+  // The rest of the current line as it stands, without its line end (error 62 at the end).
+  std::string read_line();
+  // True when no further field can be read. Consumes nothing.
+  bool at_end();
+
+  // Longest field or line the reader takes; a longer one is out of string space (error 14).
+  static constexpr size_t kMaxField = 32767;
+
+ private:
+  int peek(size_t ahead = 0);
+  int get();
+  void skip_to_field_start();
+  void skip_past_delimiter();
+
+  Source source_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool source_done_ = false;
+};
+
+}  // namespace base
