@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/pc/memory.h"
+
+namespace bgi {
+
+// The 640x200 two-colour picture in CGA screen memory at B800:0000: even rows in the first
+// bank, odd rows 0x2000 further on, 80 bytes a row, the leftmost pixel in the top bit.
+// Points outside the screen are ignored, so nothing ever lands in the bytes between rows or
+// wraps onto the next row.
+class CgaCanvas {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 200;
+  static constexpr uint32_t kBytes = 0x4000;
+
+  explicit CgaCanvas(pc::Memory& memory) : memory_(memory) {}
+
+  static constexpr bool on_screen(int64_t x, int64_t y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+  static constexpr uint16_t byte_offset(int x, int y) { return uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8); }
+  static constexpr uint8_t bit_mask(int x) { return uint8_t(0x80 >> (x % 8)); }
+
+  void put_pixel(int64_t x, int64_t y, int colour);
+  int get_pixel(int64_t x, int64_t y) const;  // 0 off the screen
+  // Zeroes all 16 KiB, the bytes that hold no pixel included.
+  void clear();
+
+ private:
+  pc::Memory& memory_;
+};
+
+}  // namespace bgi
