@@ -36,7 +36,7 @@ void check_quotable(std::string_view text);
 // the file number is closed), and so does the end of the table with the file still open.
 class TextFiles {
  public:
-  explicit TextFiles(dos::Kernel& dos) : dos_(dos) {}
+  explicit TextFiles(dos::Kernel& dos);
   ~TextFiles();
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
