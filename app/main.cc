@@ -1,0 +1,135 @@
+// tolva: the virtual PC running the Tolva Desktop, in a window or under a headless script.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/programs/installation.h"
+#include "app/programs/system.h"
+#include "frontends/headless/script.h"
+#include "frontends/headless/script_runner.h"
+
+#ifdef TOLVA_HAVE_SDL
+#include "frontends/sdl/window.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// The headless clock starts here unless --time says otherwise, so scripts see one fixed time.
+constexpr int64_t kHeadlessStartTime_us = int64_t(12) * 3600 * 1'000'000;
+
+int usage_error(const std::string& message) {
+  std::cerr << "tolva: " << message << "\nTry 'tolva --help'.\n";
+  return kExitUsage;
+}
+
+int setup_error(const std::string& message) {
+  std::cerr << "tolva: " << message << "\n";
+  return kExitUsage;
+}
+
+bool is_folder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    return usage_error(e.what());
+  }
+  if (options.help) {
+    std::cout << usage_text();
+    return 0;
+  }
+
+  SystemOptions system;
+  fs::path data_folder;
+  try {
+    if (!options.root || !options.printer_file) data_folder = user_data_folder();
+    if (options.root) {
+      if (!is_folder(*options.root)) return setup_error("--root " + options.root->string() + " is not a folder");
+      system.root = fs::absolute(*options.root);
+    } else {
+      system.root = ensure_installation(data_folder, TOLVA_INSTALL_TREE);
+    }
+  } catch (const std::exception& e) {
+    return setup_error(e.what());
+  }
+  for (const auto& [letter, folder] : options.drives) {
+    if (!is_folder(folder))
+      return setup_error(std::string("--drive ") + letter + "=" + folder.string() + ": not a folder");
+    system.drives.emplace_back(letter, fs::absolute(folder));
+  }
+
+  system.machine.kind = options.machine;
+  system.machine.mouse = options.mouse;
+  system.machine.virtual_clock = options.headless;
+  system.machine.start_time_of_day_us = options.time_of_day_us;
+  if (options.headless && !system.machine.start_time_of_day_us)
+    system.machine.start_time_of_day_us = kHeadlessStartTime_us;
+  system.machine.printer.command = options.printer_command;
+  if (options.printer_command.empty())
+    system.machine.printer.file = options.printer_file ? fs::absolute(*options.printer_file) : data_folder / "printer.txt";
+  system.run_line = options.run_line;
+
+  std::unique_ptr<std::ofstream> trace;
+  if (options.trace) {
+    trace = std::make_unique<std::ofstream>(*options.trace, std::ios::trunc);
+    if (!*trace) return setup_error("cannot write the trace file " + options.trace->string());
+  }
+
+  if (options.headless) {
+    headless::Script script;
+    headless::RunnerOptions runner;
+    runner.trace = trace.get();
+    if (options.script) {
+      std::string text;
+      if (*options.script == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      } else {
+        std::ifstream in(*options.script, std::ios::binary);
+        if (!in) return setup_error("cannot read the script " + *options.script);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        runner.script_dir = fs::path(*options.script).parent_path();
+        if (runner.script_dir.empty()) runner.script_dir = ".";
+      }
+      try {
+        script = headless::parse_script(text);
+      } catch (const headless::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return kExitUsage;
+      }
+    }
+    try {
+      System machine(system);
+      headless::ScriptRunner run(machine.machine(), std::move(script), runner);
+      return run.run([&] { machine.boot(); });
+    } catch (const std::exception& e) {
+      std::cerr << "tolva: " << e.what() << "\n";
+      return kExitFailed;
+    }
+  }
+
+#ifdef TOLVA_HAVE_SDL
+  try {
+    System machine(system);
+    return sdl::run_window(machine, trace.get());
+  } catch (const std::exception& e) {
+    std::cerr << "tolva: " << e.what() << "\n";
+    return kExitFailed;
+  }
+#else
+  return setup_error("this tolva was built without SDL2, so it has no window; use --headless --script FILE");
+#endif
+}

@@ -1,0 +1,138 @@
+#include "app/options.h"
+
+#include <cctype>
+
+#include "frontends/headless/script.h"
+
+namespace {
+
+bool takes_value(std::string_view name) {
+  return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" || name == "--time" ||
+         name == "--run" || name == "--trace" || name == "--printer-file" || name == "--printer-command";
+}
+
+std::filesystem::path path_value(std::string_view name, const std::string& value) {
+  if (value.empty()) throw UsageError(std::string(name) + " needs a folder or file name");
+  return std::filesystem::path(value);
+}
+
+}  // namespace
+
+std::vector<std::string> split_command(std::string_view command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (char c : command) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      in_word = true;
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (quote) throw UsageError("unclosed quote in the printer command");
+  if (in_word) words.push_back(std::move(word));
+  if (words.empty()) throw UsageError("--printer-command needs a command");
+  return words;
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (takes_value(name)) {
+      if (!value) {
+        // An option in the place of the value means the value was forgotten.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(name + " needs a value");
+        value = args[++i];
+      }
+    } else if (value) {
+      throw UsageError(name + " takes no value");
+    }
+
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--no-mouse") {
+      o.mouse = false;
+    } else if (name == "--script") {
+      if (value->empty()) throw UsageError("--script needs a file name");
+      o.script = *value;
+      o.headless = true;
+    } else if (name == "--root") {
+      o.root = path_value(name, *value);
+    } else if (name == "--drive") {
+      const std::string& v = *value;
+      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
+        throw UsageError("--drive needs L=DIR, a drive letter and a folder, not \"" + v + "\"");
+      o.drives.emplace_back(char(std::toupper(static_cast<unsigned char>(v[0]))), std::filesystem::path(v.substr(2)));
+    } else if (name == "--machine") {
+      auto kind = pc::parse_machine_kind(*value);
+      if (!kind)
+        throw UsageError("unknown machine \"" + *value + "\" (cga, hercules, hercules+cga, leading-edge, ega)");
+      o.machine = *kind;
+    } else if (name == "--time") {
+      try {
+        o.time_of_day_us = headless::parse_time_of_day(*value);
+      } catch (const std::invalid_argument&) {
+        throw UsageError("--time needs HH:MM:SS or HH:MM:SS.hh, not \"" + *value + "\"");
+      }
+    } else if (name == "--run") {
+      if (value->empty()) throw UsageError("--run needs a command line");
+      o.run_line = *value;
+    } else if (name == "--trace") {
+      o.trace = path_value(name, *value);
+    } else if (name == "--printer-file") {
+      o.printer_file = path_value(name, *value);
+    } else if (name == "--printer-command") {
+      o.printer_command = split_command(*value);
+    } else {
+      throw UsageError("unknown option \"" + name + "\"");
+    }
+  }
+  if (o.printer_file && !o.printer_command.empty())
+    throw UsageError("--printer-file and --printer-command cannot be used together");
+  return o;
+}
+
+std::string usage_text() {
+  return R"(Usage: tolva [OPTION]...
+Runs the Tolva Desktop on a virtual PC, in a window or headless under a script.
+
+  --headless             no window: run under a script (see --script)
+  --script FILE          the headless script to run ("-" reads standard input)
+  --root DIR             the folder that is drive C: (default: the installation in
+                         $XDG_DATA_HOME/tolva/c, made on first start)
+  --drive L=DIR          map drive letter L to the folder DIR (may be repeated)
+  --machine KIND         cga (default), hercules, hercules+cga, leading-edge, ega
+  --time HH:MM:SS[.hh]   time of day at power-on (headless default 12:00:00)
+  --no-mouse             a machine without a mouse driver
+  --run "LINE"           run COMMAND /C LINE instead of the starting batch file, then
+                         power off
+  --trace FILE           write one line per machine event (program start and exit,
+                         mode set, tone, command run)
+  --printer-file FILE    append PRN output to FILE (default $XDG_DATA_HOME/tolva/printer.txt)
+  --printer-command CMD  feed each PRN job to the host command CMD (run without a shell)
+  --help                 show this help
+
+Exit status: 0 when all went well (headless: every expectation held), 1 when an
+expectation failed or the machine stopped, 2 for a bad command line or setup.
+)";
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/pc/machine.h"
+
+// The command line of tolva.
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> script;  // "-" reads the script from standard input
+  std::optional<std::filesystem::path> root;
+  std::vector<std::pair<char, std::filesystem::path>> drives;
+  pc::MachineKind machine = pc::MachineKind::cga;
+  std::optional<int64_t> time_of_day_us;
+  bool mouse = true;
+  std::optional<std::string> run_line;
+  std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> printer_file;
+  std::vector<std::string> printer_command;
+};
+
+// A command line tolva cannot use; the message says what is wrong.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Accepts "--name VALUE" and "--name=VALUE".
+Options parse_options(const std::vector<std::string>& args);
+std::string usage_text();
+
+// Splits a command into its words without a shell: blanks separate words, and single or double
+// quotes keep blanks inside one. Throws UsageError for an unclosed quote or an empty command.
+std::vector<std::string> split_command(std::string_view command);

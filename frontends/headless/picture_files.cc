@@ -1,0 +1,168 @@
+#include "frontends/headless/picture_files.h"
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+#ifdef TOLVA_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace headless {
+
+Bitmap to_bitmap(const pc::Picture& picture) {
+  Bitmap b{picture.width, picture.height, {}};
+  b.ink.resize(picture.pixels.size());
+  for (size_t i = 0; i < picture.pixels.size(); ++i) b.ink[i] = picture.pixels[i] != 0;
+  return b;
+}
+
+std::string encode_pbm(const Bitmap& bitmap) {
+  std::string out = "P4\n" + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + "\n";
+  size_t row_bytes = (size_t(bitmap.width) + 7) / 8;
+  for (int y = 0; y < bitmap.height; ++y) {
+    std::string row(row_bytes, '\0');
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (!bitmap.ink[size_t(y) * size_t(bitmap.width) + size_t(x)])
+        row[size_t(x) / 8] = char(uint8_t(row[size_t(x) / 8]) | (0x80 >> (x % 8)));
+    }
+    out += row;
+  }
+  return out;
+}
+
+namespace {
+
+class PbmReader {
+ public:
+  explicit PbmReader(const std::string& s) : s_(s) {}
+
+  void skip_space_and_comments() {
+    while (pos_ < s_.size()) {
+      if (std::isspace(static_cast<unsigned char>(s_[pos_]))) {
+        ++pos_;
+      } else if (s_[pos_] == '#') {
+        while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
+      } else {
+        break;
+      }
+    }
+  }
+  int number() {
+    skip_space_and_comments();
+    size_t start = pos_;
+    int64_t v = 0;
+    while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) {
+      v = v * 10 + (s_[pos_++] - '0');
+      if (v > 100000) throw std::runtime_error("PBM size too large");
+    }
+    if (pos_ == start) throw std::runtime_error("PBM header is damaged");
+    return int(v);
+  }
+  size_t pos_ = 0;
+  const std::string& s_;
+};
+
+}  // namespace
+
+Bitmap decode_pbm(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '1' && bytes[1] != '4'))
+    throw std::runtime_error("not a PBM file");
+  bool binary = bytes[1] == '4';
+  PbmReader r(bytes);
+  r.pos_ = 2;
+  Bitmap b;
+  b.width = r.number();
+  b.height = r.number();
+  if (b.width <= 0 || b.height <= 0) throw std::runtime_error("PBM size is zero");
+  if (int64_t(b.width) * b.height > 4'000'000) throw std::runtime_error("PBM size too large");
+  b.ink.assign(size_t(b.width) * size_t(b.height), 0);
+  if (binary) {
+    // Exactly one whitespace character separates the header from the raster.
+    if (r.pos_ >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[r.pos_])))
+      throw std::runtime_error("PBM header is damaged");
+    size_t at = r.pos_ + 1;
+    size_t row_bytes = (size_t(b.width) + 7) / 8;
+    if (bytes.size() - at < row_bytes * size_t(b.height)) throw std::runtime_error("PBM file is cut short");
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        uint8_t byte = uint8_t(bytes[at + size_t(y) * row_bytes + size_t(x) / 8]);
+        b.ink[size_t(y) * size_t(b.width) + size_t(x)] = (byte & (0x80 >> (x % 8))) ? 0 : 1;
+      }
+  } else {
+    for (size_t i = 0; i < b.ink.size(); ++i) {
+      r.skip_space_and_comments();
+      if (r.pos_ >= bytes.size()) throw std::runtime_error("PBM file is cut short");
+      char c = bytes[r.pos_++];
+      if (c != '0' && c != '1') throw std::runtime_error("PBM raster holds something other than 0 and 1");
+      b.ink[i] = c == '1' ? 0 : 1;
+    }
+  }
+  return b;
+}
+
+std::string encode_png(const pc::Picture& picture) {
+#ifdef TOLVA_HAVE_PNG
+  std::vector<uint8_t> rgb(picture.pixels.size() * 3);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    uint32_t c = pc::palette_rgb(picture.pixels[i]);
+    rgb[3 * i] = uint8_t(c >> 16);
+    rgb[3 * i + 1] = uint8_t(c >> 8);
+    rgb[3 * i + 2] = uint8_t(c);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(picture.width);
+  image.height = png_uint_32(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
+    throw std::runtime_error(std::string("PNG encoding failed: ") + image.message);
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr))
+    throw std::runtime_error(std::string("PNG encoding failed: ") + image.message);
+  out.resize(size);
+  return out;
+#else
+  (void)picture;
+  throw std::runtime_error("this build has no PNG support (libpng was not found); use .pbm");
+#endif
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::path temp = path;
+  temp += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
+  }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+  return s.str();
+}
+
+}  // namespace headless

@@ -1,0 +1,285 @@
+#include "frontends/headless/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace headless {
+
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 200;
+constexpr int kMaxKeyRepeat = 10000;
+// Ten days of virtual time is far more than any scenario needs and keeps sums far from overflow.
+constexpr int64_t kMaxWait_us = int64_t(10) * 24 * 3600 * 1'000'000;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Reads a line word by word; `rest` keeps what follows the word and the single blank after it.
+class Words {
+ public:
+  explicit Words(std::string_view line) : s_(line) {}
+
+  std::optional<std::string_view> next() {
+    size_t i = 0;
+    while (i < s_.size() && is_blank(s_[i])) ++i;
+    if (i == s_.size()) {
+      s_ = {};
+      return std::nullopt;
+    }
+    size_t j = i;
+    while (j < s_.size() && !is_blank(s_[j])) ++j;
+    std::string_view word = s_.substr(i, j - i);
+    s_ = s_.substr(j < s_.size() ? j + 1 : j);
+    return word;
+  }
+  std::string_view rest() const { return s_; }
+  bool empty() const {
+    return std::all_of(s_.begin(), s_.end(), [](char c) { return is_blank(c); });
+  }
+
+ private:
+  std::string_view s_;
+};
+
+std::optional<int64_t> to_int(std::string_view s) {
+  int64_t v = 0;
+  if (s.empty()) return std::nullopt;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+class LineParser {
+ public:
+  LineParser(int line, std::string_view text) : line_(line), words_(text) {}
+
+  [[noreturn]] void fail(const std::string& message) const { throw ScriptError(line_, message); }
+
+  std::string_view word(const char* what) {
+    auto w = words_.next();
+    if (!w) fail(std::string("missing ") + what);
+    return *w;
+  }
+  int number(const char* what, int64_t low, int64_t high) {
+    std::string_view w = word(what);
+    auto v = to_int(w);
+    if (!v) fail(std::string(what) + " must be a whole number, not \"" + std::string(w) + "\"");
+    if (*v < low || *v > high)
+      fail(std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high));
+    return int(*v);
+  }
+  std::string rest_text(const char* what) {
+    std::string_view r = words_.rest();
+    if (r.empty()) fail(std::string("missing ") + what);
+    return std::string(r);
+  }
+  void end() {
+    if (!words_.empty()) fail("unexpected \"" + std::string(*words_.next()) + "\" at the end of the line");
+  }
+  std::optional<std::string_view> optional_word() { return words_.next(); }
+  bool at_end() const { return words_.empty(); }
+
+  int line() const { return line_; }
+
+ private:
+  int line_;
+  Words words_;
+};
+
+int64_t parse_duration(LineParser& p) {
+  std::string_view w = p.word("duration");
+  std::string_view number = w;
+  int64_t unit_us = 0;
+  if (w.size() > 2 && w.substr(w.size() - 2) == "ms") {
+    number = w.substr(0, w.size() - 2);
+    unit_us = 1000;
+  } else if (w.size() > 1 && w.back() == 's') {
+    number = w.substr(0, w.size() - 1);
+    unit_us = 1'000'000;
+  } else {
+    p.fail("duration must end in ms or s, as in 500ms or 2s");
+  }
+  // Whole and fractional parts; fractions only make sense with seconds.
+  size_t dot = number.find('.');
+  auto whole = to_int(number.substr(0, dot));
+  int64_t fraction_us = 0;
+  if (whole && dot != std::string_view::npos) {
+    std::string_view digits = number.substr(dot + 1);
+    if (unit_us != 1'000'000 || digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      whole.reset();
+    else {
+      fraction_us = *to_int(digits);
+      for (size_t i = digits.size(); i < 6; ++i) fraction_us *= 10;
+    }
+  }
+  if (!whole || *whole < 0 || number.front() == '-' || number.front() == '+')
+    p.fail("bad duration \"" + std::string(w) + "\"");
+  if (*whole > kMaxWait_us / unit_us) p.fail("duration too long (at most 10 days)");
+  int64_t us = *whole * unit_us + fraction_us;
+  if (us > kMaxWait_us) p.fail("duration too long (at most 10 days)");
+  return us;
+}
+
+std::string file_argument(LineParser& p) {
+  std::string name = p.rest_text("file name");
+  while (!name.empty() && is_blank(name.back())) name.pop_back();
+  if (name.empty()) p.fail("missing file name");
+  if (name.find('\0') != std::string::npos) p.fail("bad file name");
+  return name;
+}
+
+bool ends_with_icase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && iequals(s.substr(s.size() - suffix.size()), suffix);
+}
+
+void check_printable(LineParser& p, std::string_view text) {
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E) p.fail("only printable ASCII characters can be typed");
+  }
+}
+
+Command parse_line(int line, std::string_view text) {
+  LineParser p(line, text);
+  Command c;
+  c.line = line;
+  std::string_view name = p.word("command");
+
+  if (name == "key") {
+    c.op = Op::key;
+    std::string_view k = p.word("key name");
+    if (k.size() == 1) {
+      check_printable(p, k);
+      c.text = std::string(k);
+    } else {
+      auto& names = key_names();
+      auto it = std::find_if(names.begin(), names.end(), [&](std::string_view n) { return iequals(n, k); });
+      if (it == names.end()) p.fail("unknown key \"" + std::string(k) + "\"");
+      c.text = std::string(*it);
+    }
+    if (!p.at_end()) c.count = p.number("key count", 1, kMaxKeyRepeat);
+    p.end();
+  } else if (name == "type") {
+    c.op = Op::type;
+    c.text = p.rest_text("text to type");
+    check_printable(p, c.text);
+  } else if (name == "click" || name == "move") {
+    c.op = name == "click" ? Op::click : Op::move;
+    c.x = p.number("X", 0, kScreenWidth - 1);
+    c.y = p.number("Y", 0, kScreenHeight - 1);
+    if (c.op == Op::click) {
+      if (auto b = p.optional_word()) {
+        if (*b != "right") p.fail("expected \"right\" or nothing after the position");
+        c.right = true;
+      }
+    }
+    p.end();
+  } else if (name == "wait") {
+    c.op = Op::wait;
+    c.duration_us = parse_duration(p);
+    p.end();
+  } else if (name == "idle" || name == "quit") {
+    c.op = name == "idle" ? Op::idle : Op::quit;
+    p.end();
+  } else if (name == "time") {
+    c.op = Op::time;
+    std::string_view t = p.word("time of day");
+    try {
+      c.time_of_day_us = parse_time_of_day(t);
+    } catch (const std::invalid_argument&) {
+      p.fail("bad time \"" + std::string(t) + "\" (HH:MM:SS or HH:MM:SS.hh)");
+    }
+    p.end();
+  } else if (name == "screenshot") {
+    c.op = Op::screenshot;
+    c.text = file_argument(p);
+    if (!ends_with_icase(c.text, ".png") && !ends_with_icase(c.text, ".pbm"))
+      p.fail("screenshot file must end in .png or .pbm");
+  } else if (name == "dump-video" || name == "dump-text") {
+    c.op = name == "dump-video" ? Op::dump_video : Op::dump_text;
+    c.text = file_argument(p);
+  } else if (name == "expect-picture") {
+    c.op = Op::expect_picture;
+    c.text = file_argument(p);
+    if (!ends_with_icase(c.text, ".pbm")) p.fail("expect-picture needs a .pbm file");
+  } else if (name == "expect-text") {
+    c.op = Op::expect_text;
+    c.y = p.number("ROW", 1, 25);
+    c.x = p.number("COL", 1, 80);
+    c.text = p.rest_text("expected text");
+    // Columns are characters on screen: count UTF-8 lead bytes.
+    int64_t width = std::count_if(c.text.begin(), c.text.end(),
+                                  [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+    if (c.x - 1 + width > 80) p.fail("expected text runs past column 80");
+  } else if (name == "expect-pixel") {
+    c.op = Op::expect_pixel;
+    c.x = p.number("X", 0, kScreenWidth - 1);
+    c.y = p.number("Y", 0, kScreenHeight - 1);
+    c.value = p.number("pixel value", 0, 1);
+    p.end();
+  } else {
+    p.fail("unknown command \"" + std::string(name) + "\"");
+  }
+  return c;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& key_names() {
+  static const std::vector<std::string_view> names = {
+      "Enter", "Esc",  "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right", "Home", "End",
+      "PgUp",  "PgDn", "Ins",       "Del", "F1",    "F2", "F3",   "F4",   "F5",    "F6",   "F7",
+      "F8",    "F9",   "F10"};
+  return names;
+}
+
+int64_t parse_time_of_day(std::string_view t) {
+  auto field = [&](size_t at, int high) {
+    if (at + 2 > t.size() || !std::isdigit(static_cast<unsigned char>(t[at])) ||
+        !std::isdigit(static_cast<unsigned char>(t[at + 1])))
+      throw std::invalid_argument("time");
+    int v = (t[at] - '0') * 10 + (t[at + 1] - '0');
+    if (v > high) throw std::invalid_argument("time");
+    return int64_t(v);
+  };
+  if (t.size() != 8 && t.size() != 11) throw std::invalid_argument("time");
+  if (t[2] != ':' || t[5] != ':') throw std::invalid_argument("time");
+  int64_t us = (field(0, 23) * 3600 + field(3, 59) * 60 + field(6, 59)) * 1'000'000;
+  if (t.size() == 11) {
+    if (t[8] != '.') throw std::invalid_argument("time");
+    us += field(9, 99) * 10'000;
+  }
+  return us;
+}
+
+Script parse_script(std::string_view text) {
+  Script script;
+  int line = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view l = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (l.find('\0') != std::string_view::npos) throw ScriptError(line, "NUL character in the line");
+    size_t first = 0;
+    while (first < l.size() && is_blank(l[first])) ++first;
+    if (first == l.size() || l[first] == '#') continue;
+    script.commands.push_back(parse_line(line, l.substr(first)));
+  }
+  script.line_count = line;
+  return script;
+}
+
+}  // namespace headless

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+enum class Op {
+  key,             // key NAME [N]
+  type,            // type TEXT
+  click,           // click X Y [right]
+  move,            // move X Y
+  wait,            // wait DURATION
+  idle,            // idle
+  time,            // time HH:MM:SS[.hh]
+  screenshot,      // screenshot FILE (.png or .pbm)
+  dump_video,      // dump-video FILE
+  dump_text,       // dump-text FILE
+  expect_text,     // expect-text ROW COL TEXT
+  expect_pixel,    // expect-pixel X Y 0|1
+  expect_picture,  // expect-picture FILE.pbm
+  quit,            // quit
+};
+
+// One script line. Only the fields its Op uses are set.
+struct Command {
+  Op op = Op::idle;
+  int line = 0;          // 1-based line in the script
+  std::string text;      // key name, typed text, file name or expected text
+  int x = 0, y = 0;      // pointer or pixel position; row and column (from 1) for expect-text
+  int count = 1;         // key repetitions
+  bool right = false;    // click with the right button
+  int value = 0;         // expected pixel
+  int64_t duration_us = 0;
+  int64_t time_of_day_us = 0;
+};
+
+struct Script {
+  std::vector<Command> commands;
+  int line_count = 0;
+};
+
+// A line the parser cannot read; the message names the line.
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& message)
+      : std::runtime_error("script:" + std::to_string(line) + ": " + message), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// Names accepted by `key` besides a single printable character, spelled as scripts write them.
+const std::vector<std::string_view>& key_names();
+
+// One command a line; a line whose first non-blank character is '#' is a comment, and blank
+// lines are skipped. '#' anywhere else is an ordinary character, so `key #` and `type a#b` work.
+Script parse_script(std::string_view text);
+
+// "HH:MM:SS" or "HH:MM:SS.hh" as microseconds since midnight; throws std::invalid_argument.
+int64_t parse_time_of_day(std::string_view text);
+
+}  // namespace headless

@@ -1,0 +1,92 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "frontends/headless/script.h"
+#include "platform/pc/host.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace headless {
+
+struct RunnerOptions {
+  // expect-picture files are looked for here; screenshots and dumps go to `output_dir`.
+  std::filesystem::path script_dir = ".";
+  std::filesystem::path output_dir = ".";
+  std::ostream* errors = nullptr;  // failure messages (std::cerr when null)
+  std::ostream* trace = nullptr;   // one line per machine event, when set
+  // Idle points the script may spend waiting for a program that makes no progress (no
+  // keyboard poll, no clock moved by a wait) before it gives up.
+  int64_t idle_budget = 1'000'000;
+  // Real time after which a machine that reaches no idle point at all is declared stuck; the
+  // process then ends with status 1, since the program cannot be interrupted.
+  int stall_seconds = 120;
+};
+
+// Feeds a script to a machine over its virtual clock. Commands start at keyboard polls, when the
+// running program has dealt with the input it was given; a wait moves the clock at every poll,
+// one timer tick at a time, and counts the time a sleeping program moves it by itself.
+class ScriptRunner : public pc::Host {
+ public:
+  ScriptRunner(pc::Machine& machine, Script script, RunnerOptions options = {});
+  ~ScriptRunner() override;
+
+  // Runs `boot` (which runs the machine's programs until it powers off) with the script feeding
+  // it, then whatever is left of the script against the last picture, memory and files.
+  // Returns 0 when every expectation held and the script ran to its end, 1 otherwise.
+  int run(const std::function<void()>& boot);
+
+  int failures() const { return failures_; }
+
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override;
+  void trace(std::string_view event) override;
+
+ private:
+  struct Stroke {
+    uint8_t scan;
+    uint8_t ascii;
+  };
+  enum class Step { next_command, yield };
+
+  void fail(int line, const std::string& message);
+  Step execute(const Command& c, bool machine_on);
+  void queue_keys(const Command& c);
+  void push_next_key();
+  void check_budget(pc::IdleKind kind);
+  void expect_text(const Command& c);
+  void expect_pixel(const Command& c);
+  void expect_picture(const Command& c);
+  std::filesystem::path output_path(const std::string& name) const;
+  std::ostream& errors() const;
+  void watchdog();
+
+  pc::Machine& machine_;
+  Script script_;
+  RunnerOptions options_;
+  size_t next_ = 0;
+  int current_line_ = 0;
+  int failures_ = 0;
+
+  std::deque<Stroke> keys_;
+  bool waiting_ = false;
+  int64_t wait_until_us_ = 0;
+  bool release_pending_ = false;
+  int release_button_ = 0;
+  int mouse_polls_since_press_ = 0;
+  int64_t idle_points_without_progress_ = 0;
+  int64_t last_clock_us_ = 0;
+  bool stopping_ = false;  // the runner has asked the machine to power off
+
+  std::atomic<uint64_t> heartbeat_{0};
+  std::atomic<bool> machine_running_{false};
+  std::atomic<int> watched_line_{0};
+};
+
+}  // namespace headless
