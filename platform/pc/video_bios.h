@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/pc/address.h"
+#include "platform/pc/registration.h"
+#include "platform/pc/regs.h"
+
+namespace pc {
+
+class Machine;
+
+// The video BIOS (int 10h) for the CGA modes 0-6, as the PC BIOS has it: mode set, cursor,
+// pages, scrolling, characters (also drawn as glyphs in the graphics modes), pixels, teletype
+// and mode query. It keeps its state in the BIOS data area, so a resident program that hooks
+// int 10h sees and changes the same state, and reaches the adapter through the CRTC base held
+// there.
+class VideoBios {
+ public:
+  // The 8x8 glyphs of codes 0-127 lie where the PC BIOS keeps them; those of 128-255 in a
+  // second ROM table that vector 1Fh points at.
+  static constexpr FarPtr kGlyphTable{kRomSegment, 0xFA6E};
+  static constexpr FarPtr kUpperGlyphTable{kRomSegment, 0xF600};
+  static constexpr uint8_t kVideoInterrupt = 0x10;
+  static constexpr uint8_t kUpperGlyphVector = 0x1F;
+
+  // Functions (AH).
+  enum Function : uint8_t {
+    kSetMode = 0x00,
+    kSetCursorType = 0x01,
+    kSetCursorPosition = 0x02,
+    kReadCursorPosition = 0x03,
+    kReadLightPen = 0x04,
+    kSelectPage = 0x05,
+    kScrollUp = 0x06,
+    kScrollDown = 0x07,
+    kReadCharAttr = 0x08,
+    kWriteCharAttr = 0x09,
+    kWriteChar = 0x0A,
+    kSetColourSelect = 0x0B,
+    kWritePixel = 0x0C,
+    kReadPixel = 0x0D,
+    kTeletype = 0x0E,
+    kReadMode = 0x0F,
+    kAlternateSelect = 0x12,
+  };
+  // AL of kAlternateSelect's sub-function BL = 10h: EGA information (a CGA does not answer).
+  static constexpr uint8_t kEgaInformation = 0x10;
+
+  explicit VideoBios(Machine& machine);
+  ~VideoBios();
+  VideoBios(const VideoBios&) = delete;
+  VideoBios& operator=(const VideoBios&) = delete;
+
+  // Where the handler lives, for a resident program that saves and chains to it.
+  FarPtr entry() const { return entry_; }
+
+  // Power-on: glyph tables into ROM, equipment word, mode 3.
+  void power_on();
+
+  // The int 10h handler.
+  void handle(Regs& regs);
+
+  // Whether this machine's video BIOS can set CGA mode `mode` (0-6).
+  bool can_set_cga_mode(uint8_t mode) const;
+
+ private:
+  struct Impl;
+  Machine& machine_;
+  FarPtr entry_;
+  Registration handler_;
+};
+
+}  // namespace pc
