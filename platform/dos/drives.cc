@@ -1,0 +1,351 @@
+// Drives, names and directories of the kernel.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/dos/kernel_state.h"
+
+namespace fs = std::filesystem;
+
+namespace dos {
+
+namespace {
+
+// Where the DOS attributes of a host file that POSIX has no bit for are kept.
+constexpr const char* kAttributeXattr = "user.tolva.dos-attributes";
+constexpr uint8_t kStoredBits = attr::hidden | attr::system | attr::archive;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+Err from_errno(int e, Err otherwise) {
+  switch (e) {
+    case ENOSPC:
+    case EDQUOT: return Err::disk_full;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+    case EINVAL: return Err::permission_denied;
+    case EIO: return Err::device_io_error;
+    case ENOENT: return Err::file_not_found;
+    default: return otherwise;
+  }
+}
+
+// True when `dirs` equals or lies inside `prefix`.
+bool within(const std::vector<std::string>& dirs, const std::vector<std::string>& prefix) {
+  return dirs.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), dirs.begin());
+}
+
+std::vector<std::string> dirs_of(const Resolved& r) {
+  std::vector<std::string> d = r.path.dirs;
+  if (!r.path.last.empty()) d.push_back(r.path.last);
+  return d;
+}
+
+}  // namespace
+
+uint8_t host_attributes(const fs::path& p, bool directory) {
+  uint8_t a = directory ? attr::directory : attr::archive;
+  uint8_t stored = 0;
+  ssize_t n = ::getxattr(p.c_str(), kAttributeXattr, &stored, 1);
+  if (n == 1) a = uint8_t((a & ~kStoredBits) | (stored & kStoredBits));
+  if (directory) a &= uint8_t(~attr::archive);
+  struct stat st {};
+  if (!directory && ::stat(p.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) a |= attr::read_only;
+  return a;
+}
+
+void pack_dos_time(const fs::path& p, uint16_t& date, uint16_t& time) {
+  struct stat st {};
+  date = 0x21;  // 1980-01-01
+  time = 0;
+  if (::stat(p.c_str(), &st) != 0) return;
+  std::tm t{};
+  localtime_r(&st.st_mtime, &t);
+  int year = t.tm_year + 1900;
+  if (year < 1980) return;
+  if (year > 2107) {
+    date = uint16_t((127 << 9) | (12 << 5) | 31);
+    time = uint16_t((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  date = uint16_t(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  time = uint16_t((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+Drive& Kernel::Impl::drive(char letter) {
+  auto it = drives.find(upper(letter));
+  if (it == drives.end()) throw Error(Err::path_not_found, std::string("Invalid drive ") + upper(letter) + ":");
+  return it->second;
+}
+
+const Drive& Kernel::Impl::drive(char letter) const { return const_cast<Impl*>(this)->drive(letter); }
+
+names::Path Kernel::Impl::parse(std::string_view name, bool wildcards) const {
+  names::Path p = names::parse(
+      name, current_drive, [this](char d) { return drive(d).cwd; }, wildcards);
+  drive(p.drive);  // the drive must exist even when the name is absolute
+  return p;
+}
+
+Resolved Kernel::Impl::resolve(std::string_view name, bool wildcards) const {
+  Resolved r;
+  r.path = parse(name, wildcards);
+  const Drive& d = drive(r.path.drive);
+  r.dir = host_tree::resolve_dir(d.root, r.path.dirs);
+  if (r.path.device.empty() && !r.path.last.empty()) r.entry = host_tree::find(d.root, r.dir, r.path.last);
+  return r;
+}
+
+void Kernel::Impl::check_writable(char drive_letter) const {
+  if (drive(drive_letter).read_only)
+    throw Error(Err::permission_denied, std::string("Drive ") + drive_letter + ": is write-protected");
+}
+
+void Kernel::map_drive(char letter, const fs::path& host_folder) {
+  letter = upper(letter);
+  if (letter < 'A' || letter > 'Z') throw Error(Err::bad_file_name, "No such drive letter");
+  std::error_code ec;
+  fs::path root = fs::canonical(host_folder, ec);
+  if (ec || !fs::is_directory(root, ec))
+    throw Error(Err::path_not_found, "Not a folder: " + host_folder.string());
+  Drive d;
+  d.root = root;
+  impl_->drives[letter] = d;
+  if (!impl_->drives.count(impl_->current_drive)) impl_->current_drive = letter;
+}
+
+bool Kernel::drive_exists(char letter) const { return impl_->drives.count(upper(letter)) != 0; }
+char Kernel::current_drive() const { return impl_->current_drive; }
+
+void Kernel::set_current_drive(char letter) {
+  impl_->drive(letter);
+  impl_->current_drive = upper(letter);
+}
+
+std::string Kernel::current_directory(char drive) const {
+  const Drive& d = impl_->drive(drive ? drive : impl_->current_drive);
+  std::string out = "\\";
+  for (size_t i = 0; i < d.cwd.size(); ++i) out += (i ? "\\" : "") + d.cwd[i];
+  return out;
+}
+
+void Kernel::change_directory(std::string_view path) {
+  Resolved r = impl_->resolve(path);
+  if (!r.path.device.empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(path));
+  std::vector<std::string> target = dirs_of(r);
+  if (!r.names_directory() && (!r.entry || !r.entry->directory))
+    throw Error(Err::path_not_found, "Path not found: " + std::string(path));
+  impl_->drive(r.path.drive).cwd = target;
+}
+
+std::optional<fs::path> Kernel::drive_folder(char letter) const {
+  auto it = impl_->drives.find(upper(letter));
+  if (it == impl_->drives.end()) return std::nullopt;
+  return it->second.root;
+}
+
+uint64_t Kernel::free_bytes(char drive) const {
+  const Drive& d = impl_->drive(drive ? drive : impl_->current_drive);
+  struct statvfs vfs {};
+  uint64_t bytes = 0;
+  if (::statvfs(d.root.c_str(), &vfs) == 0) bytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
+  if (d.write_limit) bytes = std::min(bytes, *d.write_limit);
+  if (d.read_only) bytes = 0;
+  return bytes;
+}
+
+void Kernel::set_volume_label(char letter, std::string_view label) {
+  std::string l;
+  for (char c : label.substr(0, 11)) l += upper(c);
+  impl_->drive(letter).label = l;
+}
+
+std::string Kernel::volume_label(char letter) const { return impl_->drive(letter).label; }
+
+void Kernel::set_drive_write_limit(char letter, std::optional<uint64_t> bytes, Err failure) {
+  Drive& d = impl_->drive(letter);
+  d.write_limit = bytes;
+  d.limit_failure = failure;
+}
+
+void Kernel::set_drive_read_only(char letter, bool read_only) { impl_->drive(letter).read_only = read_only; }
+
+std::string Kernel::full_name(std::string_view name) const { return names::format(impl_->parse(name, true)); }
+
+fs::path Kernel::host_path(std::string_view name) const {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) throw Error(Err::bad_file_name, r.path.device + " is a device");
+  return r.host();
+}
+
+bool Kernel::is_device_name(std::string_view name) const {
+  try {
+    return !names::parse(name, impl_->current_drive, [](char) { return std::vector<std::string>{}; }).device.empty();
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool Kernel::exists(std::string_view name) const {
+  try {
+    Resolved r = impl_->resolve(name);
+    return !r.path.device.empty() || r.names_directory() || r.entry.has_value();
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+uint8_t Kernel::attributes(std::string_view name) const {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) return 0;
+  if (r.names_directory()) return attr::directory;
+  if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  return host_attributes(r.host(), r.entry->directory);
+}
+
+void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty() || r.names_directory() || (attributes & (attr::volume | attr::directory)))
+    throw Error(Err::permission_denied, "Cannot set these attributes: " + std::string(name));
+  if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  fs::path p = r.host();
+  if (!r.entry->directory) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & attr::read_only) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+    if (::chmod(p.c_str(), mode) != 0) throw Error(from_errno(errno, Err::permission_denied), "Cannot change " + std::string(name));
+  }
+  uint8_t stored = attributes & kStoredBits;
+  uint8_t plain = r.entry->directory ? 0 : attr::archive;
+  if (stored == plain) {
+    ::removexattr(p.c_str(), kAttributeXattr);
+  } else if (::setxattr(p.c_str(), kAttributeXattr, &stored, 1, 0) != 0) {
+    throw Error(Err::permission_denied, "The host folder keeps no DOS attributes: " + std::string(name));
+  }
+}
+
+void Kernel::remove(std::string_view name) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty() || r.names_directory()) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  if (r.entry->directory) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  if (host_attributes(r.host(), false) & attr::read_only)
+    throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  if (::unlink(r.host().c_str()) != 0)
+    throw Error(from_errno(errno, Err::permission_denied), "Cannot remove " + std::string(name));
+}
+
+void Kernel::rename(std::string_view from, std::string_view to) {
+  Resolved a = impl_->resolve(from);
+  names::Path bp = impl_->parse(to);
+  if (a.path.drive != bp.drive) throw Error(Err::rename_across_disks, "Rename across disks");
+  Resolved b = impl_->resolve(to);
+  if (!a.path.device.empty() || !b.path.device.empty() || a.names_directory() || b.names_directory())
+    throw Error(Err::permission_denied, "Access denied: " + std::string(from));
+  if (!a.entry) throw Error(Err::file_not_found, "File not found: " + std::string(from));
+  impl_->check_writable(a.path.drive);
+  fs::path source = a.host();
+  fs::path target = b.dir / b.path.last;
+  if (b.entry) {
+    if (b.host() != source) throw Error(Err::file_already_exists, "File already exists: " + std::string(to));
+  }
+  if (a.entry->directory) {
+    std::vector<std::string> moved = dirs_of(a);
+    for (auto& [letter, d] : impl_->drives)
+      if (letter == a.path.drive && within(d.cwd, moved))
+        throw Error(Err::permission_denied, "Cannot rename a current directory");
+  }
+  if (source == target) return;
+  if (::rename(source.c_str(), target.c_str()) != 0)
+    throw Error(from_errno(errno, Err::permission_denied), "Cannot rename " + std::string(from));
+}
+
+void Kernel::make_directory(std::string_view name) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty() || r.names_directory() || r.entry)
+    throw Error(Err::permission_denied, "Unable to create directory " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  if (::mkdir(r.host().c_str(), 0777) != 0)
+    throw Error(from_errno(errno, Err::permission_denied), "Unable to create directory " + std::string(name));
+}
+
+void Kernel::remove_directory(std::string_view name) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+  if (r.names_directory()) throw Error(Err::permission_denied, "Cannot remove " + std::string(name));
+  if (!r.entry || !r.entry->directory) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  std::vector<std::string> gone = dirs_of(r);
+  for (auto& [letter, d] : impl_->drives)
+    if (letter == r.path.drive && within(d.cwd, gone))
+      throw Error(Err::permission_denied, "Attempt to remove the current directory");
+  if (::rmdir(r.host().c_str()) != 0)
+    throw Error(from_errno(errno, Err::permission_denied), "Cannot remove " + std::string(name));
+}
+
+std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t attribute_mask, Search& search) {
+  search = Search{};
+  Resolved r = impl_->resolve(pattern, true);
+  if (!r.path.device.empty() || r.path.last.empty()) return std::nullopt;
+  const Drive& d = impl_->drive(r.path.drive);
+  const std::string& pat = r.path.last;
+  bool root = r.path.dirs.empty();
+
+  if ((attribute_mask & attr::volume) && root && !d.label.empty()) {
+    std::string label = d.label.size() > 8 ? d.label.substr(0, 8) + "." + d.label.substr(8) : d.label;
+    std::array<char, 11> lab;
+    lab.fill(' ');
+    std::copy(d.label.begin(), d.label.end(), lab.begin());
+    std::array<char, 11> p = names::fcb_form(pat);
+    bool ok = true;
+    for (size_t i = 0; i < 11; ++i) ok = ok && (p[i] == '?' || p[i] == lab[i]);
+    if (ok) search.matches.push_back({label, attr::volume, 0, 0, 0});
+  }
+  if (attribute_mask != attr::volume) {
+    auto admit = [&](DirEntry e) {
+      uint8_t special = e.attributes & (attr::hidden | attr::system | attr::directory);
+      if ((special & ~attribute_mask) != 0) return;
+      if (!names::matches(e.name, pat)) return;
+      search.matches.push_back(std::move(e));
+    };
+    if (!root) {
+      for (const char* dot : {".", ".."}) {
+        DirEntry e{dot, attr::directory, 0, 0, 0};
+        pack_dos_time(r.dir, e.date, e.time);
+        admit(e);
+      }
+    }
+    for (const host_tree::Entry& h : host_tree::list(d.root, r.dir)) {
+      fs::path p = r.dir / h.host_name;
+      DirEntry e;
+      e.name = h.dos_name;
+      e.attributes = host_attributes(p, h.directory);
+      if (!h.directory) {
+        std::error_code ec;
+        uintmax_t size = fs::file_size(p, ec);
+        e.size = ec ? 0 : uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFFu));
+      }
+      pack_dos_time(p, e.date, e.time);
+      admit(std::move(e));
+    }
+  }
+  return find_next(search);
+}
+
+std::optional<DirEntry> Kernel::find_next(Search& search) {
+  if (search.next >= search.matches.size()) return std::nullopt;
+  return search.matches[search.next++];
+}
+
+}  // namespace dos

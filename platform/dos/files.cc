@@ -1,0 +1,306 @@
+// Handles: files and devices, the replacement of created files when they are closed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/kernel_state.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/printer.h"
+
+namespace fs = std::filesystem;
+
+namespace dos {
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".~tolva-";  // not an 8.3 name: DOS never sees it
+
+Error write_error(int e, const std::string& name) {
+  switch (e) {
+    case ENOSPC:
+    case EDQUOT: return Error(Err::disk_full, "Disk full writing " + name);
+    case EROFS:
+    case EACCES:
+    case EPERM: return Error(Err::permission_denied, "Permission denied writing " + name);
+    default: return Error(Err::device_io_error, "Device I/O error writing " + name);
+  }
+}
+
+bool wants_write(Access a) { return a != Access::read; }
+bool wants_read(Access a) { return a != Access::write; }
+
+}  // namespace
+
+int& Kernel::Impl::slot(int handle) {
+  if (handle < 0 || handle >= kHandleCount || current().handles[size_t(handle)] < 0)
+    throw Error(Err::bad_file_name_or_number, "Bad file handle " + std::to_string(handle));
+  return current().handles[size_t(handle)];
+}
+
+OpenFile& Kernel::Impl::file_of(int handle) { return *files[size_t(slot(handle))]; }
+
+void Kernel::Impl::sync_handles(Process& p) {
+  for (int i = 0; i < kHandleCount; ++i) {
+    int h = p.handles[size_t(i)];
+    machine.memory().write8(pc::linear(p.psp, uint16_t(0x18 + i)), h < 0 ? 0xFF : uint8_t(h));
+  }
+}
+
+int Kernel::Impl::add_file(std::unique_ptr<OpenFile> file) {
+  Process& p = current();
+  int handle = -1;
+  for (int i = 0; i < kHandleCount && handle < 0; ++i)
+    if (p.handles[size_t(i)] < 0) handle = i;
+  size_t index = 0;
+  while (index < files.size() && files[index]) ++index;
+  if (handle < 0 || index >= kMaxOpenFiles) {
+    if (file->fd >= 0) ::close(file->fd);
+    if (file->replacing) ::unlink(file->temp.c_str());
+    throw Error(Err::too_many_files, "Too many files");
+  }
+  if (index == files.size()) files.emplace_back();
+  file->refs = 1;
+  files[index] = std::move(file);
+  p.handles[size_t(handle)] = int(index);
+  sync_handles(p);
+  return handle;
+}
+
+void Kernel::Impl::release(int index, bool commit, bool report) {
+  OpenFile& f = *files[size_t(index)];
+  if (--f.refs > 0) return;
+  std::unique_ptr<OpenFile> owned = std::move(files[size_t(index)]);
+  std::optional<Error> problem = f.failure;
+  if (f.kind == OpenFile::Kind::file) {
+    if (f.fd >= 0 && ::close(f.fd) != 0 && !problem && wants_write(f.access)) problem = write_error(errno, f.dos_name);
+    if (f.replacing) {
+      if (!commit || f.abandoned || problem) {
+        ::unlink(f.temp.c_str());
+      } else if (::rename(f.temp.c_str(), f.target.c_str()) != 0) {
+        problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
+        ::unlink(f.temp.c_str());
+      }
+    }
+  } else if (f.kind == OpenFile::Kind::printer && f.printed) {
+    if (!machine.printer().end_job() && !problem) problem = Error(Err::device_fault, "Device fault on PRN");
+  }
+  if (report && problem && !f.abandoned) throw *problem;
+}
+
+OpenFile Kernel::Impl::open_device(const std::string& device, Access access) {
+  OpenFile f;
+  f.access = access;
+  f.dos_name = device;
+  if (device == "CON") f.kind = OpenFile::Kind::con;
+  else if (device == "NUL") f.kind = OpenFile::Kind::nul;
+  else if (device == "PRN" || device == "LPT1") f.kind = OpenFile::Kind::printer;
+  else if (device == "AUX" || device == "COM1") f.kind = OpenFile::Kind::aux;
+  else throw Error(Err::device_unavailable, "Device unavailable: " + device);
+  return f;
+}
+
+int Kernel::open(std::string_view name, Access access) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, access)));
+  if (r.names_directory() || (r.entry && r.entry->directory))
+    throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  fs::path host = r.host();
+  if (wants_write(access)) {
+    impl_->check_writable(r.path.drive);
+    if (host_attributes(host, false) & attr::read_only)
+      throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
+  }
+  int flags = (access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(host.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ENOENT) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+    if (errno == EMFILE || errno == ENFILE) throw Error(Err::too_many_files, "Too many files");
+    throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
+  }
+  auto f = std::make_unique<OpenFile>();
+  f->fd = fd;
+  f->access = access;
+  f->drive = r.path.drive;
+  f->dos_name = names::format(r.path);
+  f->target = host;
+  return impl_->add_file(std::move(f));
+}
+
+int Kernel::create(std::string_view name) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
+  if (r.names_directory() || (r.entry && r.entry->directory))
+    throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  fs::path target = r.host();
+  mode_t mode = 0666;
+  if (r.entry) {
+    if (host_attributes(target, false) & attr::read_only)
+      throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 0777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  std::string pattern = (r.dir / (std::string(kTempPrefix) + "XXXXXX")).native();
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) throw write_error(errno, names::format(r.path));
+  ::fchmod(fd, mode);
+  auto f = std::make_unique<OpenFile>();
+  f->fd = fd;
+  f->access = Access::write;
+  f->drive = r.path.drive;
+  f->dos_name = names::format(r.path);
+  f->target = target;
+  f->temp = pattern;
+  f->replacing = true;
+  return impl_->add_file(std::move(f));
+}
+
+int Kernel::open_append(std::string_view name) {
+  Resolved r = impl_->resolve(name);
+  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
+  if (r.entry && !r.entry->directory) {
+    int h = open(name, Access::write);
+    seek(h, 0, Whence::end);
+    return h;
+  }
+  if (r.names_directory() || r.entry) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  fs::path host = r.host();
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw write_error(errno, names::format(r.path));
+  auto f = std::make_unique<OpenFile>();
+  f->fd = fd;
+  f->access = Access::write;
+  f->drive = r.path.drive;
+  f->dos_name = names::format(r.path);
+  f->target = host;
+  return impl_->add_file(std::move(f));
+}
+
+size_t Kernel::read(int handle, std::span<uint8_t> out) {
+  OpenFile& f = impl_->file_of(handle);
+  if (!wants_read(f.access)) throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for writing");
+  switch (f.kind) {
+    case OpenFile::Kind::con: return impl_->con_read(f, out);
+    case OpenFile::Kind::nul:
+    case OpenFile::Kind::printer:
+    case OpenFile::Kind::aux: return 0;
+    case OpenFile::Kind::file: break;
+  }
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::read(f.fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(Err::device_io_error, "Device I/O error reading " + f.dos_name);
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return done;
+}
+
+void Kernel::write(int handle, std::span<const uint8_t> data) {
+  OpenFile& f = impl_->file_of(handle);
+  if (!wants_write(f.access)) throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for reading");
+  switch (f.kind) {
+    case OpenFile::Kind::con: impl_->con_write(data); return;
+    case OpenFile::Kind::nul: return;
+    case OpenFile::Kind::aux:
+      if (data.empty()) return;
+      throw Error(Err::device_timeout, "Device timeout on AUX");
+    case OpenFile::Kind::printer:
+      if (data.empty()) return;
+      f.printed = true;
+      if (!impl_->machine.printer().write(data)) throw Error(Err::device_fault, "Device fault on PRN");
+      return;
+    case OpenFile::Kind::file: break;
+  }
+  if (f.failure) throw *f.failure;
+  Drive& d = impl_->drive(f.drive);
+  size_t allowed = data.size();
+  if (d.write_limit) allowed = size_t(std::min<uint64_t>(allowed, *d.write_limit));
+  size_t done = 0;
+  while (done < allowed) {
+    ssize_t n = ::write(f.fd, data.data() + done, allowed - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      f.failure = write_error(errno, f.dos_name);
+      break;
+    }
+    done += size_t(n);
+  }
+  if (d.write_limit) *d.write_limit -= done;
+  if (!f.failure && done < data.size()) {
+    Err e = d.limit_failure;
+    f.failure = Error(e, Error::describe(e) + " writing " + f.dos_name);
+  }
+  if (f.failure) throw *f.failure;
+}
+
+void Kernel::write(int handle, std::string_view text) {
+  write(handle, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+int64_t Kernel::seek(int handle, int64_t offset, Whence whence) {
+  OpenFile& f = impl_->file_of(handle);
+  if (f.kind != OpenFile::Kind::file) return 0;
+  int how = whence == Whence::start ? SEEK_SET : whence == Whence::current ? SEEK_CUR : SEEK_END;
+  off_t at = ::lseek(f.fd, off_t(offset), how);
+  if (at < 0) throw Error(Err::illegal_function_call, "Seek before the start of " + f.dos_name);
+  return int64_t(at);
+}
+
+void Kernel::close(int handle) {
+  int& s = impl_->slot(handle);
+  int index = s;
+  s = -1;
+  impl_->sync_handles(impl_->current());
+  impl_->release(index, true, true);
+}
+
+void Kernel::abandon(int handle) {
+  int& s = impl_->slot(handle);
+  int index = s;
+  s = -1;
+  impl_->sync_handles(impl_->current());
+  if (impl_->files[size_t(index)]->replacing) impl_->files[size_t(index)]->abandoned = true;
+  impl_->release(index, false, false);
+}
+
+int Kernel::duplicate(int handle) {
+  int index = impl_->slot(handle);
+  Process& p = impl_->current();
+  for (int i = 0; i < kHandleCount; ++i)
+    if (p.handles[size_t(i)] < 0) {
+      p.handles[size_t(i)] = index;
+      impl_->files[size_t(index)]->refs++;
+      impl_->sync_handles(p);
+      return i;
+    }
+  throw Error(Err::too_many_files, "Too many files");
+}
+
+void Kernel::force_duplicate(int handle, int target) {
+  int index = impl_->slot(handle);
+  if (target < 0 || target >= kHandleCount)
+    throw Error(Err::bad_file_name_or_number, "Bad file handle " + std::to_string(target));
+  Process& p = impl_->current();
+  if (p.handles[size_t(target)] == index) return;
+  int old = p.handles[size_t(target)];
+  impl_->files[size_t(index)]->refs++;
+  p.handles[size_t(target)] = index;
+  impl_->sync_handles(p);
+  if (old >= 0) impl_->release(old, true, false);
+}
+
+bool Kernel::is_device(int handle) const {
+  return const_cast<Impl&>(*impl_).file_of(handle).kind != OpenFile::Kind::file;
+}
+
+}  // namespace dos

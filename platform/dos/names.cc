@@ -1,0 +1,194 @@
+#include "platform/dos/names.h"
+
+#include "platform/dos/error.h"
+
+namespace dos::names {
+
+namespace {
+
+constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1", "LPT2",  "LPT3",
+                                         "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Characters DOS accepts in a file name besides letters and digits.
+bool is_name_char(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+[[noreturn]] void bad_name(std::string_view name) {
+  throw Error(Err::bad_file_name, "Bad file name: " + std::string(name));
+}
+
+}  // namespace
+
+std::optional<char> drive_prefix(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    return upper(name[0]);
+  return std::nullopt;
+}
+
+std::optional<std::string> canonical_component(std::string_view component, bool wildcards) {
+  if (component == "." || component == "..") return std::nullopt;
+  size_t dot = component.find('.');
+  std::string_view base = component.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+  for (char c : component.substr(0, dot == std::string_view::npos ? component.size() : dot))
+    if (!is_name_char(c) && !(wildcards && is_wildcard(c))) return std::nullopt;
+  for (char c : ext)
+    if (!is_name_char(c) && !(wildcards && is_wildcard(c))) return std::nullopt;
+  std::string out = upper(base);
+  if (!ext.empty()) out += "." + upper(ext);
+  return out;
+}
+
+std::optional<std::string> device_of(std::string_view component) {
+  std::string_view stem = component;
+  if (!stem.empty() && stem.back() == ':') stem.remove_suffix(1);
+  std::string u = upper(stem);
+  size_t dot = u.find('.');
+  std::string base = u.substr(0, dot);
+  for (std::string_view d : kDevices)
+    if (base == d) {
+      // "PRN:" stands alone; "NUL.TXT" is NUL too, but "PRN:.TXT" is no name at all.
+      if (stem.size() != component.size() && dot != std::string::npos) return std::nullopt;
+      return std::string(d);
+    }
+  return std::nullopt;
+}
+
+std::optional<std::string> dos_name_of_host(std::string_view host_name) {
+  for (char c : host_name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return std::nullopt;
+  std::optional<std::string> name = canonical_component(host_name);
+  if (!name || *name != upper(host_name)) return std::nullopt;
+  if (device_of(*name)) return std::nullopt;  // shadowed by the device in every folder
+  return name;
+}
+
+Path parse(std::string_view name, char current_drive,
+           const std::function<std::vector<std::string>(char)>& current_dir, bool wildcards) {
+  if (name.empty()) bad_name(name);
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E || std::string_view("\"<>|+,;=[] ").find(c) != std::string_view::npos) bad_name(name);
+    if (!wildcards && is_wildcard(c)) bad_name(name);
+  }
+  Path path;
+  std::optional<char> drive = drive_prefix(name);
+  path.drive = drive.value_or(upper(current_drive));
+  std::string_view rest = drive ? name.substr(2) : name;
+
+  bool absolute = !rest.empty() && is_separator(rest[0]);
+  if (!absolute) path.dirs = current_dir(path.drive);
+  if (absolute) rest.remove_prefix(1);
+
+  // Split into components; the last one is whatever follows the final separator.
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || is_separator(rest[i])) {
+      parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  // A single trailing separator names the directory itself.
+  bool trailing = parts.size() > 1 && parts.back().empty();
+  if (trailing) parts.pop_back();
+  if (trailing && parts.back().empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    bool last = i + 1 == parts.size();
+    if (part.empty()) {
+      if (last && parts.size() == 1) break;  // "C:" or "\" alone
+      throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+    }
+    if (part.find(':') != std::string_view::npos) {
+      if (last && !trailing && device_of(part) && part.find(':') == part.size() - 1) {
+      } else {
+        bad_name(name);
+      }
+    }
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!path.dirs.empty()) path.dirs.pop_back();
+      continue;
+    }
+    if (last && !trailing) {
+      if (std::optional<std::string> dev = device_of(part)) {
+        path.device = *dev;
+        path.last = *dev;
+        break;
+      }
+      std::optional<std::string> c = canonical_component(part, wildcards);
+      if (!c) bad_name(name);
+      path.last = *c;
+    } else {
+      for (char ch : part)
+        if (is_wildcard(ch)) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+      std::optional<std::string> c = canonical_component(part);
+      if (!c || device_of(*c)) bad_name(name);
+      path.dirs.push_back(*c);
+    }
+  }
+  return path;
+}
+
+std::array<char, 11> fcb_form(std::string_view name83) {
+  std::array<char, 11> out;
+  out.fill(' ');
+  if (name83 == "." || name83 == "..") {
+    for (size_t i = 0; i < name83.size(); ++i) out[i] = '.';
+    return out;
+  }
+  size_t dot = name83.find('.');
+  std::string_view base = name83.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name83.substr(dot + 1);
+  auto fill = [&](std::string_view field, size_t at, size_t width) {
+    for (size_t i = 0; i < width && i < field.size(); ++i) {
+      if (field[i] == '*') {
+        for (size_t j = i; j < width; ++j) out[at + j] = '?';
+        return;
+      }
+      out[at + i] = upper(field[i]);
+    }
+  };
+  fill(base, 0, 8);
+  fill(ext, 8, 3);
+  return out;
+}
+
+bool matches(std::string_view name83, std::string_view pattern83) {
+  std::array<char, 11> n = fcb_form(name83), p = fcb_form(pattern83);
+  for (size_t i = 0; i < 11; ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+std::string format(const Path& path) {
+  if (!path.device.empty()) return path.device;
+  std::string out{path.drive, ':', '\\'};
+  for (size_t i = 0; i < path.dirs.size(); ++i) {
+    if (i) out += '\\';
+    out += path.dirs[i];
+  }
+  if (!path.last.empty()) {
+    if (!path.dirs.empty()) out += '\\';
+    out += path.last;
+  }
+  return out;
+}
+
+}  // namespace dos::names

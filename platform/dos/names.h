@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// DOS name syntax, independent of any drive or host folder.
+namespace dos::names {
+
+// A name taken apart: the drive, the directories from the root (already freed of "." and
+// ".."), and the last component. `last` is empty when the name stands for a directory itself
+// ("C:\", "..", "C:\TOLVACGA\").
+struct Path {
+  char drive = 'C';
+  std::vector<std::string> dirs;
+  std::string last;
+  std::string device;  // the device the name stands for ("PRN"), or empty
+};
+
+// Takes `name` apart against the current drive and that drive's current directory (as
+// components from the root). Upper-cases it. Throws Err::bad_file_name for characters DOS does
+// not allow (control characters, NUL, bytes above 127, misplaced colons) or a component that
+// is not an 8.3 name, Err::path_not_found for empty components ("\\host\share", "A\\B") and
+// wildcards in a directory. Wildcards are allowed in the last component only when asked for.
+// `current_dir(drive)` gives the current directory of any drive.
+Path parse(std::string_view name, char current_drive,
+           const std::function<std::vector<std::string>(char)>& current_dir, bool wildcards = false);
+
+// The upper-case 8.3 form of one component, or nullopt when it is not a valid DOS name.
+// "x." becomes "X"; "." and ".." are not names.
+std::optional<std::string> canonical_component(std::string_view component, bool wildcards = false);
+
+// The DOS name a host entry is visible under: its name in upper case when that is already a
+// valid 8.3 name, else nullopt (such entries do not exist for DOS).
+std::optional<std::string> dos_name_of_host(std::string_view host_name);
+
+// "PRN", "LPT1:", "nul.txt" -> the device name; nullopt for file names.
+std::optional<std::string> device_of(std::string_view component);
+
+// The eleven-character form of a name or pattern (blank padded, "*" filled with "?"), and
+// DOS's match of a name against a pattern in that form.
+std::array<char, 11> fcb_form(std::string_view name83);
+bool matches(std::string_view name83, std::string_view pattern83);
+
+// "C:\TOLVACGA\X.PLF" from a parsed path.
+std::string format(const Path& path);
+
+}  // namespace dos::names
