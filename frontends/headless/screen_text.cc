@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/pc/cga.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_adapter.h"
@@ -15,8 +16,6 @@ constexpr uint16_t kMonoCrtcBase = 0x3B4;
 constexpr uint32_t kCgaBankOffset = 0x2000;
 constexpr int kCgaBytesPerRow = 80;
 constexpr size_t kCgaMemorySize = 16384;
-
-bool is_four_colour_mode(uint8_t mode) { return mode == 4 || mode == 5; }
 
 char32_t cell_char(const pc::GlyphRom& glyphs, uint8_t code) {
   // NUL and 255 draw as blanks on the PC.
@@ -37,12 +36,11 @@ std::optional<uint8_t> recognise(const pc::GlyphRom& glyphs, const std::array<ui
   return glyphs.code_for_cga_glyph(inverted);
 }
 
-uint8_t cga_byte(pc::Machine& m, uint32_t offset) {
-  return m.memory().read8(pc::linear(pc::kCgaSegment, uint16_t(offset)));
-}
+// Straight from the adapter, whatever else the bus maps at B800.
+uint8_t cga_byte(const pc::Cga& cga, uint32_t offset) { return cga.video_memory()[offset % pc::Cga::kMemorySize]; }
 
 // One row of a 320x200 cell: 8 pixels of 2 bits in two bytes; any colour but the background inks.
-uint8_t four_colour_row(pc::Machine& m, uint32_t offset) {
+uint8_t four_colour_row(const pc::Cga& m, uint32_t offset) {
   uint16_t word = uint16_t((cga_byte(m, offset) << 8) | cga_byte(m, offset + 1));
   uint8_t row = 0;
   for (int p = 0; p < 8; ++p)
@@ -68,10 +66,10 @@ std::vector<std::u32string> screen_text(pc::Machine& machine) {
     }
     return rows;
   }
-  uint8_t mode = bda.video_mode();
-  bool four_colours = is_four_colour_mode(mode);
   // Graphics cells are only known on the CGA; another adapter's graphics show as unknown.
-  bool known = machine.cga() != nullptr && (four_colours || mode == 6);
+  const pc::Cga* cga = machine.cga();
+  bool known = cga != nullptr && &machine.active_adapter() == cga;
+  bool four_colours = known && !(cga->mode_control() & pc::Cga::kModeHighResolution);
   int columns = four_colours ? 40 : 80;
   for (int r = 0; r < kTextRows; ++r) {
     std::u32string row;
@@ -84,8 +82,8 @@ std::vector<std::u32string> screen_text(pc::Machine& machine) {
       for (int i = 0; i < 8; ++i) {
         int y = r * 8 + i;
         uint32_t offset = uint32_t((y & 1) * kCgaBankOffset + (y >> 1) * kCgaBytesPerRow);
-        cell[size_t(i)] = four_colours ? four_colour_row(machine, offset + uint32_t(c * 2))
-                                       : cga_byte(machine, offset + uint32_t(c));
+        cell[size_t(i)] = four_colours ? four_colour_row(*cga, offset + uint32_t(c * 2))
+                                       : cga_byte(*cga, offset + uint32_t(c));
       }
       auto code = recognise(glyphs, cell);
       row += code ? cell_char(glyphs, *code) : U'?';
@@ -104,9 +102,13 @@ std::string display_memory(pc::Machine& machine) {
     uint32_t base = pc::linear(segment, bda.video_page_start());
     out.resize(size_t(columns) * kTextRows * 2);
     for (size_t i = 0; i < out.size(); ++i) out[i] = char(machine.memory().read8(base + uint32_t(i)));
+  } else if (const pc::Cga* cga = machine.cga(); cga && &machine.active_adapter() == cga) {
+    out.assign(reinterpret_cast<const char*>(cga->video_memory()), pc::Cga::kMemorySize);
   } else {
+    // Another adapter's graphics: the 16 KiB the CPU sees at B800.
     out.resize(kCgaMemorySize);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = char(cga_byte(machine, uint32_t(i)));
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = char(machine.memory().read8(pc::linear(pc::kCgaSegment, uint16_t(i))));
   }
   return out;
 }

@@ -1,0 +1,59 @@
+# make run            build, then open the window on the default installation
+# make test           build, then run every test
+# make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+# make bench          build optimised, then run the benchmarks
+# make clean          remove the build folders
+#
+# Missing Debian packages are installed when run as root; otherwise the apt-get line is shown.
+
+BUILD ?= build
+BUILD_SANITIZE ?= build-sanitize
+BUILD_BENCH ?= build-bench
+JOBS ?= $(shell nproc)
+PACKAGES := cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config
+
+.PHONY: run test test-sanitize bench clean packages
+
+packages:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/build.ninja: | packages
+	cmake -S . -B $(BUILD) -G Ninja
+
+$(BUILD_SANITIZE)/build.ninja: | packages
+	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON
+
+$(BUILD_BENCH)/build.ninja: | packages
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVA_BUILD_TESTS=OFF
+
+run: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD)/tolva
+
+test: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+test-sanitize: packages $(BUILD_SANITIZE)/build.ninja
+	cmake --build $(BUILD_SANITIZE) -j $(JOBS)
+	ctest --test-dir $(BUILD_SANITIZE) -j $(JOBS) --output-on-failure
+
+bench: packages $(BUILD_BENCH)/build.ninja
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	$(BUILD_BENCH)/bench/bench_machine
+	$(BUILD_BENCH)/bench/bench_process --tolva=$(BUILD_BENCH)/tolva
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH)
