@@ -104,9 +104,17 @@ void Timer::set_time_of_day_us(int64_t time_us) {
   time_us %= kDay_us;
   if (time_us < 0) time_us += kDay_us;
   Wide units = Wide(time_us) * kInputHz;
-  machine_.bda().set_tick_count(uint32_t(units / kUnitsPerTick));
+  int64_t ticks = int64_t(units / kUnitsPerTick);
+  int64_t phase = int64_t(units % kUnitsPerTick);
+  // The BIOS day (1573040 ticks) ends about 0.15 s before 24:00; a time in that gap is held
+  // at its last tick, with midnight due at once.
+  if (ticks >= kTicksPerDay) {
+    ticks = kTicksPerDay - 1;
+    phase = kUnitsPerTick - 1;
+  }
+  machine_.bda().set_tick_count(uint32_t(ticks));
   anchor_us_ = machine_.clock().now_us();
-  anchor_phase_ = int64_t(units % kUnitsPerTick);
+  anchor_phase_ = phase;
   delivered_since_anchor_ = 0;
 }
 
@@ -117,7 +125,6 @@ int64_t Timer::time_of_day_us() const {
   int64_t into_tick = int64_t(units % kUnitsPerTick);
   uint64_t ticks = (uint64_t(machine_.bda().tick_count()) + uint64_t(pending > 0 ? pending : 0)) % kTicksPerDay;
   int64_t us = int64_t((Wide(ticks) * kUnitsPerTick + into_tick) / kInputHz);
-  // A day of ticks is a little longer than 86400 s; its last fraction still reads 23:59:59.99.
   return us < kDay_us ? us : kDay_us - 1;
 }
 

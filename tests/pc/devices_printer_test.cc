@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/pc/printer.h"
+#include "tests/pc/devices_host.h"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::virtual_machine;
+
+std::span<const uint8_t> bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct PrinterTest : ::testing::Test {
+  fs::path dir;
+  PrinterTest() {
+    dir = fs::temp_directory_path() /
+          ("tolva-printer-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~PrinterTest() override { fs::remove_all(dir); }
+
+  std::unique_ptr<Machine> machine_with(PrinterConfig printer) {
+    MachineConfig c = virtual_machine();
+    c.printer = std::move(printer);
+    return std::make_unique<Machine>(c);
+  }
+};
+
+TEST_F(PrinterTest, FileJobsAppendInFoldersMadeOnDemand) {
+  fs::path out = dir / "spool" / "deep" / "prn.txt";
+  auto m = machine_with({.file = out, .command = {}});
+  Printer& prn = m->printer();
+  const std::string binary("A\0\x1A\r\n", 5);
+  EXPECT_TRUE(prn.write(bytes("first ")));
+  EXPECT_TRUE(prn.write(bytes(binary)));
+  EXPECT_TRUE(prn.end_job());
+  EXPECT_TRUE(prn.write(bytes("second")));
+  EXPECT_TRUE(prn.end_job());
+  EXPECT_EQ(slurp(out), "first " + binary + "second");
+}
+
+TEST_F(PrinterTest, CommandGetsEachJobOnItsStdinWithoutAShell) {
+  // tee replaces its file, so the second job's content alone shows one process per job; the
+  // name with blanks and shell characters arrives as one argument.
+  fs::path out = dir / "a b;$(x).txt";
+  auto m = machine_with({.file = {}, .command = {"tee", out.string()}});
+  Printer& prn = m->printer();
+  EXPECT_TRUE(prn.write(bytes("job one\r\n")));
+  EXPECT_TRUE(prn.end_job());
+  EXPECT_EQ(slurp(out), "job one\r\n");
+  std::string big(300'000, 'x');  // more than a pipe holds at once
+  EXPECT_TRUE(prn.write(bytes(big)));
+  EXPECT_TRUE(prn.write(bytes("!")));
+  EXPECT_TRUE(prn.end_job());
+  EXPECT_EQ(slurp(out), big + "!");
+  EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), out.filename()) << "nothing else was made";
+}
+
+TEST_F(PrinterTest, FailuresAreReportedAndTheNextJobStartsClean) {
+  struct Case {
+    const char* what;
+    PrinterConfig config;
+    std::optional<bool> write_ok;  // unset: a command may end before or after the write
+  };
+  const Case cases[] = {
+      {"nothing configured", {}, false},
+      {"file under a file", {.file = "/dev/null/prn.txt", .command = {}}, false},
+      {"no such command", {.file = {}, .command = {"tolva-no-such-printer-command"}}, false},
+      {"command fails", {.file = {}, .command = {"false"}}, std::nullopt},
+      {"command killed by a signal", {.file = {}, .command = {"sh", "-c", "kill -9 $$"}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto m = machine_with(c.config);
+    Printer& prn = m->printer();
+    bool wrote = prn.write(bytes("text"));
+    if (c.write_ok) {
+      EXPECT_EQ(wrote, *c.write_ok) << c.what;
+    }
+    EXPECT_FALSE(prn.end_job()) << c.what;
+    EXPECT_FALSE(prn.last_error().empty()) << c.what;
+    EXPECT_FALSE(prn.job_open()) << c.what;
+  }
+}
+
+TEST_F(PrinterTest, CommandThatStopsReadingFailsTheJobInsteadOfKillingUs) {
+  auto m = machine_with({.file = {}, .command = {"true"}});
+  Printer& prn = m->printer();
+  std::string big(1 << 20, 'x');
+  bool ok = prn.write(bytes(big)) && prn.end_job();
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(prn.job_open());
+}
+
+TEST_F(PrinterTest, CommandThatNeverReadsTimesOut) {
+  auto m = machine_with({.file = {}, .command = {"sleep", "30"}});
+  Printer& prn = m->printer();
+  prn.set_command_timeout_ms(200);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(prn.write(bytes(std::string(1 << 20, 'x'))));
+  EXPECT_FALSE(prn.end_job());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "no hang";
+}
+
+TEST_F(PrinterTest, ParallelPortPrintsOnTheStrobe) {
+  fs::path out = dir / "lpt.txt";
+  auto m = machine_with({.file = out, .command = {}});
+  EXPECT_EQ(m->bda().printer_port(0), 0x378);
+  Ports& ports = m->ports();
+  EXPECT_EQ(ports.in(0x379) & 0x90, 0x90) << "not busy, selected";
+  for (char ch : std::string("OK")) {
+    ports.out(0x378, uint8_t(ch));
+    ports.out(0x37A, 0x0D);
+    ports.out(0x37A, 0x0C);
+  }
+  ports.out(0x378, 'X');  // never strobed
+  EXPECT_TRUE(m->printer().end_job());
+  EXPECT_EQ(slurp(out), "OK");
+}
+
+}  // namespace
+}  // namespace pc
