@@ -1,0 +1,127 @@
+// Whole-process runs of tolva:
+//   StartToPrompt  `tolva --headless` from process start to the DOS prompt (it powers off at the
+//                  prompt's first keyboard poll); the median of the repetitions is the figure.
+//   WindowIdleCpu  the window under SDL's dummy video driver with the prompt waiting for a key:
+//                  the CPU time the process spends per second of waiting, from getrusage of
+//                  two runs that differ only in how long they wait.
+// Options besides Google Benchmark's: --tolva=PATH, --idle-seconds=N (default 5).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_tolva = TOLVA_BENCH_TOLVA;
+int g_idle_seconds = 5;
+fs::path g_root;
+
+pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  for (const std::string& e : extra_env) env_strings.push_back(e);
+  std::vector<char*> argv, envp;
+  std::vector<std::string> a = args;
+  for (std::string& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, a[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    std::cerr << "cannot start " << a[0] << ": " << std::strerror(rc) << "\n";
+    std::exit(2);
+  }
+  return pid;
+}
+
+// Waits for the child and returns its CPU seconds (user and system).
+double finish(pid_t pid, int* status_out = nullptr) {
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+  }
+  if (status_out) *status_out = status;
+  auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void StartToPrompt(benchmark::State& state) {
+  for (auto _ : state) {
+    pid_t pid = start({g_tolva, "--headless", "--root", g_root.string(), "--printer-file", "/dev/null"}, {});
+    int status = 0;
+    finish(pid, &status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("tolva --headless failed");
+      break;
+    }
+  }
+}
+BENCHMARK(StartToPrompt)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11)->ReportAggregatesOnly(true);
+
+double window_cpu_seconds(int wait_ms) {
+  pid_t pid = start({g_tolva, "--root", g_root.string(), "--printer-file", "/dev/null"},
+                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+  // SDL turns SIGTERM into a quit event: the window closes and the machine powers off.
+  kill(pid, SIGTERM);
+  return finish(pid);
+}
+
+void WindowIdleCpu(benchmark::State& state) {
+  constexpr int kSettle_ms = 1000;
+  double percent = 0;
+  for (auto _ : state) {
+    double short_run = window_cpu_seconds(kSettle_ms);
+    double long_run = window_cpu_seconds(kSettle_ms + g_idle_seconds * 1000);
+    percent = (long_run - short_run) / g_idle_seconds * 100.0;
+  }
+  state.counters["cpu_percent"] = percent;
+  state.counters["idle_seconds"] = g_idle_seconds;
+}
+BENCHMARK(WindowIdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.rfind("--tolva=", 0) == 0)
+      g_tolva = a.substr(8);
+    else if (a.rfind("--idle-seconds=", 0) == 0)
+      g_idle_seconds = std::max(1, std::atoi(a.c_str() + 15));
+    else
+      rest.push_back(argv[i]);
+  }
+  // A private copy of the fixture, so a run can never change the source tree.
+  g_root = fs::temp_directory_path() / ("tolva-bench-" + std::to_string(::getpid()));
+  fs::copy(fs::path(TOLVA_BENCH_FIXTURES) / "prompt", g_root, fs::copy_options::recursive);
+
+  int rest_argc = int(rest.size());
+  benchmark::Initialize(&rest_argc, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(g_root);
+  return 0;
+}
