@@ -14,14 +14,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", {scan::enter, 0x0D}},  {"esc", {scan::esc, 0x1B}},
-    {"backspace", {scan::backspace, 0x08}}, {"tab", {scan::tab, 0x09}},
-    {"space", {scan::space, ' '}},    {"up", {scan::up, 0}},
-    {"down", {scan::down, 0}},        {"left", {scan::left, 0}},
-    {"right", {scan::right, 0}},      {"home", {scan::home, 0}},
-    {"end", {scan::end, 0}},          {"pgup", {scan::page_up, 0}},
-    {"pgdn", {scan::page_down, 0}},   {"ins", {scan::insert, 0}},
-    {"del", {scan::del, 0}},
+    {"enter", {scan::enter, 0x0D}}, {"esc", {scan::esc, 0x1B}},    {"backspace", {scan::backspace, 0x08}},
+    {"tab", {scan::tab, 0x09}},     {"space", {scan::space, ' '}}, {"up", {scan::up, 0}},
+    {"down", {scan::down, 0}},      {"left", {scan::left, 0}},     {"right", {scan::right, 0}},
+    {"home", {scan::home, 0}},      {"end", {scan::end, 0}},       {"pgup", {scan::page_up, 0}},
+    {"pgdn", {scan::page_down, 0}}, {"ins", {scan::insert, 0}},    {"del", {scan::del, 0}},
 };
 
 // Scan codes of the printable characters of a US keyboard, by character; the shifted character
@@ -56,11 +53,16 @@ bool same_name(std::string_view a, const char* b) {
 KeyStroke key_for_char(char c) {
   uint8_t code = static_cast<uint8_t>(c);
   switch (code) {
-    case 0x0D: return {scan::enter, code};
-    case 0x1B: return {scan::esc, code};
-    case 0x08: return {scan::backspace, code};
-    case 0x09: return {scan::tab, code};
-    default: break;
+    case 0x0D:
+      return {scan::enter, code};
+    case 0x1B:
+      return {scan::esc, code};
+    case 0x08:
+      return {scan::backspace, code};
+    case 0x09:
+      return {scan::tab, code};
+    default:
+      break;
   }
   if (code >= 1 && code <= 26) return {kCharScans[uint8_t('a' + code - 1)], code};  // Ctrl+letter
   if (code < 128) return {kCharScans[code], code};
@@ -68,14 +70,13 @@ KeyStroke key_for_char(char c) {
 }
 
 std::optional<KeyStroke> key_by_name(std::string_view name) {
-  if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])))
-    return key_for_char(name[0]);
+  if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0]))) return key_for_char(name[0]);
   for (const auto& k : kNamedKeys)
     if (same_name(name, k.name)) return k.key;
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
     std::string_view digits = name.substr(1);
-    if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" ||
-        digits == "6" || digits == "7" || digits == "8" || digits == "9" || digits == "10") {
+    if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" || digits == "6" ||
+        digits == "7" || digits == "8" || digits == "9" || digits == "10") {
       int n = digits == "10" ? 10 : digits[0] - '0';
       return KeyStroke{uint8_t(scan::f1 + n - 1), 0};
     }

@@ -1,17 +1,18 @@
 #include "platform/pc/printer.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;

@@ -1,8 +1,9 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/pc/machine.h"
 #include "platform/pc/ports.h"

@@ -123,7 +123,8 @@ int64_t Timer::time_of_day_us() const {
   Wide units = Wide(now > anchor_us_ ? now - anchor_us_ : 0) * kInputHz + anchor_phase_;
   int64_t pending = int64_t(units / kUnitsPerTick) - delivered_since_anchor_;
   int64_t into_tick = int64_t(units % kUnitsPerTick);
-  uint64_t ticks = (uint64_t(machine_.bda().tick_count()) + uint64_t(pending > 0 ? pending : 0)) % kTicksPerDay;
+  uint64_t ticks =
+      (uint64_t(machine_.bda().tick_count()) + uint64_t(pending > 0 ? pending : 0)) % kTicksPerDay;
   int64_t us = int64_t((Wide(ticks) * kUnitsPerTick + into_tick) / kInputHz);
   return us < kDay_us ? us : kDay_us - 1;
 }

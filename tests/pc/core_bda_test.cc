@@ -66,7 +66,9 @@ TEST(CoreBiosData, AccessorsUseTheBiosOffsets) {
     BiosData bda(m);
     uint32_t value = c.width == 1 ? 0xA5 : c.width == 2 ? 0xA55A : 0x12A55A34;
     c.set(bda, value);
-    uint32_t raw = c.width == 1 ? m.read8(c.address) : c.width == 2 ? m.read16(c.address) : m.read32(c.address);
+    uint32_t raw = c.width == 1   ? m.read8(c.address)
+                   : c.width == 2 ? m.read16(c.address)
+                                  : m.read32(c.address);
     EXPECT_EQ(raw, value) << c.name;
     EXPECT_EQ(m.read8(c.address - 1), 0) << c.name << " wrote before its field";
     EXPECT_EQ(m.read8(c.address + uint32_t(c.width)), 0) << c.name << " wrote past its field";

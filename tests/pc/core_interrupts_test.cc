@@ -22,8 +22,14 @@ TEST_F(Ints, VectorTableHoldsFarPointersAtFourTimesTheNumber) {
 
 TEST_F(Ints, RaiseCallsTheHandlerTheVectorPointsAt) {
   int a = 0, b = 0;
-  Registration ra = ints.install(FarPtr{0xF000, 0xE000}, [&](Regs& r) { ++a; r.ax = 0x1111; });
-  Registration rb = ints.install(FarPtr{0x2000, 0x0100}, [&](Regs& r) { ++b; r.set_carry(true); });
+  Registration ra = ints.install(FarPtr{0xF000, 0xE000}, [&](Regs& r) {
+    ++a;
+    r.ax = 0x1111;
+  });
+  Registration rb = ints.install(FarPtr{0x2000, 0x0100}, [&](Regs& r) {
+    ++b;
+    r.set_carry(true);
+  });
   Regs r;
   ints.set_vector(0x10, FarPtr{0xF000, 0xE000});
   ints.raise(0x10, r);
@@ -41,7 +47,10 @@ TEST_F(Ints, RaiseCallsTheHandlerTheVectorPointsAt) {
 
 TEST_F(Ints, ResidentHandlerChainsToTheSavedVector) {
   std::string order;
-  Registration bios = ints.install(FarPtr{0xF000, 0xE000}, [&](Regs& r) { order += "bios "; r.bx = 7; });
+  Registration bios = ints.install(FarPtr{0xF000, 0xE000}, [&](Regs& r) {
+    order += "bios ";
+    r.bx = 7;
+  });
   ints.set_vector(0x08, FarPtr{0xF000, 0xE000});
   FarPtr saved = ints.vector(0x08);
   Registration tsr = ints.install(FarPtr{0x1000, 0x0200}, [&](Regs& r) {

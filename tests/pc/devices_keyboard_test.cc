@@ -15,20 +15,21 @@ TEST(DevicesKeymap, NamedKeysGiveScanCodeAndCharacter) {
     const char* name;
     uint8_t scan, ascii;
   } cases[] = {
-      {"Enter", 0x1C, 0x0D}, {"esc", 0x01, 0x1B},  {"Backspace", 0x0E, 0x08}, {"TAB", 0x0F, 0x09},
-      {"Space", 0x39, 0x20}, {"Up", 0x48, 0},      {"Down", 0x50, 0},         {"Left", 0x4B, 0},
-      {"Right", 0x4D, 0},    {"Home", 0x47, 0},    {"End", 0x4F, 0},          {"PgUp", 0x49, 0},
-      {"PgDn", 0x51, 0},     {"Ins", 0x52, 0},     {"Del", 0x53, 0},          {"F1", 0x3B, 0},
-      {"f9", 0x43, 0},       {"F10", 0x44, 0},     {"a", 0x1E, 'a'},          {"A", 0x1E, 'A'},
-      {"x", 0x2D, 'x'},      {"0", 0x0B, '0'},     {"!", 0x02, '!'},          {"?", 0x35, '?'},
-      {"\\", 0x2B, '\\'},    {"\"", 0x28, '"'},    {"~", 0x29, '~'},          {"=", 0x0D, '='},
+      {"Enter", 0x1C, 0x0D}, {"esc", 0x01, 0x1B}, {"Backspace", 0x0E, 0x08}, {"TAB", 0x0F, 0x09},
+      {"Space", 0x39, 0x20}, {"Up", 0x48, 0},     {"Down", 0x50, 0},         {"Left", 0x4B, 0},
+      {"Right", 0x4D, 0},    {"Home", 0x47, 0},   {"End", 0x4F, 0},          {"PgUp", 0x49, 0},
+      {"PgDn", 0x51, 0},     {"Ins", 0x52, 0},    {"Del", 0x53, 0},          {"F1", 0x3B, 0},
+      {"f9", 0x43, 0},       {"F10", 0x44, 0},    {"a", 0x1E, 'a'},          {"A", 0x1E, 'A'},
+      {"x", 0x2D, 'x'},      {"0", 0x0B, '0'},    {"!", 0x02, '!'},          {"?", 0x35, '?'},
+      {"\\", 0x2B, '\\'},    {"\"", 0x28, '"'},   {"~", 0x29, '~'},          {"=", 0x0D, '='},
   };
   for (const auto& c : cases) {
     auto key = key_by_name(c.name);
     ASSERT_TRUE(key) << c.name;
     EXPECT_EQ(*key, (KeyStroke{c.scan, c.ascii})) << c.name;
   }
-  for (const char* bad : {"", "F11", "F0", "F01", "Enterprise", "Ctrl", "\x01"}) EXPECT_FALSE(key_by_name(bad)) << bad;
+  for (const char* bad : {"", "F11", "F0", "F01", "Enterprise", "Ctrl", "\x01"})
+    EXPECT_FALSE(key_by_name(bad)) << bad;
 }
 
 TEST(DevicesKeymap, ControlCharactersComeFromTheirKeys) {

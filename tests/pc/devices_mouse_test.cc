@@ -66,8 +66,8 @@ TEST_F(Mouse, HideAndShowNestLikeTheDriver) {
   int33(machine, 0);
   // Each step: function, then whether the pointer shows afterwards.
   const std::pair<uint16_t, bool> steps[] = {
-      {1, true},  {2, false}, {2, false}, {1, false}, {1, true},
-      {1, true},  // a show while shown does not bank a show for later
+      {1, true},  {2, false}, {2, false},
+      {1, false}, {1, true},  {1, true},  // a show while shown does not bank a show for later
       {2, false}, {1, true},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
