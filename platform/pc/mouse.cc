@@ -55,6 +55,7 @@ uint16_t MouseDriver::button_bits() const { return uint16_t((down_[0] ? 1 : 0) |
 void MouseDriver::button_information(Regs& r, bool presses) {
   int button = r.bx;
   if (button > 1) {
+    machine_.idle(IdleKind::mouse_poll);  // a third button never has anything new
     r.ax = button_bits();
     r.bx = 0;
     return;
