@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/pc/address.h"
+#include "platform/pc/crtc.h"
 #include "platform/pc/registration.h"
 #include "platform/pc/regs.h"
 
@@ -64,7 +65,27 @@ class VideoBios {
   bool can_set_cga_mode(uint8_t mode) const;
 
  private:
-  struct Impl;
+  bool graphics_mode() const;
+  int columns() const;
+  void set_mode(uint8_t mode);
+  void crtc_out(Crtc6845::Register r, uint8_t value);
+  void set_cursor_type(uint16_t type);
+  void set_cursor_position(uint8_t page, uint8_t row, uint8_t column);
+  void update_hardware_cursor();
+  void select_page(uint8_t page);
+  void read_light_pen(Regs& regs);
+  void scroll(Regs& regs, bool up);
+  void scroll_text(int top, int left, int bottom, int right, int lines, bool up, uint8_t attribute);
+  void scroll_graphics(int top, int left, int bottom, int right, int lines, bool up, uint8_t fill);
+  void read_char_attr(Regs& regs);
+  void write_chars(uint8_t code, uint8_t attribute, uint8_t page, uint16_t count, bool with_attribute);
+  void draw_glyph(int row, int column, uint8_t code, uint8_t colour);
+  bool glyph_rows(uint8_t code, uint8_t rows[8]) const;
+  void set_colour_select(uint8_t which, uint8_t value);
+  void write_pixel(int x, int y, uint8_t colour);
+  uint8_t read_pixel(int x, int y) const;
+  void teletype(uint8_t code, uint8_t colour);
+
   Machine& machine_;
   FarPtr entry_;
   Registration handler_;
