@@ -1,0 +1,4 @@
+echo off
+cls
+dir c:\
+pause

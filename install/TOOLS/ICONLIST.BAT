@@ -1,0 +1,5 @@
+echo off
+cls
+echo The icon files the PLF editor offers:
+dir \tolvacga\icons\*.cga
+pause

@@ -1,0 +1,6 @@
+echo off
+cls
+ver
+echo The DOS environment:
+set
+pause
