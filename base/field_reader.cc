@@ -131,4 +131,10 @@ std::string FieldReader::read_line() {
   return line;
 }
 
+std::string item_of_line(std::string_view line) {
+  FieldReader reader = FieldReader::from_text(line);
+  if (reader.at_end()) return {};
+  return reader.read_text();
+}
+
 }  // namespace base

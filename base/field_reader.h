@@ -51,4 +51,8 @@ class FieldReader {
   bool source_done_ = false;
 };
 
+// The one text field of a typed line by the same rule (blanks at both ends dropped, a leading
+// double quote opens a quoted field); empty when the line holds nothing.
+std::string item_of_line(std::string_view line);
+
 }  // namespace base

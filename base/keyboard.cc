@@ -73,10 +73,4 @@ std::string Keyboard::line_input(size_t max_length) {
 
 std::string Keyboard::item_input(size_t max_length) { return item_of_line(line_input(max_length)); }
 
-std::string item_of_line(const std::string& line) {
-  FieldReader reader = FieldReader::from_text(line);
-  if (reader.at_end()) return {};
-  return reader.read_text();
-}
-
 }  // namespace base

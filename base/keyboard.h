@@ -53,8 +53,4 @@ class Keyboard {
   Screen& screen_;
 };
 
-// The one text field of a typed line (blanks at both ends dropped, a leading double quote
-// opens a quoted field); empty when the line holds nothing.
-std::string item_of_line(const std::string& line);
-
 }  // namespace base

@@ -30,6 +30,8 @@ void save_screen_image(dos::Kernel& dos, const pc::Memory& memory, std::string_v
 // as it was.
 void load_screen_image(dos::Kernel& dos, pc::Memory& memory, std::string_view name);
 
+// How many bytes after the header a file with this header puts into screen memory.
+size_t screen_image_length(std::span<const uint8_t> header);
 // The bytes such a file would put into screen memory (error 62 when short).
 std::vector<uint8_t> screen_image_payload(std::span<const uint8_t> file);
 

@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "base/field_reader.h"
 #include "base/numbers.h"
+#include "base/quoted_line.h"
 
 namespace dos {
 class Kernel;
@@ -19,17 +19,6 @@ namespace base {
 
 // A file number of the program, as its text-file operations name open files.
 enum class FileId : int {};
-
-// One field of a quoted-field line: a text (written in double quotes) or a number (written in
-// its shortest form).
-using Field = std::variant<std::string, Number>;
-
-// Quoted-field line: fields separated by one comma, texts in double quotes, numbers in their
-// shortest form, then CR LF. A text holding a double quote or a line break cannot be read back
-// and is refused (error 5).
-std::string quoted_field_line(std::span<const Field> fields);
-// Throws error 5 when a text could not be stored in a quoted field.
-void check_quotable(std::string_view text);
 
 // The program's open sequential text files. A file created for writing replaces the old one
 // only when it is closed complete: a failed write abandons it (the old file stays whole and

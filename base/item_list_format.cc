@@ -1,0 +1,51 @@
+#include "base/item_list.h"
+
+#include <cmath>
+
+#include "platform/dos/error.h"
+
+namespace base {
+
+int ItemList::loaded() const {
+  if (!(count >= 1)) return 0;
+  return int(std::min<Number>(std::floor(count), Number(kCapacity)));
+}
+
+ItemList parse_item_list(FieldReader& in) {
+  ItemList list;
+  list.count = in.read_number();
+  // The table has 50 entries; a count beyond them cannot be held.
+  if (list.count >= ItemList::kCapacity + 1) throw dos::Error(dos::Err::subscript_out_of_range, "Item list too long");
+  for (int k = 1; k <= list.loaded(); ++k) list.entry(k) = in.read_text();
+  return list;
+}
+
+int saved_count(const ItemList& list) {
+  for (int k = 1; k <= ItemList::kMaxSaved; ++k)
+    if (list.entry(k).empty()) return k - 1;
+  return ItemList::kMaxSaved;
+}
+
+namespace {
+
+// A name is read back by the field reading rule as an unquoted text field.
+void check_name(const std::string& name) {
+  bool fits = name.find_first_of(",\r\n\x1A") == std::string::npos && name.front() != '"' &&
+              name.front() != ' ' && name.back() != ' ';
+  if (!fits) throw dos::Error(dos::Err::illegal_function_call, "Item name cannot be stored: " + name);
+}
+
+}  // namespace
+
+std::string item_list_text(const ItemList& list) {
+  int count = saved_count(list);
+  std::string text = console_number(Number(count)) + "\r\n";
+  for (int k = 1; k <= count; ++k) {
+    check_name(list.entry(k));
+    text += list.entry(k);
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace base

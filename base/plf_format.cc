@@ -1,0 +1,68 @@
+#include "base/plf.h"
+#include "base/quoted_line.h"
+#include "platform/dos/error.h"
+
+namespace base {
+
+std::array<std::string*, PlfRecord::kFields> PlfRecord::fields() {
+  return {&description, &program_type, &icon_name, &drive,          &directory,
+          &file_name,   &position_x,   &position_y, &disk_to_request};
+}
+
+std::array<const std::string*, PlfRecord::kFields> PlfRecord::fields() const {
+  return {&description, &program_type, &icon_name, &drive,          &directory,
+          &file_name,   &position_x,   &position_y, &disk_to_request};
+}
+
+std::string plf_path(std::string_view item_name, std::string_view extension) {
+  if (item_name.empty() || item_name.find_first_of("\\/:") != std::string_view::npos)
+    throw dos::Error(dos::Err::bad_file_name);
+  std::string path = "\\TOLVACGA\\PLF\\";
+  path += item_name;
+  path += extension;
+  return path;
+}
+
+namespace {
+
+void read_first_eight(FieldReader& in, PlfRecord& record) {
+  auto fields = record.fields();
+  for (size_t i = 0; i < 8; ++i) *fields[i] = in.read_text();
+}
+
+}  // namespace
+
+PlfRecord parse_plf_first_eight(FieldReader& in) {
+  PlfRecord record;
+  read_first_eight(in, record);
+  record.disk_to_request.clear();
+  return record;
+}
+
+PlfRecord parse_plf_v2(FieldReader& in) {
+  PlfRecord record;
+  read_first_eight(in, record);
+  record.disk_to_request = in.read_text();
+  return record;
+}
+
+PlfRead parse_plf_any(FieldReader& in) {
+  PlfRead result;
+  read_first_eight(in, result.record);
+  if (in.at_end()) {
+    result.record.disk_to_request.clear();
+    result.version = PlfVersion::v1;
+  } else {
+    result.record.disk_to_request = in.read_text();
+    result.version = PlfVersion::v2;
+  }
+  return result;
+}
+
+std::string plf_line(const PlfRecord& record) {
+  std::vector<Field> fields;
+  for (const std::string* f : record.fields()) fields.emplace_back(*f);
+  return quoted_field_line(fields);
+}
+
+}  // namespace base

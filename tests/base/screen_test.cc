@@ -1,0 +1,144 @@
+#include "base/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "base/cga_layout.h"
+#include "base_machine.h"
+#include "platform/dos/error.h"
+#include "platform/pc/glyph_rom.h"
+#include "platform/pc/speaker.h"
+
+namespace {
+
+using base_test::BaseMachine;
+
+constexpr uint32_t kCga = 0xB8000;
+
+int error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const dos::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+struct ScreenTest : ::testing::Test {
+  BaseMachine m;
+  base::Runtime rt{m.start};
+  base::Screen& screen = rt.screen();
+
+  // The 8 bytes of a text cell on the graphics screen.
+  std::array<uint8_t, 8> cell(int row, int column) {
+    std::array<uint8_t, 8> rows;
+    for (int i = 0; i < 8; ++i)
+      rows[size_t(i)] = m.machine.memory().read8(kCga + base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
+    return rows;
+  }
+  std::array<uint8_t, 8> glyph(char c) { return m.machine.glyphs().cga(uint8_t(c)); }
+  uint16_t text_cell(int row, int column) { return m.machine.memory().read16(kCga + 2 * (80 * (row - 1) + column - 1)); }
+};
+
+TEST_F(ScreenTest, GraphicsScreenIsKeptOnASecondSwitch) {
+  screen.set_graphics_mode();
+  EXPECT_TRUE(screen.graphics_active());
+  EXPECT_EQ(m.machine.bda().video_mode(), 6);
+  rt.graphics().set_pixel(100, 50, 1);
+  screen.print_at(3, 4, "kept", base::Eol::no);
+  screen.set_graphics_mode();
+  EXPECT_TRUE(rt.graphics().pixel(100, 50));
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.column(), 8);
+
+  screen.clear_screen();
+  EXPECT_FALSE(rt.graphics().pixel(100, 50));
+  EXPECT_EQ(screen.row(), 1);
+}
+
+TEST_F(ScreenTest, TextScreenIsAlwaysCleared) {
+  screen.set_text_mode();
+  screen.print_at(5, 5, "gone", base::Eol::yes);
+  screen.set_text_mode();
+  for (int column = 1; column <= 10; ++column) EXPECT_EQ(text_cell(5, column), 0x0720) << column;
+}
+
+TEST_F(ScreenTest, PrintingOnTheGraphicsScreenPaintsWholeCells) {
+  screen.set_graphics_mode();
+  rt.graphics().filled_box(0, 0, 639, 199, 1);
+  screen.print_at(2, 3, "A ", base::Eol::no);
+  EXPECT_EQ(cell(2, 3), glyph('A'));
+  EXPECT_EQ(cell(2, 4), (std::array<uint8_t, 8>{}));  // the blank's cell is black
+  EXPECT_EQ(cell(2, 5), (std::array<uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(screen.row(), 2);
+  EXPECT_EQ(screen.column(), 5);
+
+  screen.print("B", base::Eol::yes);
+  EXPECT_EQ(cell(2, 5), glyph('B'));
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.column(), 1);
+
+  // Codes above 127 come from the same glyph set.
+  screen.print_at(4, 1, "\xC9", base::Eol::no);
+  EXPECT_EQ(cell(4, 1), glyph('\xC9'));
+}
+
+TEST_F(ScreenTest, WrapAtColumn80AndScrollAtTheBottom) {
+  screen.set_graphics_mode();
+  screen.print_at(24, 80, "XY", base::Eol::no);
+  EXPECT_EQ(cell(24, 80), glyph('X'));
+  EXPECT_EQ(cell(25, 1), glyph('Y'));
+  screen.print("", base::Eol::yes);  // from row 25: everything moves up one row
+  EXPECT_EQ(cell(23, 80), glyph('X'));
+  EXPECT_EQ(cell(24, 1), glyph('Y'));
+  EXPECT_EQ(cell(25, 1), (std::array<uint8_t, 8>{}));
+  EXPECT_EQ(screen.row(), 25);
+
+  // 24 full rows without line ends leave the position at row 25, column 1.
+  screen.set_text_mode();
+  screen.locate(1, 1);
+  for (int row = 1; row <= 24; ++row) screen.print(std::string(80, char('A' + row)), base::Eol::no);
+  EXPECT_EQ(screen.row(), 25);
+  EXPECT_EQ(screen.column(), 1);
+  EXPECT_EQ(text_cell(1, 1) & 0xFF, 'B');
+}
+
+TEST_F(ScreenTest, TextScreenColoursAndBiosCursor) {
+  screen.set_text_mode();
+  screen.set_text_colours(14, 1);
+  screen.print_at(2, 3, "Hi", base::Eol::no);
+  EXPECT_EQ(text_cell(2, 3), 0x1E00 | 'H');
+  EXPECT_EQ(text_cell(2, 4), 0x1E00 | 'i');
+  EXPECT_EQ(m.machine.bda().cursor_row(0), 1);
+  EXPECT_EQ(m.machine.bda().cursor_column(0), 4);
+
+  // Clearing uses the current colours; a mode switch resets them.
+  screen.clear_screen();
+  EXPECT_EQ(text_cell(10, 10), 0x1E20);
+  screen.set_text_mode();
+  EXPECT_EQ(screen.text_attribute(), 0x07);
+}
+
+TEST_F(ScreenTest, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
+  screen.set_text_mode();
+  for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
+    EXPECT_EQ(error_of([&] { screen.locate(row, column); }), 5) << row << "," << column;
+  for (auto [fg, bg] : {std::pair{16, 0}, {-1, 0}, {7, 8}}) EXPECT_EQ(error_of([&] { screen.set_text_colours(fg, bg); }), 5);
+}
+
+TEST_F(ScreenTest, BellCharacterSoundsTheBeep) {
+  screen.set_graphics_mode();
+  screen.print_at(1, 1, "a\ab", base::Eol::no);
+  ASSERT_EQ(m.host.tones.size(), 1u);
+  EXPECT_EQ(m.host.tones[0].first, pc::Speaker::kBellHz);
+  EXPECT_EQ(cell(1, 2), glyph('b'));  // the bell takes no cell
+}
+
+TEST(ScreenModes, ModeThatCannotBeSetFails) {
+  pc::MachineConfig config = base_test::virtual_machine();
+  config.kind = pc::MachineKind::hercules;
+  BaseMachine m(config);
+  base::Runtime rt(m.start);
+  EXPECT_EQ(error_of([&] { rt.screen().set_graphics_mode(); }), 5);
+}
+
+}  // namespace
