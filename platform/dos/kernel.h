@@ -122,6 +122,8 @@ class Kernel {
   void write(int handle, std::span<const uint8_t> data);
   void write(int handle, std::string_view text);
   int64_t seek(int handle, int64_t offset, Whence whence);
+  // A file from create() whose writing failed part way is dropped, and close() throws that
+  // failure again (the handle is closed all the same).
   void close(int handle);
   int duplicate(int handle);
   void force_duplicate(int handle, int target);  // target now refers to what handle does
@@ -135,7 +137,7 @@ class Kernel {
   void remove_directory(std::string_view name);
   uint8_t attributes(std::string_view name) const;  // Err::file_not_found
   void set_attributes(std::string_view name, uint8_t attributes);  // read-only, hidden, system, archive
-  bool exists(std::string_view name) const;
+  bool exists(std::string_view name) const;  // a file, a directory or a device; never throws
 
   // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
   // directory and volume entries are found only when asked for).
