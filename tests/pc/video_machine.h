@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/pc/address.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
+#include "tests/pc/devices_host.h"
+
+namespace pc::testing {
+
+// A powered-on machine with a virtual clock and a recording host, for the display tests.
+struct VideoMachine {
+  TestHost host;
+  Machine machine{virtual_machine()};
+  VideoMachine() { machine.set_host(&host); }
+
+  Regs int10(uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    Regs r;
+    r.set_ah(ah);
+    r.set_al(al);
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    machine.int86(0x10, r);
+    return r;
+  }
+  void set_mode(uint8_t mode) { int10(0x00, mode); }
+  void set_cursor(uint8_t row, uint8_t column, uint8_t page = 0) {
+    int10(0x02, 0, uint16_t(page << 8), 0, uint16_t((row << 8) | column));
+  }
+  uint8_t cga_byte(uint32_t offset) { return machine.memory().read8(linear(kCgaSegment, uint16_t(offset))); }
+  void set_cga_byte(uint32_t offset, uint8_t v) { machine.memory().write8(linear(kCgaSegment, uint16_t(offset)), v); }
+  uint16_t cga_word(uint32_t offset) { return machine.memory().read16(linear(kCgaSegment, uint16_t(offset))); }
+};
+
+}  // namespace pc::testing
