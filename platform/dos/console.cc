@@ -77,8 +77,10 @@ size_t Kernel::Impl::con_read(OpenFile& f, std::span<uint8_t> out) {
         continue;
       }
       line += char(c);
-      if (c == kEndOfFile) echo("^Z");
-      else echo(std::string(1, char(c)));
+      if (c == kEndOfFile)
+        echo("^Z");
+      else
+        echo(std::string(1, char(c)));
     }
     f.con_line = std::move(line);
   }

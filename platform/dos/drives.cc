@@ -24,17 +24,22 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 Err from_errno(int e, Err otherwise) {
   switch (e) {
     case ENOSPC:
-    case EDQUOT: return Err::disk_full;
+    case EDQUOT:
+      return Err::disk_full;
     case EACCES:
     case EPERM:
     case EROFS:
     case EEXIST:
     case ENOTEMPTY:
     case EBUSY:
-    case EINVAL: return Err::permission_denied;
-    case EIO: return Err::device_io_error;
-    case ENOENT: return Err::file_not_found;
-    default: return otherwise;
+    case EINVAL:
+      return Err::permission_denied;
+    case EIO:
+      return Err::device_io_error;
+    case ENOENT:
+      return Err::file_not_found;
+    default:
+      return otherwise;
   }
 }
 
@@ -82,7 +87,8 @@ void pack_dos_time(const fs::path& p, uint16_t& date, uint16_t& time) {
 
 Drive& Kernel::Impl::drive(char letter) {
   auto it = drives.find(upper(letter));
-  if (it == drives.end()) throw Error(Err::path_not_found, std::string("Invalid drive ") + upper(letter) + ":");
+  if (it == drives.end())
+    throw Error(Err::path_not_found, std::string("Invalid drive ") + upper(letter) + ":");
   return it->second;
 }
 
@@ -188,7 +194,9 @@ fs::path Kernel::host_path(std::string_view name) const {
 
 bool Kernel::is_device_name(std::string_view name) const {
   try {
-    return !names::parse(name, impl_->current_drive, [](char) { return std::vector<std::string>{}; }).device.empty();
+    return !names::parse(name, impl_->current_drive, [](char) {
+              return std::vector<std::string>{};
+            }).device.empty();
   } catch (const Error&) {
     return false;
   }
@@ -223,7 +231,8 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
     if (::stat(p.c_str(), &st) != 0) throw Error(Err::file_not_found, "File not found: " + std::string(name));
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & attr::read_only) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-    if (::chmod(p.c_str(), mode) != 0) throw Error(from_errno(errno, Err::permission_denied), "Cannot change " + std::string(name));
+    if (::chmod(p.c_str(), mode) != 0)
+      throw Error(from_errno(errno, Err::permission_denied), "Cannot change " + std::string(name));
   }
   uint8_t stored = attributes & kStoredBits;
   uint8_t plain = r.entry->directory ? 0 : attr::archive;
@@ -236,7 +245,8 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
 
 void Kernel::remove(std::string_view name) {
   Resolved r = impl_->resolve(name);
-  if (!r.path.device.empty() || r.names_directory()) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  if (!r.path.device.empty() || r.names_directory())
+    throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
   if (r.entry->directory) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
@@ -284,7 +294,8 @@ void Kernel::remove_directory(std::string_view name) {
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
   if (r.names_directory()) throw Error(Err::permission_denied, "Cannot remove " + std::string(name));
-  if (!r.entry || !r.entry->directory) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+  if (!r.entry || !r.entry->directory)
+    throw Error(Err::path_not_found, "Path not found: " + std::string(name));
   impl_->check_writable(r.path.drive);
   std::vector<std::string> gone = dirs_of(r);
   for (auto& [letter, d] : impl_->drives)

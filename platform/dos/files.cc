@@ -20,11 +20,14 @@ constexpr std::string_view kTempPrefix = ".~tolva-";  // not an 8.3 name: DOS ne
 Error write_error(int e, const std::string& name) {
   switch (e) {
     case ENOSPC:
-    case EDQUOT: return Error(Err::disk_full, "Disk full writing " + name);
+    case EDQUOT:
+      return Error(Err::disk_full, "Disk full writing " + name);
     case EROFS:
     case EACCES:
-    case EPERM: return Error(Err::permission_denied, "Permission denied writing " + name);
-    default: return Error(Err::device_io_error, "Device I/O error writing " + name);
+    case EPERM:
+      return Error(Err::permission_denied, "Permission denied writing " + name);
+    default:
+      return Error(Err::device_io_error, "Device I/O error writing " + name);
   }
 }
 
@@ -74,7 +77,8 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
   std::unique_ptr<OpenFile> owned = std::move(files[size_t(index)]);
   std::optional<Error> problem = f.failure;
   if (f.kind == OpenFile::Kind::file) {
-    if (f.fd >= 0 && ::close(f.fd) != 0 && !problem && wants_write(f.access)) problem = write_error(errno, f.dos_name);
+    if (f.fd >= 0 && ::close(f.fd) != 0 && !problem && wants_write(f.access))
+      problem = write_error(errno, f.dos_name);
     if (f.replacing) {
       if (!commit || f.abandoned || problem) {
         ::unlink(f.temp.c_str());
@@ -93,17 +97,23 @@ OpenFile Kernel::Impl::open_device(const std::string& device, Access access) {
   OpenFile f;
   f.access = access;
   f.dos_name = device;
-  if (device == "CON") f.kind = OpenFile::Kind::con;
-  else if (device == "NUL") f.kind = OpenFile::Kind::nul;
-  else if (device == "PRN" || device == "LPT1") f.kind = OpenFile::Kind::printer;
-  else if (device == "AUX" || device == "COM1") f.kind = OpenFile::Kind::aux;
-  else throw Error(Err::device_unavailable, "Device unavailable: " + device);
+  if (device == "CON")
+    f.kind = OpenFile::Kind::con;
+  else if (device == "NUL")
+    f.kind = OpenFile::Kind::nul;
+  else if (device == "PRN" || device == "LPT1")
+    f.kind = OpenFile::Kind::printer;
+  else if (device == "AUX" || device == "COM1")
+    f.kind = OpenFile::Kind::aux;
+  else
+    throw Error(Err::device_unavailable, "Device unavailable: " + device);
   return f;
 }
 
 int Kernel::open(std::string_view name, Access access) {
   Resolved r = impl_->resolve(name);
-  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, access)));
+  if (!r.path.device.empty())
+    return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, access)));
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
@@ -131,7 +141,8 @@ int Kernel::open(std::string_view name, Access access) {
 
 int Kernel::create(std::string_view name) {
   Resolved r = impl_->resolve(name);
-  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
+  if (!r.path.device.empty())
+    return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
@@ -164,13 +175,15 @@ int Kernel::create(std::string_view name) {
 
 int Kernel::open_append(std::string_view name) {
   Resolved r = impl_->resolve(name);
-  if (!r.path.device.empty()) return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
+  if (!r.path.device.empty())
+    return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
   if (r.entry && !r.entry->directory) {
     int h = open(name, Access::write);
     seek(h, 0, Whence::end);
     return h;
   }
-  if (r.names_directory() || r.entry) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  if (r.names_directory() || r.entry)
+    throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
   fs::path host = r.host();
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -186,13 +199,17 @@ int Kernel::open_append(std::string_view name) {
 
 size_t Kernel::read(int handle, std::span<uint8_t> out) {
   OpenFile& f = impl_->file_of(handle);
-  if (!wants_read(f.access)) throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for writing");
+  if (!wants_read(f.access))
+    throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for writing");
   switch (f.kind) {
-    case OpenFile::Kind::con: return impl_->con_read(f, out);
+    case OpenFile::Kind::con:
+      return impl_->con_read(f, out);
     case OpenFile::Kind::nul:
     case OpenFile::Kind::printer:
-    case OpenFile::Kind::aux: return 0;
-    case OpenFile::Kind::file: break;
+    case OpenFile::Kind::aux:
+      return 0;
+    case OpenFile::Kind::file:
+      break;
   }
   size_t done = 0;
   while (done < out.size()) {
@@ -207,10 +224,14 @@ size_t Kernel::read(int handle, std::span<uint8_t> out) {
 
 void Kernel::write(int handle, std::span<const uint8_t> data) {
   OpenFile& f = impl_->file_of(handle);
-  if (!wants_write(f.access)) throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for reading");
+  if (!wants_write(f.access))
+    throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for reading");
   switch (f.kind) {
-    case OpenFile::Kind::con: impl_->con_write(data); return;
-    case OpenFile::Kind::nul: return;
+    case OpenFile::Kind::con:
+      impl_->con_write(data);
+      return;
+    case OpenFile::Kind::nul:
+      return;
     case OpenFile::Kind::aux:
       if (data.empty()) return;
       throw Error(Err::device_timeout, "Device timeout on AUX");
@@ -219,7 +240,8 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
       f.printed = true;
       if (!impl_->machine.printer().write(data)) throw Error(Err::device_fault, "Device fault on PRN");
       return;
-    case OpenFile::Kind::file: break;
+    case OpenFile::Kind::file:
+      break;
   }
   if (f.failure) throw *f.failure;
   Drive& d = impl_->drive(f.drive);

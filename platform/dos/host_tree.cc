@@ -47,7 +47,8 @@ std::vector<Entry> list(const fs::path& root, const fs::path& dir) {
   std::vector<Entry> out;
   for (auto& [host, dos] : names) {
     if (std::any_of(out.begin(), out.end(), [&](const Entry& e) { return e.dos_name == dos; })) continue;
-    if (std::optional<bool> is_dir = visible_as_directory(root, dir / host)) out.push_back({host, dos, *is_dir});
+    if (std::optional<bool> is_dir = visible_as_directory(root, dir / host))
+      out.push_back({host, dos, *is_dir});
   }
   std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.dos_name < b.dos_name; });
   return out;

@@ -8,7 +8,8 @@
 
 namespace dos {
 
-Kernel::Impl::Impl(Kernel& k, pc::Machine& m) : kernel(k), machine(m), memory(m.memory(), kFirstMcb, kMemoryEnd) {}
+Kernel::Impl::Impl(Kernel& k, pc::Machine& m)
+    : kernel(k), machine(m), memory(m.memory(), kFirstMcb, kMemoryEnd) {}
 
 Kernel::Kernel(pc::Machine& machine, const ProgramTable& programs)
     : machine_(machine), programs_(programs), impl_(std::make_unique<Impl>(*this, machine)) {

@@ -60,7 +60,7 @@ struct Date {
 struct MemoryBlock {
   uint16_t segment = 0;  // first paragraph of the block (its MCB sits just below)
   uint16_t paragraphs = 0;
-  uint16_t owner = 0;    // PSP segment of the owning program
+  uint16_t owner = 0;  // PSP segment of the owning program
   friend bool operator==(const MemoryBlock&, const MemoryBlock&) = default;
 };
 
@@ -92,11 +92,11 @@ class Kernel {
   void map_drive(char letter, const std::filesystem::path& host_folder);
   bool drive_exists(char letter) const;
   char current_drive() const;
-  void set_current_drive(char letter);                    // Err::path_not_found for no such drive
-  std::string current_directory(char drive = 0) const;    // "\" or "\TOLVACGA" (0: current drive)
-  void change_directory(std::string_view path);           // Err::path_not_found, nothing changed
+  void set_current_drive(char letter);                  // Err::path_not_found for no such drive
+  std::string current_directory(char drive = 0) const;  // "\" or "\TOLVACGA" (0: current drive)
+  void change_directory(std::string_view path);         // Err::path_not_found, nothing changed
   std::optional<std::filesystem::path> drive_folder(char letter) const;
-  uint64_t free_bytes(char drive = 0) const;  // what a write could still put on the drive
+  uint64_t free_bytes(char drive = 0) const;                   // what a write could still put on the drive
   void set_volume_label(char letter, std::string_view label);  // "" removes it
   std::string volume_label(char letter) const;
 
@@ -135,7 +135,7 @@ class Kernel {
   void rename(std::string_view from, std::string_view to);
   void make_directory(std::string_view name);
   void remove_directory(std::string_view name);
-  uint8_t attributes(std::string_view name) const;  // Err::file_not_found
+  uint8_t attributes(std::string_view name) const;                 // Err::file_not_found
   void set_attributes(std::string_view name, uint8_t attributes);  // read-only, hidden, system, archive
   bool exists(std::string_view name) const;  // a file, a directory or a device; never throws
 

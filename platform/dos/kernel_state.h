@@ -17,9 +17,9 @@
 namespace dos {
 
 inline constexpr int kHandleCount = 20;
-inline constexpr uint16_t kFirstMcb = 0x0100;       // conventional memory from 0100:0000 ...
-inline constexpr uint16_t kMemoryEnd = 0xA000;      // ... up to the video area
-inline constexpr uint16_t kPspParagraphs = 0x10;    // 256 bytes
+inline constexpr uint16_t kFirstMcb = 0x0100;             // conventional memory from 0100:0000 ...
+inline constexpr uint16_t kMemoryEnd = 0xA000;            // ... up to the video area
+inline constexpr uint16_t kPspParagraphs = 0x10;          // 256 bytes
 inline constexpr uint16_t kProgramParagraphs = 0x400;     // what a built-in program is given (16 KiB)
 inline constexpr uint16_t kMinProgramParagraphs = 0x110;  // PSP + 4 KiB, else it does not start
 inline constexpr size_t kMaxEnvironment = 32768;
@@ -69,7 +69,7 @@ struct Process {
 // entry it names when that exists.
 struct Resolved {
   names::Path path;
-  std::filesystem::path dir;           // host folder of path.dirs
+  std::filesystem::path dir;  // host folder of path.dirs
   std::optional<host_tree::Entry> entry;
   std::filesystem::path host() const { return entry ? dir / entry->host_name : dir / path.last; }
   bool names_directory() const { return path.device.empty() && path.last.empty(); }
@@ -82,8 +82,8 @@ struct Kernel::Impl {
   pc::Machine& machine;
   std::map<char, Drive> drives;
   char current_drive = 'C';
-  std::vector<std::unique_ptr<OpenFile>> files;        // null: a free slot
-  std::vector<std::unique_ptr<Process>> processes;     // [0] is DOS itself; back() runs
+  std::vector<std::unique_ptr<OpenFile>> files;            // null: a free slot
+  std::vector<std::unique_ptr<Process>> processes;         // [0] is DOS itself; back() runs
   std::map<uint16_t, std::unique_ptr<Process>> residents;  // by PSP segment
   MemoryChain memory;
   int last_exit_code = 0;

@@ -31,7 +31,8 @@ std::vector<MemoryChain::Mcb> MemoryChain::walk() const {
   uint16_t at = first_;
   for (;;) {
     uint8_t sig = memory_.read8(pc::linear(at, 0));
-    Mcb mcb{at, sig == kLast, memory_.read16(pc::linear(at, kOwnerOffset)), memory_.read16(pc::linear(at, kSizeOffset))};
+    Mcb mcb{at, sig == kLast, memory_.read16(pc::linear(at, kOwnerOffset)),
+            memory_.read16(pc::linear(at, kSizeOffset))};
     uint32_t next = uint32_t(at) + 1 + mcb.size;
     if ((sig != kMiddle && sig != kLast) || next > end_ || (mcb.last && next != end_))
       throw Error(Err::out_of_memory, "Memory control blocks destroyed");
@@ -86,9 +87,8 @@ uint16_t MemoryChain::allocate(uint16_t paragraphs, uint16_t owner, std::string_
     write_name(m.at, name);
     return uint16_t(m.at + 1);
   }
-  throw Error(Err::out_of_memory,
-              "Out of memory: " + std::to_string(paragraphs) + " paragraphs wanted, " +
-                  std::to_string(largest_free()) + " free in one block");
+  throw Error(Err::out_of_memory, "Out of memory: " + std::to_string(paragraphs) + " paragraphs wanted, " +
+                                      std::to_string(largest_free()) + " free in one block");
 }
 
 void MemoryChain::free(uint16_t segment) {
@@ -110,7 +110,8 @@ void MemoryChain::resize(uint16_t segment, uint16_t paragraphs) {
     uint32_t room = m.size;
     if (!m.last && next != chain.end() && next->owner == 0) room += 1u + next->size;
     if (room < paragraphs)
-      throw Error(Err::out_of_memory, "Out of memory: the block can grow to " + std::to_string(room) + " paragraphs");
+      throw Error(Err::out_of_memory,
+                  "Out of memory: the block can grow to " + std::to_string(room) + " paragraphs");
     if (room > m.size) {
       m.size = uint16_t(room);
       m.last = next->last;

@@ -6,8 +6,8 @@ namespace dos::names {
 
 namespace {
 
-constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1", "LPT2",  "LPT3",
-                                         "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
+constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1", "LPT2",
+                                         "LPT3", "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -33,7 +33,8 @@ bool is_name_char(char c) {
 }  // namespace
 
 std::optional<char> drive_prefix(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     return upper(name[0]);
   return std::nullopt;
 }
@@ -82,7 +83,8 @@ Path parse(std::string_view name, char current_drive,
   if (name.empty()) bad_name(name);
   for (char c : name) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u > 0x7E || std::string_view("\"<>|+,;=[] ").find(c) != std::string_view::npos) bad_name(name);
+    if (u < 0x20 || u > 0x7E || std::string_view("\"<>|+,;=[] ").find(c) != std::string_view::npos)
+      bad_name(name);
     if (!wildcards && is_wildcard(c)) bad_name(name);
   }
   Path path;
@@ -106,7 +108,8 @@ Path parse(std::string_view name, char current_drive,
   // A single trailing separator names the directory itself.
   bool trailing = parts.size() > 1 && parts.back().empty();
   if (trailing) parts.pop_back();
-  if (trailing && parts.back().empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
+  if (trailing && parts.back().empty())
+    throw Error(Err::path_not_found, "Path not found: " + std::string(name));
 
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string_view part = parts[i];

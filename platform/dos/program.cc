@@ -2,7 +2,9 @@
 
 namespace dos {
 
-void ProgramTable::add(std::string name, ProgramFactory factory) { programs_[std::move(name)] = std::move(factory); }
+void ProgramTable::add(std::string name, ProgramFactory factory) {
+  programs_[std::move(name)] = std::move(factory);
+}
 
 const ProgramFactory* ProgramTable::find(std::string_view name) const {
   auto it = programs_.find(name);

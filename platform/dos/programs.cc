@@ -120,7 +120,8 @@ std::optional<std::string> Kernel::get_env(std::string_view name) const {
 }
 
 void Kernel::set_env(std::string_view name, std::string_view value) {
-  if (name.empty() || name.find('=') != std::string_view::npos || !valid_env_text(name) || !valid_env_text(value))
+  if (name.empty() || name.find('=') != std::string_view::npos || !valid_env_text(name) ||
+      !valid_env_text(value))
     throw Error(Err::illegal_function_call, "Not an environment setting: " + std::string(name));
   std::string key = upper(name);
   std::vector<std::string> env = impl_->current().env;
@@ -198,7 +199,8 @@ void Kernel::Impl::end_process(bool abandon_files) noexcept {
     int h = p.handles[size_t(i)];
     p.handles[size_t(i)] = -1;
     if (h < 0) continue;
-    if (abandon_files && files[size_t(h)]->refs == 1 && files[size_t(h)]->replacing) files[size_t(h)]->abandoned = true;
+    if (abandon_files && files[size_t(h)]->refs == 1 && files[size_t(h)]->replacing)
+      files[size_t(h)]->abandoned = true;
     try {
       release(h, !abandon_files, false);
     } catch (...) {
@@ -225,12 +227,15 @@ void Kernel::Impl::end_process(bool abandon_files) noexcept {
 
 int Kernel::exec(std::string_view file, std::string_view tail) {
   names::Path p = impl_->parse(file);
-  if (!p.device.empty() || p.last.empty()) throw Error(Err::file_not_found, "File not found: " + std::string(file));
+  if (!p.device.empty() || p.last.empty())
+    throw Error(Err::file_not_found, "File not found: " + std::string(file));
   const Drive& d = impl_->drive(p.drive);
   fs::path dir = host_tree::resolve_dir(d.root, p.dirs);
   std::vector<std::string> candidates;
-  if (p.last.find('.') != std::string::npos) candidates = {p.last};
-  else candidates = {p.last + ".COM", p.last + ".EXE", p.last + ".BAT"};
+  if (p.last.find('.') != std::string::npos)
+    candidates = {p.last};
+  else
+    candidates = {p.last + ".COM", p.last + ".EXE", p.last + ".BAT"};
   std::optional<host_tree::Entry> found;
   for (const std::string& c : candidates) {
     found = host_tree::find(d.root, dir, c);
@@ -253,7 +258,8 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     }
     return impl_->run(path, program_tail, [factory](const ProgramStart& start, Process& proc) {
       proc.program = (*factory)(start);
-      if (!proc.program) throw Error(Err::advanced_feature_unavailable, "Program did not start: " + start.path);
+      if (!proc.program)
+        throw Error(Err::advanced_feature_unavailable, "Program did not start: " + start.path);
       return proc.program->run();
     });
   };
@@ -275,7 +281,10 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     }
     return run_builtin("command", comspec, " /C " + full + std::string(tail));
   }
-  bool host_program = head.starts_with("\x7f" "ELF") || head.starts_with("#!");
+  bool host_program = head.starts_with(
+                          "\x7f"
+                          "ELF") ||
+                      head.starts_with("#!");
   ForeignKind kind = host_program ? ForeignKind::host_executable : ForeignKind::dos_binary;
   if (!impl_->foreign) {
     std::string message = host_program ? "Cannot run host programs yet" : "Cannot run DOS programs yet";

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -49,7 +49,11 @@ inline std::filesystem::path make_temp_dir(const char* prefix) {
 }
 
 struct DosFixture {
-  DosFixture() : root(make_temp_dir("tolva-dos-")), outside(make_temp_dir("o")), machine(config(outside)), dos(machine, programs) {
+  DosFixture()
+      : root(make_temp_dir("tolva-dos-")),
+        outside(make_temp_dir("o")),
+        machine(config(outside)),
+        dos(machine, programs) {
     machine.set_host(&host);
     dos.map_drive('C', root);
   }
@@ -108,7 +112,8 @@ struct DosFixture {
   // One row of the CGA text screen, trailing blanks dropped.
   std::string text_row(int row) {
     std::string s;
-    for (int col = 0; col < 80; ++col) s += char(machine.memory().read8(pc::linear(pc::kCgaSegment, uint16_t((row * 80 + col) * 2))));
+    for (int col = 0; col < 80; ++col)
+      s += char(machine.memory().read8(pc::linear(pc::kCgaSegment, uint16_t((row * 80 + col) * 2))));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
 
@@ -133,7 +138,8 @@ class LambdaProgram : public dos::Program {
 };
 
 inline void add_program(dos::ProgramTable& table, const std::string& name, LambdaProgram::Body body) {
-  table.add(name, [body](const dos::ProgramStart& start) { return std::make_unique<LambdaProgram>(start, body); });
+  table.add(name,
+            [body](const dos::ProgramStart& start) { return std::make_unique<LambdaProgram>(start, body); });
 }
 
 template <class F>

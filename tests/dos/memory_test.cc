@@ -11,9 +11,15 @@ using dos_test::error_of;
 
 class Memory : public dos_test::DosFixture, public ::testing::Test {
  protected:
-  uint8_t mcb_signature(uint16_t segment) { return machine.memory().read8(pc::linear(uint16_t(segment - 1), 0)); }
-  uint16_t mcb_owner(uint16_t segment) { return machine.memory().read16(pc::linear(uint16_t(segment - 1), 1)); }
-  uint16_t mcb_size(uint16_t segment) { return machine.memory().read16(pc::linear(uint16_t(segment - 1), 3)); }
+  uint8_t mcb_signature(uint16_t segment) {
+    return machine.memory().read8(pc::linear(uint16_t(segment - 1), 0));
+  }
+  uint16_t mcb_owner(uint16_t segment) {
+    return machine.memory().read16(pc::linear(uint16_t(segment - 1), 1));
+  }
+  uint16_t mcb_size(uint16_t segment) {
+    return machine.memory().read16(pc::linear(uint16_t(segment - 1), 3));
+  }
 };
 
 TEST_F(Memory, ChainInConventionalMemoryUpToTheVideoArea) {
@@ -125,7 +131,8 @@ TEST_F(Memory, EnvironmentBlockFollowsTheSettings) {
   dos.set_env("COMSPEC", "C:\\COMMAND.COM");
   dos.set_env("path", "C:\\;C:\\TOLVACGA");
   std::string block;
-  for (uint16_t i = 0; i < 48; ++i) block += char(machine.memory().read8(pc::linear(dos.environment_segment(), i)));
+  for (uint16_t i = 0; i < 48; ++i)
+    block += char(machine.memory().read8(pc::linear(dos.environment_segment(), i)));
   const char expected[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\;C:\\TOLVACGA\0\0";
   EXPECT_EQ(block.substr(0, sizeof expected - 1), std::string(expected, sizeof expected - 1));
   EXPECT_EQ(dos.get_env("Path"), "C:\\;C:\\TOLVACGA");

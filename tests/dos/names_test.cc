@@ -13,7 +13,9 @@ namespace names = dos::names;
 names::Path parse(std::string_view name, bool wildcards = false) {
   return names::parse(
       name, 'C',
-      [](char d) { return d == 'C' ? std::vector<std::string>{"TOLVACGA", "PLF"} : std::vector<std::string>{}; },
+      [](char d) {
+        return d == 'C' ? std::vector<std::string>{"TOLVACGA", "PLF"} : std::vector<std::string>{};
+      },
       wildcards);
 }
 
@@ -95,22 +97,24 @@ TEST(Names, WildcardsOnlyInTheLastComponentWhenAsked) {
 }
 
 TEST(Names, DevicesInAnyFolderWithExtensionOrColon) {
-  for (const char* name : {"PRN", "prn:", "C:\\TOLVACGA\\NUL", "nul.txt", "lpt1:", "Con", "..\\aux", "com1.dat"}) {
+  for (const char* name :
+       {"PRN", "prn:", "C:\\TOLVACGA\\NUL", "nul.txt", "lpt1:", "Con", "..\\aux", "com1.dat"}) {
     names::Path p = parse(name);
     EXPECT_FALSE(p.device.empty()) << name;
     EXPECT_EQ(names::format(p), p.device) << name;
   }
   EXPECT_EQ(parse("prn:").device, "PRN");
   EXPECT_EQ(parse("nul.txt").device, "NUL");
-  for (const char* name : {"PRNX", "PRN1", "CONSOLE.TXT", "LPT4", "COM5"}) EXPECT_TRUE(parse(name).device.empty()) << name;
+  for (const char* name : {"PRNX", "PRN1", "CONSOLE.TXT", "LPT4", "COM5"})
+    EXPECT_TRUE(parse(name).device.empty()) << name;
   EXPECT_EQ(error_of("prn:.txt"), Err::bad_file_name);
 }
 
 TEST(Names, HostNamesVisibleOnlyWhenAlready83) {
   EXPECT_EQ(names::dos_name_of_host("tolva.cfg"), "TOLVA.CFG");
   EXPECT_EQ(names::dos_name_of_host("Icons"), "ICONS");
-  for (const char* host : {".git", "README.markdown", "longfilename.txt", "a b.txt", "x.", "a.b.c", "caf\xc3\xa9", "NUL",
-                           "con.txt", ".~tolva-AbC123"})
+  for (const char* host : {".git", "README.markdown", "longfilename.txt", "a b.txt", "x.", "a.b.c",
+                           "caf\xc3\xa9", "NUL", "con.txt", ".~tolva-AbC123"})
     EXPECT_FALSE(names::dos_name_of_host(host).has_value()) << host;
 }
 
@@ -120,14 +124,27 @@ TEST(Names, MatchesPatternsAsDosDoes) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "A.CGA", true},        {"*.*", "README", true},       {"*.CGA", "DISK.CGA", true},
-      {"*.CGA", "DISK.CG", false},   {"*.CGA", "ICONS.DAT", false}, {"A?B.*", "AXB.TXT", true},
-      {"A?B.*", "AB.TXT", false},    {"A?.*", "A.TXT", true},       {"*", "README", true},
-      {"*", "README.TXT", false},    {"*.", "README", true},        {"AB*XY.*", "ABCDEF.Q", true},
-      {"????????.???", "X", true},   {"X", "X", true},              {"X", "XY", false},
-      {"*.*", "..", true},           {"*.C*", "A.CGA", true},       {"*.C*", "A.DAT", false},
+      {"*.*", "A.CGA", true},
+      {"*.*", "README", true},
+      {"*.CGA", "DISK.CGA", true},
+      {"*.CGA", "DISK.CG", false},
+      {"*.CGA", "ICONS.DAT", false},
+      {"A?B.*", "AXB.TXT", true},
+      {"A?B.*", "AB.TXT", false},
+      {"A?.*", "A.TXT", true},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"*.", "README", true},
+      {"AB*XY.*", "ABCDEF.Q", true},
+      {"????????.???", "X", true},
+      {"X", "X", true},
+      {"X", "XY", false},
+      {"*.*", "..", true},
+      {"*.C*", "A.CGA", true},
+      {"*.C*", "A.DAT", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(names::matches(c.name, c.pattern), c.match) << c.pattern << " " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(names::matches(c.name, c.pattern), c.match) << c.pattern << " " << c.name;
 }
 
 }  // namespace

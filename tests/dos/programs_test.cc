@@ -11,7 +11,9 @@ using dos_test::error_of;
 
 class Programs : public dos_test::DosFixture, public ::testing::Test {
  protected:
-  void stub(const std::string& host, const std::string& program) { write_host(host, "TOLVA-PROGRAM " + program + "\r\n"); }
+  void stub(const std::string& host, const std::string& program) {
+    write_host(host, "TOLVA-PROGRAM " + program + "\r\n");
+  }
 
   // stderr of the caller into a file while `f` runs.
   template <class F>
@@ -37,7 +39,8 @@ TEST_F(Programs, StubRunsItsProgramWithNameTailPspAndTrace) {
     tail = s.tail;
     uint16_t psp = s.dos.current_psp();
     uint8_t n = machine.memory().read8(pc::linear(psp, 0x80));
-    for (int i = 0; i <= n; ++i) psp_tail += char(machine.memory().read8(pc::linear(psp, uint16_t(0x81 + i))));
+    for (int i = 0; i <= n; ++i)
+      psp_tail += char(machine.memory().read8(pc::linear(psp, uint16_t(0x81 + i))));
     EXPECT_EQ(machine.memory().read16(pc::linear(psp, 0x2C)), s.dos.environment_segment());
     EXPECT_EQ(machine.memory().read16(pc::linear(psp, 0)), 0x20CD);
     return 7;
@@ -125,7 +128,8 @@ TEST_F(Programs, ChildSharesDirectoriesInheritsHandlesAndGetsACopyOfTheEnvironme
     s.dos.set_current_drive('D');
     child_path_setting = s.dos.get_env("path").value_or("");
     s.dos.set_env("CHILD", "1");
-    for (uint16_t i = 0; i < 64; ++i) env_block += char(machine.memory().read8(pc::linear(s.dos.environment_segment(), i)));
+    for (uint16_t i = 0; i < 64; ++i)
+      env_block += char(machine.memory().read8(pc::linear(s.dos.environment_segment(), i)));
     s.dos.print("from the child");
     return 0;
   });
@@ -150,7 +154,9 @@ TEST_F(Programs, ChildSharesDirectoriesInheritsHandlesAndGetsACopyOfTheEnvironme
 TEST_F(Programs, WhatCannotRunFailsWithAMessage) {
   stub("ODD.EXE", "no-such-program");
   write_host("TOOL.COM", "#!/bin/sh\necho host\n");
-  write_host("ELF.EXE", "\x7f" "ELF\x02\x01\x01");
+  write_host("ELF.EXE",
+             "\x7f"
+             "ELF\x02\x01\x01");
   write_host("GAME.EXE", "MZ\x90\x00");
   struct Case {
     const char* file;
@@ -173,12 +179,13 @@ TEST_F(Programs, WhatCannotRunFailsWithAMessage) {
 
 TEST_F(Programs, ForeignRunnerRunsAsAProcess) {
   write_host("TOOL.COM", "#!/bin/sh\n");
-  dos.set_foreign_runner([&](const ProgramStart& s, dos::ForeignKind kind, const std::filesystem::path& file) {
-    EXPECT_EQ(kind, dos::ForeignKind::host_executable);
-    EXPECT_EQ(file.filename(), "TOOL.COM");
-    EXPECT_NE(s.dos.current_psp(), 0);
-    return 5;
-  });
+  dos.set_foreign_runner(
+      [&](const ProgramStart& s, dos::ForeignKind kind, const std::filesystem::path& file) {
+        EXPECT_EQ(kind, dos::ForeignKind::host_executable);
+        EXPECT_EQ(file.filename(), "TOOL.COM");
+        EXPECT_NE(s.dos.current_psp(), 0);
+        return 5;
+      });
   uint16_t root_psp = dos.current_psp();
   EXPECT_EQ(dos.exec("TOOL", " x"), 5);
   EXPECT_EQ(dos.current_psp(), root_psp);

@@ -51,7 +51,8 @@ TEST_F(Search, PatternsAndAttributeMask) {
       {"\\tolvaCGA\\icons\\*.BMP", 63, V{}},
       {"\\*.*", attr::directory, V{"TOLVACGA"}},  // no "." or ".." at the root
   };
-  for (const Case& c : cases) EXPECT_EQ(names(c.pattern, c.mask), c.expected) << c.pattern << " " << int(c.mask);
+  for (const Case& c : cases)
+    EXPECT_EQ(names(c.pattern, c.mask), c.expected) << c.pattern << " " << int(c.mask);
   EXPECT_EQ(error_of([&] { names("\\NOWHERE\\*.*", 0); }), Err::path_not_found);
 }
 
