@@ -15,16 +15,14 @@ constexpr uint8_t kIntensity = 0x08;
 constexpr uint8_t kBlack = 0;
 
 // Colours 1-3 of the 320x200 palettes (without intensity).
-constexpr uint8_t kPalette0[3] = {2, 4, 6};  // green, red, brown
-constexpr uint8_t kPalette1[3] = {3, 5, 7};  // cyan, magenta, white
+constexpr uint8_t kPalette0[3] = {2, 4, 6};     // green, red, brown
+constexpr uint8_t kPalette1[3] = {3, 5, 7};     // cyan, magenta, white
 constexpr uint8_t kPaletteMono[3] = {3, 4, 7};  // cyan, red, white: the palette the B/W bit gives on RGB
 
 }  // namespace
 
 Cga::Cga(Machine& machine)
-    : machine_(machine),
-      memory_(new uint8_t[kMemorySize]()),
-      seen_memory_(new uint8_t[kMemorySize]()) {
+    : machine_(machine), memory_(new uint8_t[kMemorySize]()), seen_memory_(new uint8_t[kMemorySize]()) {
   Memory& mem = machine_.memory();
   mem.map_video_page(linear(kCgaSegment, 0), memory_.get());
   mem.map_video_page(linear(kCgaSegment, 0x4000), memory_.get());
@@ -42,7 +40,8 @@ Cga::Cga(Machine& machine)
 Cga::~Cga() {
   Memory& mem = machine_.memory();
   // Another adapter may have taken the page over (the Hercules card's second page).
-  if (mem.page_buffer(linear(kCgaSegment, 0)) == memory_.get()) mem.map_video_page(linear(kCgaSegment, 0), nullptr);
+  if (mem.page_buffer(linear(kCgaSegment, 0)) == memory_.get())
+    mem.map_video_page(linear(kCgaSegment, 0), nullptr);
   if (mem.page_buffer(linear(kCgaSegment, 0x4000)) == memory_.get())
     mem.map_video_page(linear(kCgaSegment, 0x4000), nullptr);
 }
@@ -56,9 +55,8 @@ uint8_t Cga::in(uint16_t port) {
     case kStatusPort: {
       // No beam to follow: each read moves on through display, horizontal retrace, vertical
       // retrace and horizontal retrace again, so both kinds of wait-for-retrace loop end.
-      static constexpr uint8_t kPhases[4] = {0, kStatusDisplayInactive,
-                                             kStatusDisplayInactive | kStatusVerticalRetrace,
-                                             kStatusDisplayInactive};
+      static constexpr uint8_t kPhases[4] = {
+          0, kStatusDisplayInactive, kStatusDisplayInactive | kStatusVerticalRetrace, kStatusDisplayInactive};
       uint8_t status = kPhases[status_reads_++ % 4];
       if (light_pen_triggered_) status |= kStatusLightPenTriggered;
       return status;
@@ -165,9 +163,9 @@ uint32_t Cga::graphics_offset(int y, int byte_in_row) const {
 void Cga::render_four_colours(Picture& out) const {
   uint8_t colours[4];
   colours[0] = colour_select_ & kColourMask;
-  const uint8_t* palette = (mode_control_ & kModeMonochrome) ? kPaletteMono
+  const uint8_t* palette = (mode_control_ & kModeMonochrome)    ? kPaletteMono
                            : (colour_select_ & kColourPalette1) ? kPalette1
-                                                                 : kPalette0;
+                                                                : kPalette0;
   const uint8_t intensity = (colour_select_ & kColourIntensity) ? kIntensity : 0;
   for (int i = 0; i < 3; ++i) colours[i + 1] = uint8_t(palette[i] | intensity);
   for (int y = 0; y < kHeight; ++y) {

@@ -13,7 +13,9 @@ constexpr uint8_t kWidths[Crtc6845::kRegisterCount] = {
     0x3F, 0xFF,              // light pen
 };
 
-bool readable(uint8_t index) { return index >= Crtc6845::kCursorAddressHigh && index < Crtc6845::kRegisterCount; }
+bool readable(uint8_t index) {
+  return index >= Crtc6845::kCursorAddressHigh && index < Crtc6845::kRegisterCount;
+}
 bool writable(uint8_t index) { return index < Crtc6845::kLightPenHigh; }
 
 }  // namespace

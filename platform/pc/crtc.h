@@ -52,8 +52,12 @@ class Crtc6845 {
   void load(std::span<const uint8_t> table);
 
   // Word addresses (14 bits) in the adapter's memory.
-  uint16_t start_address() const { return uint16_t((regs_[kStartAddressHigh] << 8) | regs_[kStartAddressLow]); }
-  uint16_t cursor_address() const { return uint16_t((regs_[kCursorAddressHigh] << 8) | regs_[kCursorAddressLow]); }
+  uint16_t start_address() const {
+    return uint16_t((regs_[kStartAddressHigh] << 8) | regs_[kStartAddressLow]);
+  }
+  uint16_t cursor_address() const {
+    return uint16_t((regs_[kCursorAddressHigh] << 8) | regs_[kCursorAddressLow]);
+  }
   uint8_t cursor_start_line() const { return regs_[kCursorStart] & kCursorLineMask; }
   uint8_t cursor_end_line() const { return regs_[kCursorEnd] & kCursorLineMask; }
   CursorMode cursor_mode() const { return CursorMode(regs_[kCursorStart] & kCursorModeMask); }

@@ -22,13 +22,9 @@ GlyphRom::GlyphRom() {
   for (int code = 255; code >= 0; --code) code_by_rows_[pack(kCgaGlyphData[code])] = uint8_t(code);
 }
 
-const GlyphRom::CgaGlyph& GlyphRom::cga(uint8_t code) const {
-  return kCgaGlyphData[code];
-}
+const GlyphRom::CgaGlyph& GlyphRom::cga(uint8_t code) const { return kCgaGlyphData[code]; }
 
-const GlyphRom::MdaGlyph& GlyphRom::mda(uint8_t code) const {
-  return kMdaGlyphData[code];
-}
+const GlyphRom::MdaGlyph& GlyphRom::mda(uint8_t code) const { return kMdaGlyphData[code]; }
 
 char32_t GlyphRom::unicode(uint8_t code) const { return kCodePage437[code]; }
 

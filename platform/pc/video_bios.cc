@@ -63,8 +63,8 @@ constexpr ModeInfo kModes[kLastCgaMode + 1] = {
     {80, 0x1000, kBlink | kEnable | Cga::kMode80Columns, &kCrtc80Columns},
     {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics, &kCrtcGraphics},
     {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics | Cga::kModeMonochrome, &kCrtcGraphics},
-    {80, 0x4000,
-     kEnable | Cga::kModeGraphics | Cga::kModeMonochrome | Cga::kModeHighResolution, &kCrtcGraphics},
+    {80, 0x4000, kEnable | Cga::kModeGraphics | Cga::kModeMonochrome | Cga::kModeHighResolution,
+     &kCrtcGraphics},
 };
 
 // Light pen latch lag in character positions, by mode.
@@ -222,11 +222,13 @@ void VideoBios::set_mode(uint8_t mode) {
   bda.set_colour_select(colour_select);
 
   // Video off while the timing changes, as the BIOS does to spare the monitor.
-  ports.out(uint16_t(Cga::kCrtcBase + kModeControlOffset), uint8_t(info.mode_control & ~Cga::kModeVideoEnable));
+  ports.out(uint16_t(Cga::kCrtcBase + kModeControlOffset),
+            uint8_t(info.mode_control & ~Cga::kModeVideoEnable));
   for (size_t r = 0; r < info.crtc->size(); ++r) crtc_out(Crtc6845::Register(r), (*info.crtc)[r]);
 
   if (mode <= 3) {
-    for (uint32_t offset = 0; offset < Cga::kMemorySize; offset += 2) mem.write16(cga_address(offset), kBlankTextCell);
+    for (uint32_t offset = 0; offset < Cga::kMemorySize; offset += 2)
+      mem.write16(cga_address(offset), kBlankTextCell);
   } else {
     mem.fill(cga_address(0), Cga::kMemorySize, 0);
   }
@@ -257,7 +259,8 @@ void VideoBios::set_cursor_position(uint8_t page, uint8_t row, uint8_t column) {
 void VideoBios::update_hardware_cursor() {
   BiosData& bda = machine_.bda();
   uint8_t page = bda.active_page();
-  uint16_t address = uint16_t(bda.video_page_start() / 2 + bda.cursor_row(page) * columns() + bda.cursor_column(page));
+  uint16_t address =
+      uint16_t(bda.video_page_start() / 2 + bda.cursor_row(page) * columns() + bda.cursor_column(page));
   crtc_out(Crtc6845::kCursorAddressHigh, uint8_t(address >> 8));
   crtc_out(Crtc6845::kCursorAddressLow, uint8_t(address));
 }
@@ -288,7 +291,8 @@ void VideoBios::read_light_pen(Regs& regs) {
   ports.out(uint16_t(base + kLightPenResetOffset), 0);
 
   uint8_t mode = bda.video_mode();
-  int position = int(latch) - bda.video_page_start() / 2 - kLightPenAdjust[std::min<uint8_t>(mode, kMonoMode)];
+  int position =
+      int(latch) - bda.video_page_start() / 2 - kLightPenAdjust[std::min<uint8_t>(mode, kMonoMode)];
   position = std::max(position, 0);
   regs.set_ah(1);
   if (graphics_mode()) {
@@ -336,7 +340,8 @@ void VideoBios::scroll_text(int top, int left, int bottom, int right, int lines,
     int from = up ? row + lines : row - lines;
     bool blank = i >= height - lines;
     for (int column = left; column <= right; ++column)
-      mem.write16(cell(row, column), blank ? uint16_t((attribute << 8) | ' ') : mem.read16(cell(from, column)));
+      mem.write16(cell(row, column),
+                  blank ? uint16_t((attribute << 8) | ' ') : mem.read16(cell(from, column)));
   }
 }
 
@@ -351,7 +356,8 @@ void VideoBios::scroll_graphics(int top, int left, int bottom, int right, int li
     int from = up ? y + shift : y - shift;
     bool blank = i >= height - shift;
     for (int b = first_byte; b <= last_byte; ++b)
-      mem.write8(cga_address(graphics_offset(y, b)), blank ? fill : mem.read8(cga_address(graphics_offset(from, b))));
+      mem.write8(cga_address(graphics_offset(y, b)),
+                 blank ? fill : mem.read8(cga_address(graphics_offset(from, b))));
   }
 }
 
@@ -407,7 +413,8 @@ void VideoBios::read_char_attr(Regs& regs) {
   }
 }
 
-void VideoBios::write_chars(uint8_t code, uint8_t attribute, uint8_t page, uint16_t count, bool with_attribute) {
+void VideoBios::write_chars(uint8_t code, uint8_t attribute, uint8_t page, uint16_t count,
+                            bool with_attribute) {
   BiosData& bda = machine_.bda();
   Memory& mem = machine_.memory();
   if (!graphics_mode()) {

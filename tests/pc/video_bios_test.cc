@@ -1,3 +1,5 @@
+#include "platform/pc/video_bios.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "platform/pc/crtc.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/speaker.h"
-#include "platform/pc/video_bios.h"
 #include "tests/pc/video_machine.h"
 
 namespace pc {

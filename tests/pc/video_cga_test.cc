@@ -39,8 +39,8 @@ TEST(VideoCgaMemory, PixelsLieInTwoBanks) {
 
 TEST(VideoCgaPorts, EachPortIsClaimedWithADescription) {
   VideoMachine v;
-  for (uint16_t port : {Cga::kCrtcIndexPort, Cga::kCrtcDataPort, Cga::kModeControlPort, Cga::kColourSelectPort,
-                        Cga::kStatusPort})
+  for (uint16_t port : {Cga::kCrtcIndexPort, Cga::kCrtcDataPort, Cga::kModeControlPort,
+                        Cga::kColourSelectPort, Cga::kStatusPort})
     EXPECT_NE(v.machine.ports().describe(port), "") << std::hex << port;
 }
 
@@ -59,8 +59,8 @@ TEST(VideoCgaPorts, StatusShowsBothRetracesComingAndGoing) {
   // The usual waits: for the end of a retrace, then for its start; each must end.
   for (uint8_t bit : {Cga::kStatusDisplayInactive, Cga::kStatusVerticalRetrace}) {
     int reads = 0;
-    while ((ports.in(Cga::kStatusPort) & bit) && reads < 100) ++reads;
-    while (!(ports.in(Cga::kStatusPort) & bit) && reads < 100) ++reads;
+    while ((ports.in(Cga::kStatusPort)&bit) && reads < 100) ++reads;
+    while (!(ports.in(Cga::kStatusPort)&bit) && reads < 100) ++reads;
     EXPECT_LT(reads, 10) << int(bit);
   }
   // A vertical retrace is never seen while the display is drawing.
@@ -105,7 +105,7 @@ struct TextPicture : ::testing::Test {
 };
 
 TEST_F(TextPicture, CellsShowGlyphsInTheirAttributeColours) {
-  put(0, 0, 'A', 0x1E);   // yellow on blue
+  put(0, 0, 'A', 0x1E);    // yellow on blue
   put(24, 79, 'g', 0x4F);  // white on red
   v.set_cursor(10, 10);    // out of the way
   Picture p = render();
@@ -149,7 +149,7 @@ TEST_F(TextPicture, HardwareCursorFollowsTheCrtc) {
 }
 
 TEST_F(TextPicture, StartAddressScrollsTheDisplayedPage) {
-  v.int10(0x05, 1);  // page 1 starts at 0x1000
+  v.int10(0x05, 1);           // page 1 starts at 0x1000
   put(0, 0, 0xDB, 0x02, 80);  // page 0
   v.set_cga_byte(0x1000, 'A');
   v.set_cga_byte(0x1001, 0x0C);

@@ -83,13 +83,11 @@ TEST(VideoCrtc, CursorShape) {
     const char* lines;  // which of 8 lines the cursor covers
   };
   const Case cases[] = {
-      {0x06, 0x07, "......##"},
-      {0x00, 0x07, "########"},
-      {0x03, 0x03, "...#...."},
-      {0x06, 0x01, "##....##"},  // start after end wraps round the cell
-      {0x26, 0x07, "........"},  // bits 5-6 = 01: no cursor
-      {0x46, 0x07, "......##"},  // blinking modes still show it
-      {0x0E, 0x0F, "........"},  // below an 8-line cell
+      {0x06, 0x07, "......##"}, {0x00, 0x07, "########"},
+      {0x03, 0x03, "...#...."}, {0x06, 0x01, "##....##"},  // start after end wraps round the cell
+      {0x26, 0x07, "........"},                            // bits 5-6 = 01: no cursor
+      {0x46, 0x07, "......##"},                            // blinking modes still show it
+      {0x0E, 0x0F, "........"},                            // below an 8-line cell
   };
   for (const Case& c : cases) {
     Crtc6845 crtc;

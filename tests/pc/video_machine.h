@@ -29,8 +29,12 @@ struct VideoMachine {
     int10(0x02, 0, uint16_t(page << 8), 0, uint16_t((row << 8) | column));
   }
   uint8_t cga_byte(uint32_t offset) { return machine.memory().read8(linear(kCgaSegment, uint16_t(offset))); }
-  void set_cga_byte(uint32_t offset, uint8_t v) { machine.memory().write8(linear(kCgaSegment, uint16_t(offset)), v); }
-  uint16_t cga_word(uint32_t offset) { return machine.memory().read16(linear(kCgaSegment, uint16_t(offset))); }
+  void set_cga_byte(uint32_t offset, uint8_t v) {
+    machine.memory().write8(linear(kCgaSegment, uint16_t(offset)), v);
+  }
+  uint16_t cga_word(uint32_t offset) {
+    return machine.memory().read16(linear(kCgaSegment, uint16_t(offset)));
+  }
 };
 
 }  // namespace pc::testing
