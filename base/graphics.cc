@@ -167,7 +167,8 @@ void Graphics::fill(Number fx, Number fy, Number paint, Number border) {
   const bool paint_white = is_white(paint), border_white = is_white(border);
   std::vector<bool> visited(size_t(cga::kWidth) * cga::kHeight);
   auto fillable = [&](int x, int y) {
-    return cga::on_screen(x, y) && !visited[size_t(y) * cga::kWidth + size_t(x)] && pixel(x, y) != border_white;
+    return cga::on_screen(x, y) && !visited[size_t(y) * cga::kWidth + size_t(x)] &&
+           pixel(x, y) != border_white;
   };
   std::vector<std::pair<int, int>> seeds{{sx, sy}};
   while (!seeds.empty()) {
@@ -195,7 +196,8 @@ void Graphics::fill(Number fx, Number fy, Number paint, Number border) {
 void Graphics::paint_cell(int row, int column, std::span<const uint8_t, 8> glyph_rows) {
   int x = 8 * (column - 1), y = 8 * (row - 1);
   if (!cga::on_screen(x, y)) return;
-  for (int i = 0; i < 8; ++i) machine_.memory().write8(cga_address(cga::pixel_offset(x, y + i)), glyph_rows[i]);
+  for (int i = 0; i < 8; ++i)
+    machine_.memory().write8(cga_address(cga::pixel_offset(x, y + i)), glyph_rows[i]);
 }
 
 void Graphics::scroll_text_up() {

@@ -1,7 +1,6 @@
-#include "base/item_list.h"
-
 #include <cmath>
 
+#include "base/item_list.h"
 #include "platform/dos/error.h"
 
 namespace base {
@@ -15,7 +14,8 @@ ItemList parse_item_list(FieldReader& in) {
   ItemList list;
   list.count = in.read_number();
   // The table has 50 entries; a count beyond them cannot be held.
-  if (list.count >= ItemList::kCapacity + 1) throw dos::Error(dos::Err::subscript_out_of_range, "Item list too long");
+  if (list.count >= ItemList::kCapacity + 1)
+    throw dos::Error(dos::Err::subscript_out_of_range, "Item list too long");
   for (int k = 1; k <= list.loaded(); ++k) list.entry(k) = in.read_text();
   return list;
 }

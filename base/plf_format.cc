@@ -5,12 +5,12 @@
 namespace base {
 
 std::array<std::string*, PlfRecord::kFields> PlfRecord::fields() {
-  return {&description, &program_type, &icon_name, &drive,          &directory,
+  return {&description, &program_type, &icon_name,  &drive,          &directory,
           &file_name,   &position_x,   &position_y, &disk_to_request};
 }
 
 std::array<const std::string*, PlfRecord::kFields> PlfRecord::fields() const {
-  return {&description, &program_type, &icon_name, &drive,          &directory,
+  return {&description, &program_type, &icon_name,  &drive,          &directory,
           &file_name,   &position_x,   &position_y, &disk_to_request};
 }
 

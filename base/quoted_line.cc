@@ -6,7 +6,8 @@ namespace base {
 
 void check_quotable(std::string_view text) {
   if (text.find_first_of("\"\r\n\x1A") != std::string_view::npos)
-    throw dos::Error(dos::Err::illegal_function_call, "A double quote or line break cannot be stored in a field");
+    throw dos::Error(dos::Err::illegal_function_call,
+                     "A double quote or line break cannot be stored in a field");
 }
 
 std::string quoted_field_line(std::span<const Field> fields) {

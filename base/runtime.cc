@@ -9,16 +9,21 @@
 namespace base {
 
 Runtime::Runtime(const dos::ProgramStart& start)
-    : dos_(start.dos), machine_(start.machine), screen_(machine_), keyboard_(machine_, screen_), files_(dos_) {}
+    : dos_(start.dos),
+      machine_(start.machine),
+      screen_(machine_),
+      keyboard_(machine_, screen_),
+      files_(dos_) {}
 
-Number Runtime::now() const {
-  return Number(machine_.timer().seconds_since_midnight());
+Number Runtime::now() const { return Number(machine_.timer().seconds_since_midnight()); }
+
+void Runtime::tone(int frequency_hz, int64_t duration_us) {
+  machine_.speaker().play(frequency_hz, duration_us);
 }
 
-void Runtime::tone(int frequency_hz, int64_t duration_us) { machine_.speaker().play(frequency_hz, duration_us); }
-
 void Runtime::run_command(std::string_view command) {
-  if (command.size() > kMaxCommand) throw dos::Error(dos::Err::illegal_function_call, "Command line too long");
+  if (command.size() > kMaxCommand)
+    throw dos::Error(dos::Err::illegal_function_call, "Command line too long");
   std::string interpreter = dos_.get_env("COMSPEC").value_or("\\COMMAND.COM");
   if (interpreter.empty()) interpreter = "\\COMMAND.COM";
   std::string tail;

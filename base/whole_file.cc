@@ -5,7 +5,8 @@
 
 namespace base {
 
-ReadFile::ReadFile(dos::Kernel& dos, std::string_view name) : dos_(dos), handle_(dos.open(name, dos::Access::read)) {}
+ReadFile::ReadFile(dos::Kernel& dos, std::string_view name)
+    : dos_(dos), handle_(dos.open(name, dos::Access::read)) {}
 
 ReadFile::~ReadFile() {
   try {

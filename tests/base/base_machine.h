@@ -18,7 +18,8 @@ namespace base_test {
 
 inline std::filesystem::path make_temp_root() {
   std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("tolva-base-" + std::to_string(rd()) + std::to_string(rd()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("tolva-base-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(dir / "TOLVACGA" / "PLF");
   return dir;
 }
@@ -60,7 +61,8 @@ inline pc::MachineConfig virtual_machine() {
 }
 
 struct BaseMachine {
-  explicit BaseMachine(pc::MachineConfig config = virtual_machine()) : machine(config), dos(machine, programs) {
+  explicit BaseMachine(pc::MachineConfig config = virtual_machine())
+      : machine(config), dos(machine, programs) {
     dos.map_drive('C', root);
     dos.set_current_drive('C');
     machine.set_host(&host);
@@ -71,7 +73,9 @@ struct BaseMachine {
     std::filesystem::remove_all(root, ignored);
   }
 
-  std::filesystem::path host_path(std::string_view relative) const { return root / std::filesystem::path(relative); }
+  std::filesystem::path host_path(std::string_view relative) const {
+    return root / std::filesystem::path(relative);
+  }
   std::string read_host(std::string_view relative) const {
     std::ifstream in(host_path(relative), std::ios::binary);
     std::ostringstream out;

@@ -55,7 +55,9 @@ TEST(FieldReader, ReadingPastTheLastFieldIsError62) {
 }
 
 TEST(FieldReader, CtrlZEndsTheFile) {
-  auto in = FieldReader::from_text("a\r\n\x1A" "b,c");
+  auto in = FieldReader::from_text(
+      "a\r\n\x1A"
+      "b,c");
   EXPECT_EQ(in.read_text(), "a");
   EXPECT_TRUE(in.at_end());
 }
@@ -96,7 +98,8 @@ TEST(QuotedFieldLine, RoundTripAndRefusals) {
   EXPECT_EQ(in.read_number(), 30);
   EXPECT_TRUE(in.at_end());
 
-  EXPECT_EQ(base::quoted_field_line(std::vector<base::Field>{base::Number(45.5), std::string("")}), "45.5,\"\"\r\n");
+  EXPECT_EQ(base::quoted_field_line(std::vector<base::Field>{base::Number(45.5), std::string("")}),
+            "45.5,\"\"\r\n");
   for (const char* bad : {"say \"hi\"", "two\r\nlines", "lf\n"}) {
     std::vector<base::Field> f{std::string(bad)};
     EXPECT_EQ(error_of([&] { base::quoted_field_line(f); }), 5) << bad;

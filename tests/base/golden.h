@@ -24,7 +24,8 @@ inline std::string pbm_of(const base::Graphics& g, int left, int top, int width,
   return out.str();
 }
 
-inline void expect_golden(const base::Graphics& g, const std::string& name, int left, int top, int width, int height) {
+inline void expect_golden(const base::Graphics& g, const std::string& name, int left, int top, int width,
+                          int height) {
   const std::string path = std::string(TOLVA_FIXTURES) + "/base/" + name;
   const std::string picture = pbm_of(g, left, top, width, height);
   if (std::getenv("TOLVA_UPDATE_GOLDEN")) {

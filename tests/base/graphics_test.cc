@@ -65,7 +65,8 @@ TEST_F(GraphicsTest, NothingOutsideTheScreenIsDrawnAndNothingWraps) {
 
   // The bytes beyond the pixels of each bank stay untouched by any drawing.
   g.filled_box(0, 0, 639, 199, 1);
-  for (uint32_t off : {0x1F40u, 0x1FFFu, 0x3F40u, 0x3FFFu}) EXPECT_EQ(m.machine.memory().read8(0xB8000 + off), 0) << off;
+  for (uint32_t off : {0x1F40u, 0x1FFFu, 0x3F40u, 0x3FFFu})
+    EXPECT_EQ(m.machine.memory().read8(0xB8000 + off), 0) << off;
 
   // A line with far-off ends is clipped, not walked pixel by pixel.
   g.filled_box(0, 0, 639, 199, 0);
@@ -104,7 +105,8 @@ TEST_F(GraphicsTest, FillStopsAtTheBorderColour) {
   g.box(10, 10, 20, 15, 1);
   g.fill(15, 12, 1, 1);
   for (int y = 9; y <= 16; ++y)
-    for (int x = 9; x <= 21; ++x) EXPECT_EQ(g.pixel(x, y), x >= 10 && x <= 20 && y >= 10 && y <= 15) << x << "," << y;
+    for (int x = 9; x <= 21; ++x)
+      EXPECT_EQ(g.pixel(x, y), x >= 10 && x <= 20 && y >= 10 && y <= 15) << x << "," << y;
 
   // Black paint inside a black area up to white changes nothing and ends.
   g.fill(100, 100, 0, 1);

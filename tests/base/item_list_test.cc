@@ -80,10 +80,9 @@ TEST(ItemList, ReadingCountsAndFailures) {
     std::string bytes;
     int error;
   };
-  for (const Case& c : {Case{"more names announced than held", names_file(5, 4), 62},
-                        Case{"no count", "", 62},
-                        Case{"count beyond the table", names_file(51, 51), 9},
-                        Case{"huge count", " 1000000 \r\n", 9}}) {
+  for (const Case& c :
+       {Case{"more names announced than held", names_file(5, 4), 62}, Case{"no count", "", 62},
+        Case{"count beyond the table", names_file(51, 51), 9}, Case{"huge count", " 1000000 \r\n", 9}}) {
     m.write_host("TOLVAFLS.DAT", c.bytes);
     EXPECT_EQ(error_of([&] { base::read_item_list(m.dos); }), c.error) << c.what;
   }

@@ -31,9 +31,9 @@ TEST(Numbers, NumericValueIsTheLeadingNumber) {
     const char* text;
     Number value;
   };
-  for (const Case& c : {Case{"7up", 7}, Case{"letters", 0}, Case{"", 0}, Case{"   -3.5x", -3.5f}, Case{"+4", 4},
-                        Case{".5", 0.5f}, Case{"5.", 5}, Case{"-", 0}, Case{".", 0}, Case{" 1 2", 1},
-                        Case{"1e5", 1}, Case{"\"7\"", 0}, Case{"0045.250", 45.25f}}) {
+  for (const Case& c : {Case{"7up", 7}, Case{"letters", 0}, Case{"", 0}, Case{"   -3.5x", -3.5f},
+                        Case{"+4", 4}, Case{".5", 0.5f}, Case{"5.", 5}, Case{"-", 0}, Case{".", 0},
+                        Case{" 1 2", 1}, Case{"1e5", 1}, Case{"\"7\"", 0}, Case{"0045.250", 45.25f}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(base::numeric_value(c.text), c.value);
   }

@@ -35,13 +35,15 @@ base::PlfRecord games() {
 TEST(Plf, PathNamesTheRecordFolder) {
   EXPECT_EQ(base::plf_path("GAMES"), "\\TOLVACGA\\PLF\\GAMES.PLF");
   EXPECT_EQ(base::plf_path("games", ".plf"), "\\TOLVACGA\\PLF\\games.plf");
-  for (const char* bad : {"", "..\\TOLVA", "C:X", "a/b"}) EXPECT_EQ(error_of([&] { base::plf_path(bad); }), 64) << bad;
+  for (const char* bad : {"", "..\\TOLVA", "C:X", "a/b"})
+    EXPECT_EQ(error_of([&] { base::plf_path(bad); }), 64) << bad;
 }
 
 TEST(Plf, NewRecordIsWrittenAsOneLine) {
   BaseMachine m;
   base::write_plf(m.dos, base::plf_path("NEW"), base::PlfRecord{});
-  EXPECT_EQ(m.read_host("TOLVACGA/PLF/NEW.PLF"), "\"\",\"DOS\",\"\",\"c:\",\"\\\",\"\",\"0\",\"0\",\"NONE\"\r\n");
+  EXPECT_EQ(m.read_host("TOLVACGA/PLF/NEW.PLF"),
+            "\"\",\"DOS\",\"\",\"c:\",\"\\\",\"\",\"0\",\"0\",\"NONE\"\r\n");
 }
 
 TEST(Plf, EveryReaderReadsAVersion2RecordWhole) {
@@ -61,7 +63,8 @@ TEST(Plf, EveryReaderReadsAVersion2RecordWhole) {
 
 TEST(Plf, Version1RecordByEachReader) {
   BaseMachine m;
-  m.write_host("TOLVACGA/PLF/OLD.PLF", "\"Old one\",\"tolva\",\"OLD.CGA\",\"C:\",\"\\\",\"OLD\",\"4\",\"1\"\r\n");
+  m.write_host("TOLVACGA/PLF/OLD.PLF",
+               "\"Old one\",\"tolva\",\"OLD.CGA\",\"C:\",\"\\\",\"OLD\",\"4\",\"1\"\r\n");
   auto any = base::read_plf_any(m.dos, base::plf_path("OLD"));
   EXPECT_EQ(any.version, base::PlfVersion::v1);
   EXPECT_EQ(any.record.program_type, "tolva");

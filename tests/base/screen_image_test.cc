@@ -77,8 +77,9 @@ TEST(ScreenImage, LengthFromTheHeaderNeverBeyondScreenMemory) {
   // A length beyond 16384 fills the screen and no more.
   const std::string big = image_file(0x8000, 0x8000, 0x55);
   m.write_host("BIG.TLV", big);
-  EXPECT_EQ(base::screen_image_payload(std::span(reinterpret_cast<const uint8_t*>(big.data()), big.size())).size(),
-            0x4000u);
+  EXPECT_EQ(
+      base::screen_image_payload(std::span(reinterpret_cast<const uint8_t*>(big.data()), big.size())).size(),
+      0x4000u);
   base::load_screen_image(m.dos, memory, "BIG.TLV");
   EXPECT_EQ(screen_bytes(memory), std::vector<uint8_t>(0x4000, 0x55));
 }
@@ -92,8 +93,8 @@ TEST(ScreenImage, ShortOrMissingFileFailsAndLeavesTheScreen) {
     const char* what;
     std::string bytes;
   };
-  for (const Case& c : {Case{"data cut short", image_file(0x4000, 0x3FFF, 1)}, Case{"header cut short", "\xFD\x00"},
-                        Case{"empty", ""}}) {
+  for (const Case& c : {Case{"data cut short", image_file(0x4000, 0x3FFF, 1)},
+                        Case{"header cut short", "\xFD\x00"}, Case{"empty", ""}}) {
     m.write_host("CUT.TLV", c.bytes);
     EXPECT_EQ(error_of([&] { base::load_screen_image(m.dos, memory, "CUT.TLV"); }), 62) << c.what;
     EXPECT_EQ(screen_bytes(memory), before) << c.what;

@@ -32,11 +32,14 @@ struct ScreenTest : ::testing::Test {
   std::array<uint8_t, 8> cell(int row, int column) {
     std::array<uint8_t, 8> rows;
     for (int i = 0; i < 8; ++i)
-      rows[size_t(i)] = m.machine.memory().read8(kCga + base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
+      rows[size_t(i)] =
+          m.machine.memory().read8(kCga + base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
     return rows;
   }
   std::array<uint8_t, 8> glyph(char c) { return m.machine.glyphs().cga(uint8_t(c)); }
-  uint16_t text_cell(int row, int column) { return m.machine.memory().read16(kCga + 2 * (80 * (row - 1) + column - 1)); }
+  uint16_t text_cell(int row, int column) {
+    return m.machine.memory().read16(kCga + 2 * (80 * (row - 1) + column - 1));
+  }
 };
 
 TEST_F(ScreenTest, GraphicsScreenIsKeptOnASecondSwitch) {
@@ -122,7 +125,8 @@ TEST_F(ScreenTest, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
   screen.set_text_mode();
   for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
     EXPECT_EQ(error_of([&] { screen.locate(row, column); }), 5) << row << "," << column;
-  for (auto [fg, bg] : {std::pair{16, 0}, {-1, 0}, {7, 8}}) EXPECT_EQ(error_of([&] { screen.set_text_colours(fg, bg); }), 5);
+  for (auto [fg, bg] : {std::pair{16, 0}, {-1, 0}, {7, 8}})
+    EXPECT_EQ(error_of([&] { screen.set_text_colours(fg, bg); }), 5);
 }
 
 TEST_F(ScreenTest, BellCharacterSoundsTheBeep) {

@@ -22,7 +22,8 @@ TEST(TextFiles, WriteLinesAndReadThemBack) {
   BaseMachine m;
   base::TextFiles files(m.dos);
   auto out = files.create_for_writing("\\TOLVACGA\\Tolva.cfg");
-  files.write_quoted_line(out, {base::Number(45.5), std::string("Timer on"), std::string("C:"), std::string("DEFAULT")});
+  files.write_quoted_line(
+      out, {base::Number(45.5), std::string("Timer on"), std::string("C:"), std::string("DEFAULT")});
   files.write_plain_line(out, base::console_number(7) + "seven");
   files.close(out);
   EXPECT_EQ(m.read_host("TOLVACGA/TOLVA.CFG"), "45.5,\"Timer on\",\"C:\",\"DEFAULT\"\r\n 7 seven\r\n");

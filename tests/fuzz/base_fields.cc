@@ -16,10 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (int step = 0; step < 100000 && !in.at_end(); ++step) {
       switch ((plan >> (2 * (step % 4))) & 3) {
-        case 0: in.read_text(); break;
-        case 1: in.read_number(); break;
-        case 2: in.read_line(); break;
-        case 3: in.at_end(); in.read_text(); break;
+        case 0:
+          in.read_text();
+          break;
+        case 1:
+          in.read_number();
+          break;
+        case 2:
+          in.read_line();
+          break;
+        case 3:
+          in.at_end();
+          in.read_text();
+          break;
       }
     }
   } catch (const dos::Error&) {

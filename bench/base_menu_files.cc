@@ -1,0 +1,68 @@
+// The file work of one menu rebuild: the item list of 41 names, the 41 records it names and the
+// level's screen image, through the virtual DOS over a temporary drive.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "base/item_list.h"
+#include "base/plf.h"
+#include "base/screen_image.h"
+#include "platform/dos/kernel.h"
+#include "platform/pc/machine.h"
+
+namespace {
+
+struct MenuLevel {
+  MenuLevel() : machine(config()), dos(machine, programs) {
+    std::random_device rd;
+    root = std::filesystem::temp_directory_path() / ("tolva-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(root / "TOLVACGA" / "PLF");
+    dos.map_drive('C', root);
+    dos.set_current_drive('C');
+    base::ItemList list;
+    for (int k = 1; k <= 41; ++k) {
+      list.entry(k) = "ITEM" + std::to_string(k);
+      base::PlfRecord record;
+      record.description = "Application number " + std::to_string(k) + ", ready to run";
+      record.icon_name = "APP.CGA";
+      record.position_x = std::to_string((k - 1) % 9 + 1);
+      record.position_y = std::to_string((k - 1) / 9 + 1);
+      base::write_plf(dos, base::plf_path(list.entry(k)), record);
+    }
+    base::save_item_list(dos, list);
+    base::save_screen_image(dos, machine.memory(), "TLVSCR.TLV");
+  }
+  ~MenuLevel() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  static pc::MachineConfig config() {
+    pc::MachineConfig c;
+    c.virtual_clock = true;
+    return c;
+  }
+
+  std::filesystem::path root;
+  pc::Machine machine;
+  dos::ProgramTable programs;
+  dos::Kernel dos;
+};
+
+void BM_MenuRebuildFiles(benchmark::State& state) {
+  MenuLevel level;
+  for (auto _ : state) {
+    base::ItemList list = base::read_item_list(level.dos);
+    for (int k = 1; k <= list.loaded(); ++k) {
+      auto read = base::read_plf_any(level.dos, base::plf_path(list.entry(k), ".plf"));
+      benchmark::DoNotOptimize(read);
+    }
+    base::load_screen_image(level.dos, level.machine.memory(), "tlvscr.tlv");
+  }
+}
+BENCHMARK(BM_MenuRebuildFiles)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
