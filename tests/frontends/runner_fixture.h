@@ -1,0 +1,86 @@
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "frontends/headless/script.h"
+#include "frontends/headless/script_runner.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
+
+// A headless machine at 12:00:00 and a runner over it, with failures collected in a string and
+// outputs in a private folder.
+class RunnerTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kNoon_us = int64_t(12) * 3600 * 1'000'000;
+
+  RunnerTest() : machine_(std::make_unique<pc::Machine>(config())) {
+    out_ = std::filesystem::temp_directory_path() /
+           ("tolva-runner-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+  }
+  ~RunnerTest() override { std::filesystem::remove_all(out_); }
+
+  static pc::MachineConfig config() {
+    pc::MachineConfig c;
+    c.virtual_clock = true;
+    c.start_time_of_day_us = kNoon_us;
+    c.printer.file = "/dev/null";
+    return c;
+  }
+
+  int run(const std::string& script, const std::function<void()>& program, int64_t idle_budget = 100'000) {
+    headless::RunnerOptions options;
+    options.errors = &errors_;
+    options.output_dir = out_;
+    options.script_dir = out_;
+    options.idle_budget = idle_budget;
+    // Every run powers its machine off, so each gets a fresh one.
+    if (machine_->powered_off()) machine_ = std::make_unique<pc::Machine>(config());
+    headless::ScriptRunner runner(*machine_, headless::parse_script(script), options);
+    return runner.run(program);
+  }
+
+  // int 16h: 00h waits for a key, 01h looks (an idle point when nothing waits).
+  pc::Regs bios_key(uint8_t function) {
+    pc::Regs r;
+    r.set_ah(function);
+    machine_->int86(0x16, r);
+    return r;
+  }
+  pc::Regs mouse(uint16_t function, uint16_t bx = 0) {
+    pc::Regs r;
+    r.ax = function;
+    r.bx = bx;
+    machine_->int86(0x33, r);
+    return r;
+  }
+  void set_mode(uint8_t mode) {
+    pc::Regs r;
+    r.ax = mode;
+    machine_->int86(0x10, r);
+  }
+  // Text straight into the CGA text page, grey on black.
+  void put_text(int row, int col, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      uint32_t at = pc::linear(pc::kCgaSegment, uint16_t((row * 80 + col + int(i)) * 2));
+      machine_->memory().write8(at, uint8_t(text[i]));
+      machine_->memory().write8(at + 1, 0x07);
+    }
+  }
+  // A program's main loop: look for a key, take it when there is one.
+  [[noreturn]] void poll_forever() {
+    for (;;)
+      if (!bios_key(0x01).zero()) bios_key(0x00);
+  }
+
+  std::unique_ptr<pc::Machine> machine_;
+  std::ostringstream errors_;
+  std::filesystem::path out_;
+};

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frontends/headless/picture_files.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/timer.h"
+#include "runner_fixture.h"
+
+namespace {
+
+TEST_F(RunnerTest, KeysArriveOnePerPollInScriptOrder) {
+  std::string got;
+  bool type_ahead = false;
+  int status = run("type ab\nkey Enter\nkey x 2\nkey Up\n", [&] {
+    for (;;) {
+      pc::Regs k = bios_key(0x00);
+      type_ahead = type_ahead || machine_->keyboard().key_pending();
+      got += k.al() ? char(k.al()) : '^';
+      if (k.ah() == pc::scan::up) got += 'U';
+    }
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(got, "ab\rxx^U");
+  EXPECT_FALSE(type_ahead) << "a key was pushed before the program took the one before";
+}
+
+TEST_F(RunnerTest, WaitMovesTheClockByExactlyItsDurationAndTheTicksFollow) {
+  int64_t clock_at_key = 0;
+  uint64_t ticks_at_key = 0;
+  int status = run("wait 10s\nkey a\n", [&] {
+    bios_key(0x00);
+    clock_at_key = machine_->clock().now_us();
+    ticks_at_key = machine_->timer().ticks_delivered();
+    poll_forever();
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(clock_at_key, 10'000'000);
+  // 10 s at 1193182/65536 Hz is 182.07 ticks; where the first one falls depends on the phase.
+  EXPECT_NEAR(double(ticks_at_key), 182.0, 1.0);
+  EXPECT_EQ(machine_->timer().time_of_day_us() / 1'000'000, kNoon_us / 1'000'000 + 10);
+}
+
+TEST_F(RunnerTest, WaitCountsTheTimeASleepingProgramMovesTheClock) {
+  // The wait starts at the first poll; then the program sleeps 2 s three times before it polls
+  // again: the 3 s wait is over within the second sleep, and the runner adds no time of its own.
+  int64_t clock_at_key = -1;
+  int status = run("wait 3s\nkey a\n", [&] {
+    bios_key(0x01);
+    for (int i = 0; i < 3; ++i) machine_->sleep_us(2'000'000);
+    bios_key(0x00);
+    clock_at_key = machine_->clock().now_us();
+    poll_forever();
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(clock_at_key, 6'000'000);
+}
+
+TEST_F(RunnerTest, TimeSetsTheTimeOfDay) {
+  int status = run("time 23:59:59.50\nwait 1s\n", [&] { poll_forever(); });
+  EXPECT_EQ(status, 0) << errors_.str();
+  // Past midnight: the BIOS day wrapped.
+  EXPECT_LT(machine_->timer().time_of_day_us(), 1'000'000);
+}
+
+TEST_F(RunnerTest, FailedExpectationsNameTheirLinesAndTheRunGoesOn) {
+  int status = run(
+      "expect-text 1 1 HELLO\n"
+      "expect-text 1 1 WORLD\n"
+      "# comment\n"
+      "expect-pixel 639 199 1\n"
+      "expect-text 1 3 LLO\n",
+      [&] {
+        put_text(0, 0, "HELLO");
+        poll_forever();
+      });
+  EXPECT_EQ(status, 1);
+  std::string e = errors_.str();
+  EXPECT_EQ(e.find("script:1:"), std::string::npos) << e;
+  EXPECT_NE(e.find("script:2: expected \"WORLD\" at row 1 column 1, the screen shows \"HELLO\""), std::string::npos)
+      << e;
+  EXPECT_NE(e.find("script:4: expected pixel (639, 199) to be 1, it is 0"), std::string::npos) << e;
+  EXPECT_EQ(e.find("script:5:"), std::string::npos) << e;
+}
+
+TEST_F(RunnerTest, AfterPowerOffTheRestOfTheScriptSeesTheLastScreen) {
+  int status = run("key q\nexpect-text 1 1 BYE\nkey x\nwait 1s\n", [&] {
+    bios_key(0x00);
+    put_text(0, 0, "BYE");
+    machine_->power_off();
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_NE(errors_.str().find("script:3: note: the machine is off; key ignored"), std::string::npos);
+  EXPECT_TRUE(machine_->powered_off());
+}
+
+TEST_F(RunnerTest, TheEndOfTheScriptPowersOffAfterTheLastKeyIsTaken) {
+  int keys = 0;
+  int status = run("key a\nkey b\n", [&] {
+    for (;;) {
+      bios_key(0x00);
+      ++keys;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, 2);
+  EXPECT_TRUE(machine_->powered_off());
+}
+
+TEST_F(RunnerTest, ClickIsSeenByTheButtonStateAndByThePressCounter) {
+  bool seen_down = false;
+  int presses = 0, right_presses = 0;
+  int x = -1, y = -1;
+  int status = run("click 100 50\nidle\nclick 10 10 right\nidle\n", [&] {
+    mouse(0);
+    for (;;) {
+      bios_key(0x01);
+      pc::Regs state = mouse(3);
+      if (state.bx & 1) {
+        seen_down = true;
+        x = state.cx;
+        y = state.dx;
+      }
+      presses += mouse(5, 0).bx;
+      right_presses += mouse(5, 1).bx;
+    }
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_TRUE(seen_down);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(right_presses, 1);
+}
+
+TEST_F(RunnerTest, ClickIsReleasedForAProgramThatWaitsOnTheMouseAlone) {
+  bool released = false;
+  int status = run("click 1 1\nkey a\n", [&] {
+    mouse(0);
+    bios_key(0x01);  // the click arrives here
+    while (mouse(3).bx & 1) {
+    }
+    released = true;
+    poll_forever();
+  });
+  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_TRUE(released);
+}
+
+TEST_F(RunnerTest, AProgramThatStopsAskingForInputFailsTheScriptInsteadOfHanging) {
+  struct Case {
+    const char* name;
+    std::function<void()> loop;
+  };
+  const Case cases[] = {
+      {"sleeping no time", [&] { for (;;) machine_->sleep_us(0); }},
+      {"polling the mouse only", [&] { for (;;) mouse(3); }},
+  };
+  for (const Case& c : cases) {
+    errors_.str("");
+    int status = run("key a\nexpect-text 1 1 X\n", [&] {
+      bios_key(0x01);
+      c.loop();
+    }, 1000);
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_NE(errors_.str().find("script:1: the program made no progress"), std::string::npos)
+        << c.name << ": " << errors_.str();
+  }
+}
+
+TEST_F(RunnerTest, AMachineThatReachesNoIdlePointEndsTheProcessWithAClearMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        headless::RunnerOptions options;
+        options.stall_seconds = 1;
+        headless::ScriptRunner runner(*machine_, headless::parse_script("key a\nkey b\n"), options);
+        runner.run([&] {
+          bios_key(0x01);
+          volatile bool forever = true;
+          while (forever) {
+          }
+        });
+      },
+      ::testing::ExitedWithCode(1), "script:1: the machine reached no idle point");
+}
+
+TEST_F(RunnerTest, PicturesAndDumpsFollowTheMode) {
+  struct Case {
+    uint8_t mode;
+    size_t video_bytes;
+  };
+  for (Case c : {Case{3, 4000}, Case{6, 16384}}) {
+#ifdef TOLVA_HAVE_PNG
+    const char* script = "screenshot shot.pbm\nscreenshot shot.png\ndump-video video.bin\ndump-text text.txt\n";
+#else
+    const char* script = "screenshot shot.pbm\ndump-video video.bin\ndump-text text.txt\n";
+#endif
+    int status = run(script, [&] {
+      set_mode(c.mode);
+      if (c.mode == 3) put_text(0, 0, "HI");
+      poll_forever();
+    });
+    EXPECT_EQ(status, 0) << errors_.str();
+    EXPECT_EQ(headless::read_file(out_ / "video.bin").size(), c.video_bytes);
+    headless::Bitmap shot = headless::decode_pbm(headless::read_file(out_ / "shot.pbm"));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 200);
+#ifdef TOLVA_HAVE_PNG
+    EXPECT_EQ(headless::read_file(out_ / "shot.png").substr(1, 3), "PNG");
+#endif
+    std::ifstream text(out_ / "text.txt");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(text, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[0], (c.mode == 3 ? "HI" : "  ") + std::string(78, ' '));
+  }
+}
+
+TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
+  auto draw = [&] {
+    set_mode(6);
+    machine_->memory().write8(pc::linear(pc::kCgaSegment, 0), 0x80);  // pixel (0, 0)
+    poll_forever();
+  };
+  ASSERT_EQ(run("screenshot golden.pbm\n", draw), 0) << errors_.str();
+  EXPECT_EQ(run("expect-picture golden.pbm\n", draw), 0) << errors_.str();
+
+  std::filesystem::rename(out_ / "golden.pbm", out_ / "other.pbm");
+  headless::Bitmap changed = headless::decode_pbm(headless::read_file(out_ / "other.pbm"));
+  changed.ink[641] = 1;
+  headless::write_file(out_ / "other.pbm", headless::encode_pbm(changed));
+  EXPECT_EQ(run("expect-picture other.pbm\n", draw), 1);
+  EXPECT_NE(errors_.str().find("differs from other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
+      << errors_.str();
+  EXPECT_TRUE(std::filesystem::exists(out_ / "other.actual.pbm"));
+}
+
+}  // namespace
