@@ -1,5 +1,7 @@
 #include "app/programs/builtin_programs.h"
 
+#include "framepaint/frame_paint.h"
+
 // Each program adds its include here and its call below.
 
 namespace command {
@@ -8,4 +10,5 @@ void register_program(dos::ProgramTable& programs);
 
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
+  framepaint::register_program(programs);
 }

@@ -90,13 +90,24 @@ TEST_F(GraphicsTest, FailuresLeaveTheTextScreenAlone) {
   }
 }
 
-TEST_F(GraphicsTest, MonochromeMachineIsRefusedWithoutTouchingTheDisplay) {
-  DosMachine hercules(pc::MachineKind::hercules);
-  hercules.install_driver();
-  bgi::Graphics graphics(hercules.dos, hercules.machine);
-  uint8_t mode_before = hercules.machine.bda().video_mode();
-  EXPECT_EQ(graphics.initialise(bgi::kDriverCga, bgi::kModeCgaHigh, "\\tolvacga"), bgi::invalid_driver);
-  EXPECT_EQ(hercules.machine.bda().video_mode(), mode_before);
+TEST(GraphicsMachines, OnlyCgaCompatibleDisplaysAreAccepted) {
+  struct Case {
+    pc::MachineKind kind;
+    int expected;
+  };
+  for (Case c : {Case{pc::MachineKind::cga, bgi::kDriverCga},
+                 {pc::MachineKind::ega, bgi::kDriverCga},
+                 {pc::MachineKind::hercules_cga, bgi::kDriverCga},
+                 {pc::MachineKind::hercules, bgi::invalid_driver},
+                 {pc::MachineKind::leading_edge, bgi::invalid_driver}}) {
+    SCOPED_TRACE(int(c.kind));
+    DosMachine m(c.kind);
+    m.install_driver();
+    bgi::Graphics graphics(m.dos, m.machine);
+    uint8_t mode_before = m.machine.bda().video_mode();
+    EXPECT_EQ(graphics.initialise(bgi::kDriverCga, bgi::kModeCgaHigh, "\\tolvacga"), c.expected);
+    EXPECT_EQ(m.machine.bda().video_mode(), c.expected > 0 ? kGraphicsMode : mode_before);
+  }
 }
 
 TEST_F(GraphicsTest, UserPatternPaintsOnlyItsOneBitsFromTheFirstPixel) {

@@ -67,8 +67,9 @@ TEST_F(FramePaint, NamedPixelsAndBorders) {
     EXPECT_EQ(p.m.pixel(px.x, px.y), px.value) << px.x << "," << px.y;
   for (int y = 0; y < 200; ++y) {
     for (int x : {0, 1, 638, 639}) EXPECT_EQ(p.m.pixel(x, y), 1) << x << "," << y;
-    if (y >= 1 && y <= 198)
+    if (y >= 1 && y <= 198) {
       for (int x : {2, 3, 636, 637}) EXPECT_EQ(p.m.pixel(x, y), 0) << x << "," << y;
+    }
   }
   for (int x = 0; x < 640; ++x) {
     EXPECT_EQ(p.m.pixel(x, 0), 1);
@@ -116,7 +117,9 @@ TEST_F(FramePaint, TitleAndMenuWordsLieWhereTheyBelong) {
     ASSERT_EQ(w.right - w.left + 1, 8 * int(w.text.size()));
     for (int y = w.top; y < w.top + 8; ++y)
       for (int x = w.left; x <= w.right; ++x)
-        if (p.on_text(w.text, w.left, w.top, x, y)) EXPECT_EQ(p.m.pixel(x, y), 1) << x << "," << y;
+        if (p.on_text(w.text, w.left, w.top, x, y)) {
+          EXPECT_EQ(p.m.pixel(x, y), 1) << x << "," << y;
+        }
     // Just outside the word, only background and shadow: the column left of it holds no
     // shadow, so it is the plain checkerboard.
     for (int y = w.top; y < w.top + 8; ++y) EXPECT_EQ(p.m.pixel(w.left - 1, y), (w.left - 1 + y) % 2);
@@ -156,7 +159,7 @@ TEST_F(FramePaint, MatchesTheGoldenFrame) {
 // machine's own as a resident extension would be.
 struct TextOnlyVideo {
   explicit TextOnlyVideo(pc::Machine& machine) : machine(machine), bios(machine.interrupts().vector(0x10)) {
-    pc::FarPtr here{0x9000, 0x0000};
+    pc::FarPtr here = machine.interrupts().next_rom_address();
     hook = machine.interrupts().install(here, [this](pc::Regs& r) {
       if (r.ah() == 0x00 && r.al() >= 4 && r.al() != 7) return;
       this->machine.interrupts().call(bios, r);
@@ -169,23 +172,40 @@ struct TextOnlyVideo {
   pc::Registration hook;
 };
 
-TEST(FramePaintFailure, ReportsOnTheTextScreenAndEndsWithZero) {
+// Runs the painter with standard output sent to a file, as "framepnt > OUT" would, and gives
+// what it wrote.
+std::string run_redirected(Painter& p, int& exit_code) {
+  int console = p.m.dos.duplicate(dos::kStdout);
+  int out = p.m.dos.create("C:\\OUT.TXT");
+  p.m.dos.force_duplicate(out, dos::kStdout);
+  exit_code = p.run();
+  p.m.dos.force_duplicate(console, dos::kStdout);
+  p.m.dos.close(console);
+  p.m.dos.close(out);
+  std::ifstream in(p.m.root / "OUT.TXT", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FramePaintFailure, ReportsOneLineAndEndsWithZero) {
   struct Case {
     const char* what;
     pc::MachineKind kind;
     const char* driver_file;  // nullptr: the installed one; "": none
     bool text_only_video;
+    bool redirected;  // standard output to a file instead of the text screen
     const char* line;
   };
+  const char* const damaged = "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\n";
   const Case cases[] = {
-      {"no driver file", pc::MachineKind::cga, "", false, "Cannot find \\TOLVACGA\\CGA.BGI"},
-      {"damaged driver file", pc::MachineKind::cga, "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\n", false,
+      {"no driver file", pc::MachineKind::cga, "", false, false, "Cannot find \\TOLVACGA\\CGA.BGI"},
+      {"damaged driver file", pc::MachineKind::cga, damaged, false, false, "Hercules users must select CGA Emu first"},
+      {"damaged driver file, redirected", pc::MachineKind::cga, damaged, false, true,
        "Hercules users must select CGA Emu first"},
-      {"Hercules card without emulation", pc::MachineKind::hercules, nullptr, false,
+      {"Hercules card without emulation", pc::MachineKind::hercules, nullptr, false, true,
        "Hercules users must select CGA Emu first"},
-      {"display without graphics", pc::MachineKind::cga, nullptr, true, "Not a CGA compatible"},
+      {"display without graphics", pc::MachineKind::cga, nullptr, true, false, "Not a CGA compatible"},
       {"a failure with no report", pc::MachineKind::cga, "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\nMODE 5 640 200 2 06\r\nEND\r\n",
-       false, ""},
+       false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,13 +218,18 @@ TEST(FramePaintFailure, ReportsOnTheTextScreenAndEndsWithZero) {
     if (c.text_only_video) video.emplace(p.m.machine);
     uint8_t mode_before = p.m.machine.bda().video_mode();
 
-    EXPECT_EQ(p.run(), 0);
+    if (c.redirected) {
+      int exit_code = -1;
+      EXPECT_EQ(run_redirected(p, exit_code), std::string(c.line) + "\r\n");
+      EXPECT_EQ(exit_code, 0);
+    } else {
+      EXPECT_EQ(p.run(), 0);
+      EXPECT_EQ(p.m.text_row(0), c.line);
+      EXPECT_EQ(p.m.text_row(1), "");
+      EXPECT_EQ(p.m.machine.bda().cursor_row(0), *c.line ? 1 : 0);
+      EXPECT_EQ(p.m.machine.bda().cursor_column(0), 0);
+    }
     EXPECT_EQ(p.m.machine.bda().video_mode(), mode_before);
-    const uint16_t text_segment = c.kind == pc::MachineKind::cga ? pc::kCgaSegment : pc::kMonoSegment;
-    EXPECT_EQ(p.m.text_row(0, text_segment), c.line);
-    EXPECT_EQ(p.m.text_row(1, text_segment), "");
-    EXPECT_EQ(p.m.machine.bda().cursor_row(0), *c.line ? 1 : 0);
-    EXPECT_EQ(p.m.machine.bda().cursor_column(0), 0);
   }
 }
 
