@@ -1,6 +1,7 @@
 #include "app/programs/builtin_programs.h"
 
 #include "framepaint/frame_paint.h"
+#include "screenbuild/screen_build.h"
 
 // Each program adds its include here and its call below.
 
@@ -11,4 +12,5 @@ void register_program(dos::ProgramTable& programs);
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
   framepaint::register_program(programs);
+  screenbuild::register_program(programs);
 }
