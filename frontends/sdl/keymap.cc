@@ -23,12 +23,11 @@ std::optional<pc::KeyStroke> keypad(SDL_Keycode key, bool num_lock) {
   }
   static constexpr SDL_Keycode kDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
                                             SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
-  static constexpr const char* kMoves[] = {"Ins", "End", "Down", "PgDn", nullptr, "Right", "Home", "Up", "PgUp", nullptr};
+  // The keypad's cursor keys without Num Lock: 7 8 9 / 4 5 6 / 1 2 3 / 0.
+  static constexpr const char* kMoves[] = {"Ins", "End", "Down", "PgDn", "Left", nullptr, "Right", "Home", "Up", "PgUp"};
   for (int d = 0; d < 10; ++d) {
     if (key != kDigits[d]) continue;
     if (num_lock) return pc::key_for_char(char('0' + d));
-    // The keypad's cursor keys: 8 is Up, 4 Left, 6 Right, 2 Down.
-    if (d == 4) return named("Left");
     if (!kMoves[d]) return std::nullopt;
     return named(kMoves[d]);
   }

@@ -1,0 +1,130 @@
+#ifdef TOLVA_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "frontends/sdl/keymap.h"
+#include "frontends/sdl/window_host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
+
+namespace {
+
+using pc::KeyStroke;
+
+TEST(WindowKeys, HostKeysBecomeTheKeysOfAUsPcKeyboard) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    std::optional<KeyStroke> want;
+  };
+  const Case cases[] = {
+      {SDLK_a, KMOD_NONE, pc::key_for_char('a')},
+      {SDLK_a, KMOD_LSHIFT, pc::key_for_char('A')},
+      {SDLK_a, KMOD_CAPS, pc::key_for_char('A')},
+      {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, pc::key_for_char('a')},
+      {SDLK_1, KMOD_NONE, pc::key_for_char('1')},
+      {SDLK_1, KMOD_LSHIFT, pc::key_for_char('!')},
+      {SDLK_1, KMOD_CAPS, pc::key_for_char('1')},  // Caps Lock leaves digits alone
+      {SDLK_SLASH, KMOD_LSHIFT, pc::key_for_char('?')},
+      {SDLK_QUOTE, KMOD_LSHIFT, pc::key_for_char('"')},
+      {SDLK_BACKSLASH, KMOD_NONE, pc::key_for_char('\\')},
+      {SDLK_SPACE, KMOD_NONE, pc::key_for_char(' ')},
+      {SDLK_c, KMOD_LCTRL, KeyStroke{pc::key_for_char('c').scan, 3}},
+      {SDLK_x, KMOD_LALT, KeyStroke{pc::key_for_char('x').scan, 0}},
+      {SDLK_RETURN, KMOD_NONE, KeyStroke{pc::scan::enter, '\r'}},
+      {SDLK_KP_ENTER, KMOD_NONE, KeyStroke{pc::scan::enter, '\r'}},
+      {SDLK_ESCAPE, KMOD_NONE, KeyStroke{pc::scan::esc, 27}},
+      {SDLK_BACKSPACE, KMOD_NONE, KeyStroke{pc::scan::backspace, 8}},
+      {SDLK_TAB, KMOD_LSHIFT, KeyStroke{pc::scan::tab, 0}},
+      {SDLK_UP, KMOD_NONE, KeyStroke{pc::scan::up, 0}},
+      {SDLK_PAGEDOWN, KMOD_NONE, KeyStroke{pc::scan::page_down, 0}},
+      {SDLK_DELETE, KMOD_NONE, KeyStroke{pc::scan::del, 0}},
+      {SDLK_F1, KMOD_NONE, KeyStroke{pc::scan::f1, 0}},
+      {SDLK_F10, KMOD_NONE, KeyStroke{pc::scan::f10, 0}},
+      {SDLK_KP_8, KMOD_NONE, KeyStroke{pc::scan::up, 0}},
+      {SDLK_KP_4, KMOD_NONE, KeyStroke{pc::scan::left, 0}},
+      {SDLK_KP_8, KMOD_NUM, pc::key_for_char('8')},
+      {SDLK_F11, KMOD_NONE, std::nullopt},  // the window's full-screen key
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto got = sdl::pc_key(c.key, c.mod);
+    EXPECT_EQ(got.has_value(), c.want.has_value()) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+    if (got && c.want) {
+      EXPECT_EQ(got->scan, c.want->scan) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+      EXPECT_EQ(got->ascii, c.want->ascii) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+    }
+  }
+}
+
+TEST(WindowKeys, ShiftStateByteFollowsTheBiosLayout) {
+  EXPECT_EQ(sdl::pc_shift_flags(KMOD_LSHIFT | KMOD_CAPS, false), 0x42);
+  EXPECT_EQ(sdl::pc_shift_flags(KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT | KMOD_NUM, true), 0x01 | 0x04 | 0x08 | 0x20 | 0x80);
+}
+
+// The window under SDL's dummy video driver: no display needed.
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    pc::MachineConfig config;
+    config.printer.file = "/dev/null";
+    machine_ = std::make_unique<pc::Machine>(config);
+    host_ = std::make_unique<sdl::WindowHost>(*machine_, nullptr);
+    machine_->set_host(host_.get());
+  }
+  void TearDown() override {
+    machine_->set_host(nullptr);
+    host_.reset();
+    machine_.reset();
+    SDL_Quit();
+  }
+  void push_key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<pc::Machine> machine_;
+  std::unique_ptr<sdl::WindowHost> host_;
+};
+
+TEST_F(WindowHostTest, KeysReachTheBiosBufferInOrderAtAnIdlePoint) {
+  push_key(SDLK_h, KMOD_LSHIFT);
+  push_key(SDLK_i);
+  push_key(SDLK_RETURN);
+  machine_->idle();
+  std::string got;
+  while (auto k = machine_->keyboard().pop_key()) got += char(k->ascii);
+  EXPECT_EQ(got, "Hi\r");
+}
+
+TEST_F(WindowHostTest, FramesArePresentedOnlyWhenThePictureChanges) {
+  pc::Regs r;
+  r.ax = 6;  // graphics: no cursor blink to redraw
+  machine_->int86(0x10, r);
+  machine_->idle();
+  uint64_t frames = host_->frames_presented();
+  for (int i = 0; i < 5; ++i) machine_->idle();
+  EXPECT_EQ(host_->frames_presented(), frames);
+  machine_->memory().write8(pc::linear(pc::kCgaSegment, 100), 0xFF);
+  machine_->idle();
+  EXPECT_EQ(host_->frames_presented(), frames + 1);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowPowersTheMachineOff) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  EXPECT_THROW(machine_->idle(), pc::PowerOff);
+  EXPECT_TRUE(machine_->powered_off());
+}
+
+}  // namespace
+#endif
