@@ -24,6 +24,10 @@ void System::boot() {
     } catch (const pc::PowerOff&) {
     }
   };
+  if (!kernel_->exists(kComspec)) {
+    switch_off();
+    throw std::runtime_error(std::string(kComspec) + " is missing from drive C: (" + options_.root.string() + ")");
+  }
   try {
     if (options_.run_line) {
       kernel_->exec(kComspec, " /C " + *options_.run_line);
@@ -35,7 +39,7 @@ void System::boot() {
     return;
   } catch (const dos::Error& e) {
     switch_off();
-    throw std::runtime_error(std::string("cannot start ") + kComspec + ": " + e.what());
+    throw std::runtime_error(std::string("the command interpreter failed: ") + e.what());
   }
   switch_off();
 }
