@@ -39,11 +39,21 @@ std::string image_file(uint16_t length, size_t data_bytes, uint8_t value) {
   return file;
 }
 
-TEST(ScreenImage, PixelPositionsInCgaMemory) {
-  EXPECT_EQ(base::cga::pixel_offset(5, 2), 0x0050u);
-  EXPECT_EQ(base::cga::pixel_offset(5, 3), 0x2050u);
-  EXPECT_EQ(base::cga::pixel_mask(5), 1 << 2);
+TEST(ScreenImage, PixelPositionsInCgaMemoryAndTheFile) {
   EXPECT_EQ(base::cga::pixel_offset(639, 199), 0x3F3Fu);
+  BaseMachine m;
+  base::Runtime rt(m.start);
+  rt.screen().set_graphics_mode();
+  rt.graphics().set_pixel(5, 2, 1);
+  rt.graphics().set_pixel(5, 3, 1);
+  EXPECT_EQ(m.machine.memory().read8(kCga + 0x0050), 1 << 2);
+  EXPECT_EQ(m.machine.memory().read8(kCga + 0x2050), 1 << 2);
+  base::save_screen_image(m.dos, m.machine.memory(), "DOTS.TLV");
+  const std::string file = m.read_host("DOTS.TLV");
+  for (size_t i = 0; i < 0x4000; ++i) {
+    uint8_t expected = (i == 0x0050 || i == 0x2050) ? 1 << 2 : 0;
+    ASSERT_EQ(uint8_t(file[base::kScreenImageHeader + i]), expected) << i;
+  }
 }
 
 TEST(ScreenImage, SavedFileAndRoundTripBitForBit) {
