@@ -1,0 +1,103 @@
+// Whole runs of the screen updater: a small level assembled and compared with its golden
+// picture, and the failures of saving the list and the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/picture_files.h"
+#include "tests/screenbuild/updater_run.h"
+
+namespace {
+
+using screenbuild_test::UpdaterRun;
+
+constexpr const char* kGolden = TOLVA_FIXTURES "/screenbuild/small_level.pbm";
+
+// The picture a screen image file holds, as a two-colour bitmap.
+headless::Bitmap picture_of_screen_image(const std::string& file) {
+  headless::Bitmap b{640, 200, std::vector<uint8_t>(640 * 200)};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x) {
+      uint8_t byte = uint8_t(file.at(7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8));
+      b.ink[size_t(y * 640 + x)] = (byte >> (7 - x % 8)) & 1;
+    }
+  return b;
+}
+
+// The screen's rows from a dump-text file, trailing blanks dropped.
+std::vector<std::string> text_rows(const std::string& dump) {
+  std::vector<std::string> rows;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST(Assembly, SmallLevelMatchesItsGoldenPicture) {
+  UpdaterRun run;
+  const std::string list_before = headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
+  ASSERT_EQ(run.run("\\TOLVACGA\\SMALL", "type go\nkey Enter\nidle\ndump-text after.txt\n"), 0)
+      << run.errors();
+  // It ends on a cleared text screen.
+  EXPECT_EQ(text_rows(headless::read_file(run.host("after.txt"))), std::vector<std::string>(25));
+  EXPECT_EQ(run.exit_code(), 0);
+
+  const std::string image = headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
+  ASSERT_EQ(image.size(), 16391u);
+  EXPECT_EQ(image.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
+  // The list was saved as it was read.
+  EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+
+  const std::string pbm = headless::encode_pbm(picture_of_screen_image(image));
+  if (std::getenv("TOLVA_UPDATE_GOLDEN")) {
+    headless::write_file(kGolden, pbm);
+    return;
+  }
+  EXPECT_TRUE(pbm == headless::read_file(kGolden)) << "the assembled screen differs from " << kGolden;
+}
+
+TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
+  struct Case {
+    const char* what;
+    std::function<void(dos::Kernel&)> prepare;
+    std::vector<std::string> report;
+  };
+  const Case cases[] = {
+      // Room for the item list, not for the screen: the write failure.
+      {"disk full",
+       [](dos::Kernel& dos) { dos.set_drive_write_limit('C', 1000); },
+       {"A DOS error has occured - insufficient", "space or disk write protected, most likely.", "",
+        "Tap SPACE to exit"}},
+      // The list cannot be saved either: that is the editor's internal error.
+      {"write protected",
+       [](dos::Kernel& dos) { dos.set_drive_read_only('C', true); },
+       {"Tolva Screen Assembler", "", "Internal error ( 70 ) - Please contact author if this persists", "",
+        "Tap SPACE to exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdaterRun run;
+    const std::string list_before = headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
+    headless::write_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"), "old picture");
+    EXPECT_EQ(run.run("\\TOLVACGA\\SMALL",
+                      "type GO\nkey Enter\nidle\ndump-text report.txt\nkey Space\nidle\n", c.prepare),
+              0)
+        << run.errors();
+    EXPECT_EQ(run.exit_code(), 0);
+    std::vector<std::string> rows = text_rows(headless::read_file(run.host("report.txt")));
+    ASSERT_EQ(rows.size(), 25u);
+    std::vector<std::string> expected = c.report;
+    expected.resize(25);
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV")), "old picture");
+    EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+  }
+}
+
+}  // namespace
