@@ -1,5 +1,6 @@
 #include "app/programs/builtin_programs.h"
 
+#include "desktop/desktop.h"
 #include "framepaint/frame_paint.h"
 #include "screenbuild/screen_build.h"
 
@@ -11,6 +12,7 @@ void register_program(dos::ProgramTable& programs);
 
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
+  desktop::register_program(programs);
   framepaint::register_program(programs);
   screenbuild::register_program(programs);
 }

@@ -1,0 +1,105 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/error_route.h"
+#include "base/runtime.h"
+#include "desktop/state.h"
+#include "platform/dos/program.h"
+
+namespace desktop {
+
+// The fatal error screens; the route in force names the one a failure ends on.
+enum class Route { not_cga, software_error, item_list, plf, file_not_found };
+
+// Where control goes next. Every activity that "never returns" ends by naming the next step,
+// and run() takes it, so a desktop that runs commands for ever keeps a constant stack.
+enum class Step { title_screen, restart_desktop, end };
+
+// What a mouse press came to (click_result).
+enum ClickResult { kNothing = 0, kSameCell = 1, kMenuWord = 2 };
+
+// The desktop: title screen, menu rebuild, icon grid and cursor box, mouse and menu bar,
+// launching, and the error screens.
+class Desktop : public dos::Program {
+ public:
+  explicit Desktop(const dos::ProgramStart& start);
+  int run() override;
+
+  // For tests and measurements: the state of the run so far, the route in force.
+  const State& state() const { return s_; }
+  Route route() const { return route_.current(); }
+
+  static constexpr std::string_view kTitleImage = "\\tolvacga\\Tolvatit.tle";
+  static constexpr std::string_view kMenuScreen = "tlvscr.tlv";
+  static constexpr std::string_view kConfigFile = "\\tolvacga\\Tolva.cfg";
+  static constexpr std::string_view kLaunchBatch = "\\tolvacga\\temp.bat";
+  static constexpr std::string_view kVersion = "Version 2.10";
+  static constexpr std::string_view kNotice = "Tolva Desktop for the virtual PC - X or Esc leaves for DOS";
+
+ private:
+  // title.cc
+  Step title_screen();
+
+  // restart.cc
+  Step restart_desktop();
+  void discard_state();
+
+  // main_loop.cc
+  Step main_loop();
+  void beep();
+  void update_clock();
+  void note_activity();
+  void refuse_unbuilt_command();
+
+  // grid.cc
+  void set_cell_positions();
+  std::string read_key_token();
+  void draw_cursor_box();
+  void erase_cursor_box();
+  bool down_allowed() const;
+  void move_left();
+  void move_right();
+  int cursor_item() const { return s_.item_grid[s_.cursor_x][s_.cursor_y]; }
+
+  // mouse.cc
+  void mouse_reset();
+  void mouse_show();
+  void mouse_hide();
+  std::pair<int, int> mouse_position();
+  int mouse_presses();
+  void hide_pointer_if_present();
+  void show_pointer_if_present();
+  std::optional<Step> handle_mouse_press();
+
+  // items.cc
+  void load_item_list();
+  void load_item(int i);
+  void upgrade_plf(int i);
+  void load_menu_screen();
+
+  // config.cc
+  void read_config();
+
+  // launch.cc
+  std::optional<Step> launch_item();  // nullopt: refused, the loop goes on
+  Step exit_to_dos();
+  Step run_tolva_app(const Item& item);
+  Step enter_menu_level(const Item& item);
+  void write_launch_batch(const std::string& text);
+
+  // errors.cc
+  void set_route(Route route, std::string subject = {});
+  void error_screen(Route route);
+
+  base::Runtime rt_;
+  base::ErrorRoute<Route> route_{Route::not_cga};
+  std::string route_subject_;  // the item name the PLF error screen names
+  State s_;
+};
+
+void register_program(dos::ProgramTable& programs);
+
+}  // namespace desktop

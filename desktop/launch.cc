@@ -1,0 +1,69 @@
+#include "base/whole_file.h"
+#include "desktop/desktop.h"
+#include "desktop/launch_batch.h"
+
+namespace desktop {
+
+namespace {
+
+std::string capitals(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+// The item under the cursor: its cell decides first, then its record. The desktop never stays
+// in memory while an ordinary program runs: the launch batch file runs it after the desktop
+// has ended.
+std::optional<Step> Desktop::launch_item() {
+  const Item& item = s_.items[cursor_item()];
+  const base::PlfRecord& record = item.record;
+  if (s_.cursor_x == 1 && s_.cursor_y == 5) return exit_to_dos();
+  if ((s_.cursor_x == 8 || s_.cursor_x == 9) && s_.cursor_y == 5) return run_tolva_app(item);
+  // The disk request needs the confirmation dialog, which is not built yet: the launch is
+  // refused instead of skipping the request.
+  if (record.disk_to_request != "NONE") {
+    beep();
+    return std::nullopt;
+  }
+  std::string type = capitals(record.program_type);
+  if (type == "MENU") return enter_menu_level(item);
+  if (type == "TOLVA") return run_tolva_app(item);
+
+  hide_pointer_if_present();
+  write_launch_batch(ordinary_program_batch(record, s_.config.desktop_drive));
+  rt_.screen().set_text_mode();
+  return Step::end;
+}
+
+// A program of the desktop's own kind runs as a child, from \tolvacga; the menu is rebuilt
+// afterwards, so whatever it changed shows at once.
+Step Desktop::run_tolva_app(const Item& item) {
+  hide_pointer_if_present();
+  rt_.screen().set_graphics_mode();
+  rt_.run_command("\\tolvacga\\" + item.record.file_name);
+  return Step::restart_desktop;
+}
+
+// The level is the desktop's current directory; the interpreter resolves the change (and says
+// so when the directory does not exist).
+Step Desktop::enter_menu_level(const Item& item) {
+  rt_.run_command("cd " + item.record.directory);
+  hide_pointer_if_present();
+  return Step::restart_desktop;
+}
+
+Step Desktop::exit_to_dos() {
+  hide_pointer_if_present();
+  write_launch_batch(exit_to_dos_batch());
+  rt_.screen().set_text_mode();
+  return Step::end;
+}
+
+void Desktop::write_launch_batch(const std::string& text) {
+  base::write_whole_file(rt_.dos(), kLaunchBatch, text);
+}
+
+}  // namespace desktop

@@ -1,0 +1,95 @@
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+// One pass polls the keyboard and the mouse once and never waits for input. The loop leaves
+// only by naming the next step: a rebuild of the menu, or the end of the program.
+Step Desktop::main_loop() {
+  bool redraw = true;
+  for (;;) {
+    if (redraw) {
+      s_.shown_clock_text.clear();
+      draw_cursor_box();
+      redraw = false;
+    }
+    s_.click_result = kNothing;
+    s_.command_token = read_key_token();
+    if (s_.mouse_present && mouse_presses() != 0) s_.command_token = "ST";
+
+    if (s_.command_token == "ST") {
+      if (std::optional<Step> left = handle_mouse_press()) return *left;
+      note_activity();
+      if (s_.click_result == kNothing) {
+        redraw = true;
+        continue;
+      }
+    }
+    if (s_.click_result == kSameCell) s_.command_token = "ET";
+    s_.click_result = kNothing;
+
+    const std::string& token = s_.command_token;
+    if (token == "UP" && s_.cursor_y > 1) {
+      erase_cursor_box();
+      --s_.cursor_y;
+      note_activity();
+      redraw = true;
+      continue;
+    }
+    if (token == "DN" && s_.cursor_y < State::kGridRows && down_allowed()) {
+      erase_cursor_box();
+      ++s_.cursor_y;
+      note_activity();
+      redraw = true;
+      continue;
+    }
+    if (token == "LT" && s_.cursor_x > 1) {
+      erase_cursor_box();
+      move_left();
+      note_activity();
+      redraw = true;
+      continue;
+    }
+    if (token == "RT" && s_.cursor_x < State::kGridColumns) {
+      erase_cursor_box();
+      move_right();
+      note_activity();
+      redraw = true;
+      continue;
+    }
+    if (token == "ET") {
+      if (cursor_item() == 0) {
+        beep();
+      } else if (std::optional<Step> next = launch_item()) {
+        return *next;
+      }
+    }
+    if (token == "h" || token == "H" || token == "s" || token == "S" || token == "p" || token == "P" ||
+        token == "O" || token == "o" || token == "e" || token == "E") {
+      refuse_unbuilt_command();
+      redraw = true;
+      continue;
+    }
+    if (token == "ES" || token == "x" || token == "X") return exit_to_dos();
+
+    update_clock();
+    // The built-in saver and external savers are not built yet: when the idle time is over
+    // nothing happens, and the loop goes on polling.
+  }
+}
+
+// Help, Setup, Print, shOw and shEll are not built yet: their keys and menu words sound the
+// refusal, and the loop puts back the cursor box that a press on a menu word had erased.
+void Desktop::refuse_unbuilt_command() { beep(); }
+
+void Desktop::note_activity() { s_.activity_time = rt_.now(); }
+
+// 900 Hz then 1200 Hz, one timer tick each.
+void Desktop::beep() {
+  rt_.tone(900, base::Runtime::kTick_us);
+  rt_.tone(1200, base::Runtime::kTick_us);
+}
+
+// The on-screen clock is not built yet; this is the loop's place for it.
+void Desktop::update_clock() {}
+
+}  // namespace desktop

@@ -1,0 +1,132 @@
+#include <array>
+#include <string_view>
+
+#include "desktop/desktop.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
+
+namespace desktop {
+
+namespace {
+
+// Mouse driver (int 33h) functions.
+constexpr uint8_t kMouseInt = 0x33;
+constexpr uint16_t kReset = 0;
+constexpr uint16_t kShow = 1;
+constexpr uint16_t kHide = 2;
+constexpr uint16_t kPosition = 3;
+constexpr uint16_t kPressInfo = 5;
+constexpr uint16_t kLeftButton = 0;
+constexpr uint16_t kRightButton = 1;
+
+// The words of the menu bar that the frame painter draws, by x range (bounds excluded).
+struct MenuWord {
+  int from_x, to_x;
+  std::string_view token;
+};
+constexpr std::array<MenuWord, 6> kMenuWords = {{
+    {11, 55, "P"},        // Print
+    {65, 100, "O"},       // shOw
+    {120, 156, "S"},      // Setup
+    {167, 210, "E"},      // shEll
+    {585, 1 << 16, "H"},  // Help, at the right end
+    {272, 352, "B"},      // no word: taken, and nothing comes of it
+}};
+
+}  // namespace
+
+void Desktop::mouse_reset() {
+  pc::Regs r;
+  r.ax = kReset;
+  rt_.machine().int86(kMouseInt, r);
+  // The driver answers with its number of buttons; nobody answers with 0.
+  s_.mouse_present = r.bx != 0;
+}
+
+void Desktop::mouse_show() {
+  pc::Regs r;
+  r.ax = kShow;
+  rt_.machine().int86(kMouseInt, r);
+}
+
+void Desktop::mouse_hide() {
+  pc::Regs r;
+  r.ax = kHide;
+  rt_.machine().int86(kMouseInt, r);
+}
+
+std::pair<int, int> Desktop::mouse_position() {
+  pc::Regs r;
+  r.ax = kPosition;
+  rt_.machine().int86(kMouseInt, r);
+  return {int16_t(r.cx), int16_t(r.dx)};
+}
+
+// Left presses since the last call; the right button's count is read too, so that it starts
+// again from 0, and dropped.
+int Desktop::mouse_presses() {
+  pc::Regs left;
+  left.ax = kPressInfo;
+  left.bx = kLeftButton;
+  rt_.machine().int86(kMouseInt, left);
+  pc::Regs right;
+  right.ax = kPressInfo;
+  right.bx = kRightButton;
+  rt_.machine().int86(kMouseInt, right);
+  s_.left_presses = left.bx;
+  return s_.left_presses;
+}
+
+void Desktop::hide_pointer_if_present() {
+  if (s_.mouse_present) mouse_hide();
+}
+
+void Desktop::show_pointer_if_present() {
+  if (s_.mouse_present) mouse_show();
+}
+
+// A left press: the clock, the title, a menu word, a grid cell, or nothing. The regions are
+// tested in this order.
+std::optional<Step> Desktop::handle_mouse_press() {
+  mouse_hide();
+  erase_cursor_box();
+  mouse_show();
+  auto [x, y] = mouse_position();
+
+  // The clock's time dialog and the title's About box are not built yet.
+  if (y > s_.cell_y[4] + 30 && y < s_.cell_y[5] - 5 && x > 50 && x < 110) {
+    beep();
+    return std::nullopt;
+  }
+  if (y < 20 && x > 230 && x < 390) {
+    beep();
+    return std::nullopt;
+  }
+  if (y >= 15 && y < s_.cell_y[1] - 6) {
+    for (const MenuWord& word : kMenuWords) {
+      if (x > word.from_x && x < word.to_x) {
+        s_.command_token = std::string(word.token);
+        s_.click_result = kMenuWord;
+        return std::nullopt;
+      }
+    }
+  }
+
+  int row = 0, column = 0;
+  for (int j = 1; j <= State::kGridRows; ++j)
+    if (y > s_.cell_y[j] && y < s_.cell_y[j] + 20) row = j;
+  for (int i = 1; i <= State::kGridColumns; ++i)
+    if (x > s_.cell_x[i] && x < s_.cell_x[i] + 50) column = i;
+  if (row == 0 || column == 0 || (row == State::kGridRows && column > 2 && column < 7)) {
+    draw_cursor_box();
+    beep();
+    return std::nullopt;
+  }
+  if (column == s_.cursor_x && row == s_.cursor_y) s_.click_result = kSameCell;
+  s_.cursor_x = column;
+  s_.cursor_y = row;
+  draw_cursor_box();
+  return std::nullopt;
+}
+
+}  // namespace desktop

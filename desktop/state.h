@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "base/numbers.h"
+#include "base/plf.h"
+
+namespace desktop {
+
+// One item of the current menu level: its name in the item list and its record as read.
+struct Item {
+  std::string name;
+  base::PlfRecord record;
+};
+
+// The desktop configuration from \tolvacga\Tolva.cfg, taken as read.
+struct DesktopConfig {
+  base::Number saver_interval = 0;
+  std::string clock_mode;
+  std::string desktop_drive;
+  std::string saver_program;
+};
+
+// Everything the desktop holds for one run. A full restart (after a record upgrade) throws it
+// away whole by putting a fresh one in its place, so nothing can be forgotten.
+struct State {
+  static constexpr int kGridColumns = 9;  // grid columns 1..9, index 0 never shown
+  static constexpr int kGridRows = 5;     // grid rows 1..5
+  static constexpr int kItems = 50;
+
+  State() {
+    // Entry 0 is what an empty cell refers to: every field empty.
+    for (std::string* field : items[0].record.fields()) field->clear();
+  }
+
+  bool mouse_present = false;
+  // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
+  std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
+  std::array<int, kGridColumns + 2> cell_x{};  // 1..10
+  std::array<int, kGridRows + 1> cell_y{};     // 1..5
+  int cursor_x = 1;
+  int cursor_y = 1;
+  base::Number activity_time = 0;
+  std::string command_token;
+  int click_result = 0;
+  int left_presses = 0;
+  int upgrade_count = 0;
+  int item_count = 0;
+  std::array<Item, kItems + 1> items;
+  DesktopConfig config;
+  std::string shown_clock_text;
+};
+
+}  // namespace desktop

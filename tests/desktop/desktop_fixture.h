@@ -1,0 +1,227 @@
+#pragma once
+// The desktop on a real machine and DOS kernel over a temporary drive C:, driven by steps that
+// run one per keyboard poll, the way a user meets the desktop.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/screen_image.h"
+#include "desktop/desktop.h"
+#include "frontends/headless/screen_text.h"
+#include "platform/dos/kernel.h"
+#include "platform/pc/address.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/keymap.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/video_adapter.h"
+#include "platform/pc/video_bios.h"
+
+namespace desktop_test {
+
+// Runs the queued steps at keyboard polls that find nothing waiting; with none left it powers
+// the machine off, which ends the run.
+class StepHost : public pc::Host {
+ public:
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
+    if (++idles > 2'000'000) machine.power_off();  // a program that no longer polls the keyboard
+    if (kind != pc::IdleKind::keyboard_poll || machine.keyboard().key_pending()) return;
+    if (steps.empty()) machine.power_off();
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    ++polls;
+    step();
+  }
+  void tone(int frequency_hz, int64_t duration_us) override { tones.emplace_back(frequency_hz, duration_us); }
+
+  std::deque<std::function<void()>> steps;
+  std::vector<std::pair<int, int64_t>> tones;
+  int polls = 0;
+  long idles = 0;
+};
+
+inline pc::MachineConfig test_machine(pc::MachineKind kind = pc::MachineKind::cga, bool mouse = true) {
+  pc::MachineConfig config;
+  config.kind = kind;
+  config.mouse = mouse;
+  config.virtual_clock = true;
+  config.start_time_of_day_us = int64_t(10) * 3600 * 1'000'000;
+  config.printer.file = "/dev/null";
+  return config;
+}
+
+// The 16384 bytes of screen memory of a menu picture.
+using ScreenBytes = std::vector<uint8_t>;
+
+// The menu background: white where x + y is odd.
+inline ScreenBytes checkerboard() {
+  ScreenBytes m(0x4000, 0);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((x + y) % 2) m[size_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |= uint8_t(0x80 >> (x % 8));
+  return m;
+}
+
+inline std::string screen_image_file(const ScreenBytes& memory) {
+  auto header = base::screen_image_header();
+  std::string file(header.begin(), header.end());
+  file.append(memory.begin(), memory.end());
+  return file;
+}
+
+struct RunResult {
+  bool ended = false;  // the desktop ended by itself (not by the steps running out)
+  int exit_code = -1;
+};
+
+// One machine with the desktop's files on drive C: (a white title picture, a checkerboard menu
+// picture, a configuration, an empty item list) and the current directory \TOLVACGA.
+class DesktopRig {
+ public:
+  explicit DesktopRig(pc::MachineConfig config = test_machine())
+      : root_(make_root()), machine_(config), dos_(machine_, programs_) {
+    dos_.map_drive('C', root_);
+    dos_.set_current_drive('C');
+    machine_.set_host(&host_);
+    ScreenBytes title(0x4000, 0xFF);
+    write("TOLVACGA/TOLVATIT.TLE", screen_image_file(title));
+    write("TOLVACGA/TLVSCR.TLV", screen_image_file(checkerboard()));
+    write("TOLVACGA/TOLVA.CFG", "300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n");
+    write("TOLVACGA/TEMP.BAT", kOldBatch);
+    item_list({});
+    dos_.change_directory("\\TOLVACGA");
+  }
+  ~DesktopRig() {
+    machine_.set_host(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  static std::filesystem::path make_root() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolva-desktop-XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+
+  static constexpr std::string_view kOldBatch = "rem not written by this run\r\n";
+
+  void write(const std::string& relative, std::string_view bytes) {
+    std::filesystem::path p = root_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& relative) {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  bool exists(const std::string& relative) { return std::filesystem::exists(root_ / relative); }
+
+  // The item list of a level folder (relative to C:), in the console number format.
+  void item_list(std::initializer_list<std::string> names, const std::string& level = "TOLVACGA") {
+    std::string text = " " + std::to_string(names.size()) + " \r\n";
+    for (const std::string& n : names) text += n + "\r\n";
+    write(level + "/TOLVAFLS.DAT", text);
+  }
+  // A version-2 record with these fields after the description.
+  void plf(const std::string& name, const std::string& description, const std::string& type, int x, int y,
+           const std::string& disk = "NONE",
+           const std::string& drive = "C:", const std::string& directory = "\\APPS",
+           const std::string& file = "APP") {
+    write("TOLVACGA/PLF/" + name + ".PLF",
+          "\"" + description + "\",\"" + type + "\",\"ICON.CGA\",\"" + drive + "\",\"" + directory + "\",\"" +
+              file + "\",\"" + std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"" + disk + "\"\r\n");
+  }
+
+  // Steps, one per keyboard poll. The first poll of a start is the title screen's.
+  void then(std::function<void()> step) { host_.steps.push_back(std::move(step)); }
+  void key(std::string_view name, int times = 1) {
+    for (int i = 0; i < times; ++i)
+      then([this, name] { machine_.keyboard().push_key(*pc::key_by_name(name)); });
+  }
+  void press_now(int x, int y, int button = 0) {
+    machine_.mouse().host_move(x, y);
+    machine_.mouse().host_button(button, true);
+    machine_.mouse().host_button(button, false);
+  }
+  void click(int x, int y, int button = 0) {
+    then([this, x, y, button] { press_now(x, y, button); });
+  }
+  void pass_title() {
+    then([] {});
+  }
+  // Seconds on the virtual clock.
+  void advance(double seconds) { machine_.clock().advance_us(int64_t(seconds * 1e6)); }
+
+  RunResult run() {
+    RunResult result;
+    desktop_ = std::make_unique<desktop::Desktop>(start_);
+    try {
+      result.exit_code = desktop_->run();
+      result.ended = true;
+    } catch (const pc::PowerOff&) {
+    }
+    return result;
+  }
+  const desktop::State& state() const { return desktop_->state(); }
+
+  int pixel(int x, int y) {
+    uint32_t at = pc::linear(pc::kCgaSegment, uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8));
+    return (machine_.memory().read8(at) >> (7 - x % 8)) & 1;
+  }
+  // A row of the screen as characters (both modes), trailing blanks dropped.
+  std::string text_row(int row) {
+    std::string s = headless::to_utf8(headless::screen_text(machine_)[size_t(row - 1)]);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+  std::string text_at(int row, int column, size_t length) {
+    return headless::to_utf8(
+        headless::screen_text(machine_)[size_t(row - 1)].substr(size_t(column - 1), length));
+  }
+  int video_mode() { return machine_.bda().video_mode(); }
+  int beeps() const {
+    int n = 0;
+    for (size_t i = 0; i + 1 < host_.tones.size(); ++i)
+      if (host_.tones[i].first == 900 && host_.tones[i + 1].first == 1200) ++n;
+    return n;
+  }
+
+  // Characters the video BIOS was asked to write on a text screen, in order: what a text
+  // screen showed even when it was cleared before any poll could look at it.
+  void record_text_output() {
+    saved_int10_ = machine_.interrupts().vector(0x10);
+    pc::FarPtr spy = machine_.interrupts().next_rom_address();
+    spy_ = machine_.interrupts().install(spy, [this](pc::Regs& r) {
+      if (r.ah() == 0x09 && machine_.active_adapter().text_mode()) text_output_ += char(r.al());
+      machine_.interrupts().call(saved_int10_, r);
+    });
+    machine_.interrupts().set_vector(0x10, spy);
+  }
+
+  std::filesystem::path root_;
+  StepHost host_;
+  pc::Machine machine_;
+  dos::ProgramTable programs_;
+  dos::Kernel dos_;
+  dos::ProgramStart start_{dos_, machine_, "C:\\TOLVACGA\\DESKTOP.EXE", ""};
+  std::unique_ptr<desktop::Desktop> desktop_;
+  pc::FarPtr saved_int10_;
+  pc::Registration spy_;
+  std::string text_output_;
+};
+
+class DesktopTest : public ::testing::Test, public DesktopRig {};
+
+}  // namespace desktop_test
