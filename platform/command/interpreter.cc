@@ -1,0 +1,532 @@
+#include "platform/command/interpreter.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/command/file_names.h"
+#include "platform/command/internal_commands.h"
+#include "platform/command/messages.h"
+#include "platform/command/prompt.h"
+#include "platform/command/redirection.h"
+#include "platform/dos/kernel.h"
+#include "platform/pc/machine.h"
+
+namespace command {
+
+namespace {
+
+constexpr const char* kStartingBatch = "C:\\TOLVACGA\\TOLVA.BAT";
+// CALL nests; a batch file that calls itself without end would otherwise eat all memory.
+constexpr size_t kMaxBatchNesting = 1000;
+
+bool is_program_extension(std::string_view ext) { return ext == "COM" || ext == "EXE" || ext == "BAT"; }
+
+// The first word of `text` (skipping delimiters) and what follows it.
+std::pair<std::string, std::string_view> first_word(std::string_view text) {
+  text = skip_delimiters(text);
+  size_t end = 0;
+  while (end < text.size() && !is_delimiter(text[end])) ++end;
+  return {std::string(text.substr(0, end)), text.substr(end)};
+}
+
+}  // namespace
+
+Interpreter::Interpreter(const dos::ProgramStart& start)
+    : dos_(start.dos), machine_(start.machine), tail_(start.tail), console_(start.dos, start.machine) {}
+
+const std::map<std::string, Interpreter::Internal, std::less<>>& Interpreter::internals() {
+  static const std::map<std::string, Internal, std::less<>> table = {
+      {"CALL", &Interpreter::call_command},
+      {"CD", &Interpreter::plain<chdir_command>},
+      {"CHDIR", &Interpreter::plain<chdir_command>},
+      {"CLS", &Interpreter::plain<cls_command>},
+      {"COPY", &Interpreter::plain<copy_command>},
+      {"DEL", &Interpreter::plain<del_command>},
+      {"DIR", &Interpreter::plain<dir_command>},
+      {"ECHO", &Interpreter::echo_command},
+      {"ERASE", &Interpreter::plain<del_command>},
+      {"EXIT", &Interpreter::exit_command},
+      {"GOTO", &Interpreter::goto_command},
+      {"IF", &Interpreter::if_command},
+      {"MD", &Interpreter::plain<mkdir_command>},
+      {"MKDIR", &Interpreter::plain<mkdir_command>},
+      {"PATH", &Interpreter::plain<path_command>},
+      {"PAUSE", &Interpreter::plain<pause_command>},
+      {"PROMPT", &Interpreter::plain<prompt_command>},
+      {"RD", &Interpreter::plain<rmdir_command>},
+      {"REM", &Interpreter::rem_command},
+      {"REN", &Interpreter::plain<ren_command>},
+      {"RENAME", &Interpreter::plain<ren_command>},
+      {"RMDIR", &Interpreter::plain<rmdir_command>},
+      {"SET", &Interpreter::plain<set_command>},
+      {"SHIFT", &Interpreter::shift_command},
+      {"TYPE", &Interpreter::plain<type_command>},
+      {"VER", &Interpreter::plain<ver_command>},
+  };
+  return table;
+}
+
+int Interpreter::run() {
+  // COMMAND [path] [/E:size] [/P] [/C text]: /C takes the rest of the line.
+  std::string_view t = tail_;
+  std::optional<std::string> one_line;
+  while (!t.empty()) {
+    t = skip_delimiters(t);
+    if (t.size() >= 2 && t[0] == '/' && (t[1] == 'C' || t[1] == 'c')) {
+      one_line = std::string(skip_delimiters(t.substr(2)));
+      break;
+    }
+    if (t.size() >= 2 && t[0] == '/' && (t[1] == 'P' || t[1] == 'p')) primary_ = true;
+    size_t end = 1;
+    while (end < t.size() && !is_delimiter(t[end]) && t[end] != '/') ++end;
+    t.remove_prefix(std::min(end, t.size()));
+  }
+
+  if (one_line) {
+    primary_ = false;
+    execute(*one_line, false);
+    run_batches();
+    return exit_code_;
+  }
+  if (primary_) {
+    try {
+      if (dos_.exists(kStartingBatch) && !is_directory(dos_, kStartingBatch))
+        start_batch(dos_.full_name(kStartingBatch), kStartingBatch, "", false);
+    } catch (const dos::Error&) {
+    }
+    run_batches();
+  }
+  prompt_loop();
+  return exit_code_;
+}
+
+void Interpreter::prompt_loop() {
+  while (!leaving_) {
+    if (echo_) {
+      try {
+        if (blank_line_due_) console_.print("\r\n");
+        console_.print(prompt_text());
+      } catch (const dos::Error&) {
+      }
+    }
+    blank_line_due_ = false;
+    std::optional<std::string> line;
+    try {
+      line = console_.read_line();
+    } catch (const dos::Error&) {
+    }
+    if (!line) {
+      // Input that has ended can give no EXIT; waiting for one would hang the machine.
+      leave();
+      return;
+    }
+    // The keyboard echoes what is typed; lines read from a file are shown as they come.
+    try {
+      if (echo_ && !dos_.is_device(dos::kStdin)) console_.print_line(*line);
+    } catch (const dos::Error&) {
+    }
+    execute(*line, false);
+    run_batches();
+  }
+}
+
+void Interpreter::run_batches() {
+  while (!batches_.empty() && !leaving_) {
+    Batch& batch = batches_.back();
+    std::optional<BatchLine> line;
+    try {
+      line = read_batch(batch, batch.offset);
+    } catch (const dos::Error&) {
+      report(std::string(msg::kBatchFileMissing));
+      end_batch();
+      continue;
+    }
+    if (!line) {
+      end_batch();
+      continue;
+    }
+    batch.offset = line->next;
+    execute(line->text, true);
+  }
+}
+
+std::optional<BatchLine> Interpreter::read_batch(const Batch& batch, uint64_t offset) {
+  // Opened afresh for every line, as DOS does: the file may change between lines.
+  int h = dos_.open(batch.file, dos::Access::read);
+  std::optional<BatchLine> line;
+  try {
+    line = read_batch_line(
+        [&](uint64_t at, std::span<uint8_t> out) {
+          dos_.seek(h, int64_t(at), dos::Whence::start);
+          return dos_.read(h, out);
+        },
+        offset);
+  } catch (...) {
+    dos_.close(h);
+    throw;
+  }
+  dos_.close(h);
+  return line;
+}
+
+void Interpreter::execute(std::string_view line, bool from_batch) {
+  std::string text;
+  if (from_batch) {
+    text = expand_batch_line(
+        line, [this](int n) { return parameter(n); },
+        [this](std::string_view name) { return dos_.get_env(name); });
+  } else {
+    text = std::string(line);
+  }
+  std::string_view view = skip_delimiters(text);
+  if (from_batch && !view.empty() && view.front() == ':') return;  // a label
+  bool silent = !view.empty() && view.front() == '@';
+  if (silent) view = skip_delimiters(view.substr(1));
+  if (view.empty()) return;
+
+  try {
+    if (from_batch && echo_ && !silent) console_.print("\r\n" + prompt_text() + std::string(view) + "\r\n");
+  } catch (const dos::Error&) {
+  }
+  blank_line_due_ = true;
+  machine_.trace("command " + std::string(view));
+  try {
+    std::vector<std::string> parts = split_pipes(view);
+    if (parts.size() > 1) run_pipeline(parts);
+    else run_redirected(view);
+  } catch (const dos::Error& e) {
+    report(msg::for_error(e));
+  } catch (const std::exception& e) {
+    report(e.what());
+  }
+}
+
+void Interpreter::run_redirected(std::string_view text) {
+  RedirectedLine line = take_redirections(text);
+  if (!line.valid) {
+    report(std::string(msg::kSyntaxError));
+    return;
+  }
+  CommandWord word = split_command(line.text);
+  if (word.name == "REM" && names_internal(word)) return;  // a remark opens no file
+  if (word.program.empty() && !word.drive && trim(word.tail).empty()) return;
+
+  RedirectionScope scope(dos_, line.redirection);
+  if (scope.failure) {
+    if (!scope.failed_output) report(std::string(msg::kFileNotFound));
+    else if (scope.failure->code() == dos::Err::disk_full) report(std::string(msg::kInsufficientDisk));
+    else if (scope.failure->code() == dos::Err::permission_denied) report(std::string(msg::kAccessDenied));
+    else report(std::string(msg::kFileCreationError));
+    return;
+  }
+  try {
+    dispatch(word);
+  } catch (const dos::Error& e) {
+    // Said where the command's own output goes, as DOS's messages are.
+    report(msg::for_error(e));
+  }
+  try {
+    scope.finish();
+  } catch (const dos::Error& e) {
+    report(msg::for_error(e));
+  }
+}
+
+void Interpreter::run_pipeline(const std::vector<std::string>& parts) {
+  // DOS passes what one command writes to the next through files in the root of the
+  // current drive, and so does this.
+  std::string root = std::string(1, dos_.current_drive()) + ":\\";
+  std::vector<std::string> files;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) files.push_back(root + "PIPE" + std::to_string(i % 2 + 1) + ".$$$");
+  for (size_t i = 0; i < parts.size() && !leaving_; ++i) {
+    std::string segment = parts[i];
+    // The pipe's own redirections come first, so that any the command names itself win.
+    std::string redirect;
+    if (i > 0) redirect += "<" + files[i - 1];
+    if (i + 1 < parts.size()) redirect += ">" + files[i];
+    RedirectedLine own = take_redirections(segment);
+    if (!own.valid) {
+      report(std::string(msg::kSyntaxError));
+      break;
+    }
+    std::string line = own.text + redirect;
+    if (!own.redirection.input.empty()) line += "<" + own.redirection.input;
+    if (!own.redirection.output.empty()) line += (own.redirection.append ? ">>" : ">") + own.redirection.output;
+    run_redirected(line);
+    if (i > 0) {
+      try {
+        dos_.remove(files[i - 1]);
+      } catch (const dos::Error&) {
+      }
+    }
+  }
+  for (const std::string& f : files) {
+    try {
+      if (dos_.exists(f)) dos_.remove(f);
+    } catch (const dos::Error&) {
+    }
+  }
+}
+
+void Interpreter::dispatch(const CommandWord& word) {
+  if (word.drive) {
+    change_drive(console_, *word.drive);
+    return;
+  }
+  if (names_internal(word)) {
+    auto it = internals().find(word.name);
+    if (it != internals().end()) {
+      (this->*(it->second))(word.after_name);
+      return;
+    }
+  }
+  run_program(word, false);
+}
+
+std::optional<std::string> Interpreter::find_program(std::string_view name) {
+  if (name.empty() || has_wildcards(name)) return std::nullopt;
+  NameParts parts = split_last(name);
+  if (parts.last.empty()) return std::nullopt;
+  std::vector<std::string> candidates;
+  size_t dot = parts.last.find('.');
+  if (dot != std::string::npos) {
+    if (!is_program_extension(upper(parts.last.substr(dot + 1)))) return std::nullopt;
+    candidates.push_back(parts.last);
+  } else {
+    for (const char* ext : {".COM", ".EXE", ".BAT"}) candidates.push_back(parts.last + ext);
+  }
+  std::vector<std::string> dirs;
+  if (!parts.directory.empty()) {
+    dirs.push_back(parts.directory);
+  } else {
+    dirs.push_back("");
+    std::string path = dos_.get_env("PATH").value_or("");
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find(';', start);
+      if (end == std::string::npos) end = path.size();
+      std::string dir(trim(std::string_view(path).substr(start, end - start)));
+      if (!dir.empty()) {
+        if (dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+        dirs.push_back(dir);
+      }
+      start = end + 1;
+    }
+  }
+  for (const std::string& dir : dirs) {
+    for (const std::string& c : candidates) {
+      std::string candidate = dir + c;
+      try {
+        if (dos_.is_device_name(candidate)) continue;
+        if (dos_.attributes(candidate) & dos::attr::directory) continue;
+        return dos_.full_name(candidate);
+      } catch (const dos::Error&) {
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void Interpreter::run_program(const CommandWord& word, bool call) {
+  std::optional<std::string> file = find_program(word.program);
+  if (!file) {
+    report(std::string(msg::kBadCommand));
+    return;
+  }
+  if (file->ends_with(".BAT")) {
+    start_batch(*file, word.program, word.tail, call);
+    return;
+  }
+  try {
+    exit_code_ = dos_.exec(*file, word.tail);
+  } catch (const dos::Error& e) {
+    switch (e.code()) {
+      case dos::Err::out_of_memory: report(std::string(msg::kProgramTooBig)); break;
+      case dos::Err::advanced_feature_unavailable: break;  // the kernel has said why
+      case dos::Err::file_not_found:
+      case dos::Err::path_not_found:
+      case dos::Err::bad_file_name: report(std::string(msg::kBadCommand)); break;
+      default: report(msg::for_error(e)); break;
+    }
+  }
+}
+
+void Interpreter::start_batch(const std::string& file, const std::string& typed, std::string_view tail, bool call) {
+  Batch batch;
+  batch.file = file;
+  batch.args.push_back(typed);
+  for (std::string& w : split_words(tail)) batch.args.push_back(std::move(w));
+  if (batches_.empty()) echo_before_batches_ = echo_;
+  // Without CALL the new batch file takes the running one's place: a batch file that names
+  // another one hands control over and never comes back, so chains run in constant memory.
+  if (!call && !batches_.empty()) {
+    batches_.back() = std::move(batch);
+    return;
+  }
+  if (batches_.size() >= kMaxBatchNesting) {
+    report("Insufficient memory");
+    return;
+  }
+  batches_.push_back(std::move(batch));
+}
+
+void Interpreter::end_batch() {
+  batches_.pop_back();
+  if (batches_.empty()) echo_ = echo_before_batches_;
+}
+
+void Interpreter::leave() {
+  if (primary_) machine_.power_off();
+  leaving_ = true;
+  batches_.clear();
+}
+
+void Interpreter::report(const std::string& message) {
+  try {
+    console_.print_line(message);
+  } catch (const dos::Error&) {
+    // Standard output itself is what failed; there is nowhere left to say it.
+  }
+}
+
+std::string Interpreter::prompt_text() {
+  std::string spec = dos_.get_env("PROMPT").value_or("");
+  if (spec.empty()) spec = kDefaultPrompt;
+  PromptFacts facts;
+  facts.drive = dos_.current_drive();
+  facts.directory = dos_.current_directory();
+  dos::TimeOfDay t = dos_.time_of_day();
+  facts.hours = t.hours;
+  facts.minutes = t.minutes;
+  facts.seconds = t.seconds;
+  facts.hundredths = t.hundredths;
+  dos::Date d = dos_.date();
+  facts.year = d.year;
+  facts.month = d.month;
+  facts.day = d.day;
+  facts.version = msg::kVersion;
+  return expand_prompt(spec, facts);
+}
+
+std::string Interpreter::parameter(int n) const {
+  if (batches_.empty()) return "";
+  const Batch& b = batches_.back();
+  size_t i = b.shift + size_t(n);
+  return i < b.args.size() ? b.args[i] : "";
+}
+
+void Interpreter::echo_command(std::string_view args) {
+  if (!args.empty() && std::string_view(".:/[]+(").find(args[0]) != std::string_view::npos) {
+    console_.print_line(args.substr(1));
+    return;
+  }
+  std::string_view text = args.empty() ? args : args.substr(1);
+  std::string word = upper(trim(text));
+  if (word.empty()) console_.print_line(echo_ ? msg::kEchoIsOn : msg::kEchoIsOff);
+  else if (word == "ON") echo_ = true;
+  else if (word == "OFF") echo_ = false;
+  else console_.print_line(text);
+}
+
+void Interpreter::call_command(std::string_view args) {
+  CommandWord word = split_command(args);
+  if (word.program.empty() && !word.drive && word.name.empty()) return;
+  if (word.drive || names_internal(word)) {
+    if (word.drive || internals().count(word.name)) {
+      dispatch(word);
+      return;
+    }
+  }
+  run_program(word, true);
+}
+
+void Interpreter::exit_command(std::string_view) { leave(); }
+
+void Interpreter::goto_command(std::string_view args) {
+  if (batches_.empty()) return;
+  std::string word = first_word(args).first;
+  std::string label = word.starts_with(':') ? word.substr(1) : word;
+  Batch& batch = batches_.back();
+  uint64_t at = 0;
+  if (!label.empty()) {
+    for (;;) {
+      std::optional<BatchLine> line;
+      try {
+        line = read_batch(batch, at);
+      } catch (const dos::Error&) {
+        report(std::string(msg::kBatchFileMissing));
+        end_batch();
+        return;
+      }
+      if (!line) break;
+      at = line->next;
+      if (is_label(line->text, label)) {
+        batch.offset = at;
+        return;
+      }
+    }
+  }
+  report(std::string(msg::kLabelNotFound));
+  end_batch();
+}
+
+void Interpreter::shift_command(std::string_view) {
+  if (!batches_.empty() && batches_.back().shift + 1 < batches_.back().args.size()) ++batches_.back().shift;
+}
+
+void Interpreter::if_command(std::string_view args) {
+  auto [word, rest] = first_word(args);
+  bool negate = upper(word) == "NOT";
+  if (negate) std::tie(word, rest) = first_word(rest);
+  std::string keyword = upper(word);
+  bool holds = false;
+  if (keyword == "ERRORLEVEL") {
+    auto [number, after] = first_word(rest);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 5) {
+      report(std::string(msg::kSyntaxError));
+      return;
+    }
+    holds = dos_.last_exit_code() >= std::stoi(number);
+    rest = after;
+  } else if (keyword == "EXIST") {
+    auto [name, after] = first_word(rest);
+    if (name.empty()) {
+      report(std::string(msg::kSyntaxError));
+      return;
+    }
+    try {
+      holds = has_wildcards(name) ? !find_all(dos_, name).empty() : dos_.exists(name) && !is_directory(dos_, name);
+    } catch (const dos::Error&) {
+      holds = false;
+    }
+    rest = after;
+  } else {
+    // string1==string2: the first string runs to the "==", the second to a delimiter.
+    std::string_view text = skip_delimiters(args);
+    if (negate) text = skip_delimiters(first_word(text).second);
+    size_t eq = text.find("==");
+    if (eq == std::string_view::npos) {
+      report(std::string(msg::kSyntaxError));
+      return;
+    }
+    std::string_view left = trim(text.substr(0, eq));
+    std::string_view after = text.substr(eq + 2);
+    while (!after.empty() && (after.front() == ' ' || after.front() == '\t')) after.remove_prefix(1);
+    size_t end = 0;
+    while (end < after.size() && !is_delimiter(after[end])) ++end;
+    holds = left == after.substr(0, end);
+    rest = after.substr(end);
+  }
+  rest = skip_delimiters(rest);
+  if (rest.empty()) {
+    report(std::string(msg::kSyntaxError));
+    return;
+  }
+  if (holds != negate) dispatch(split_command(rest));
+}
+
+void register_program(dos::ProgramTable& programs) {
+  programs.add("command", [](const dos::ProgramStart& start) { return std::make_unique<Interpreter>(start); });
+}
+
+}  // namespace command

@@ -1,0 +1,77 @@
+#include "platform/command/redirection.h"
+
+#include "platform/dos/kernel.h"
+
+namespace command {
+
+RedirectionScope::RedirectionScope(dos::Kernel& dos, const Redirection& redirection) : dos_(dos) {
+  try {
+    if (!redirection.input.empty()) {
+      int h = dos_.open(redirection.input, dos::Access::read);
+      point(h, dos::kStdin, saved_input_);
+    }
+    if (!redirection.output.empty()) {
+      failed_output = true;
+      int h = redirection.append ? dos_.open_append(redirection.output) : dos_.create(redirection.output);
+      point(h, dos::kStdout, saved_output_);
+      failed_output = false;
+    }
+  } catch (const dos::Error& e) {
+    restore(false);
+    failure = e;
+  }
+}
+
+void RedirectionScope::point(int handle, int standard, int& saved) {
+  try {
+    saved = dos_.duplicate(standard);
+    dos_.force_duplicate(handle, standard);
+  } catch (...) {
+    dos_.abandon(handle);
+    throw;
+  }
+  dos_.close(handle);
+}
+
+RedirectionScope::~RedirectionScope() { restore(false); }
+
+void RedirectionScope::finish() { restore(true); }
+
+void RedirectionScope::restore(bool report) {
+  if (saved_input_ >= 0) {
+    int saved = saved_input_;
+    saved_input_ = -1;
+    try {
+      dos_.force_duplicate(saved, dos::kStdin);
+      dos_.close(saved);
+    } catch (const dos::Error&) {
+    }
+  }
+  if (saved_output_ >= 0) {
+    int saved = saved_output_;
+    saved_output_ = -1;
+    int redirected = -1;
+    try {
+      // Held apart from stdout so that its last close, which writes the file, can report.
+      redirected = dos_.duplicate(dos::kStdout);
+    } catch (const dos::Error&) {
+    }
+    try {
+      dos_.force_duplicate(saved, dos::kStdout);
+      dos_.close(saved);
+    } catch (const dos::Error&) {
+    }
+    if (redirected >= 0) {
+      if (report) {
+        dos_.close(redirected);
+      } else {
+        try {
+          dos_.close(redirected);
+        } catch (const dos::Error&) {
+        }
+      }
+    }
+  }
+}
+
+}  // namespace command
