@@ -31,14 +31,18 @@
 
 namespace desktop_test {
 
-// Runs the queued steps at keyboard polls that find nothing waiting; with none left it powers
-// the machine off, which ends the run.
+// Thrown through the desktop when the steps have run out; like a power-off it is no failure
+// the program could catch, but the machine stays usable for another start.
+struct StepsDone {};
+
+// Runs the queued steps at keyboard polls that find nothing waiting; with none left the run
+// ends.
 class StepHost : public pc::Host {
  public:
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
-    if (++idles > 2'000'000) machine.power_off();  // a program that no longer polls the keyboard
+    if (++idles > 2'000'000) throw StepsDone{};  // a program that no longer polls the keyboard
     if (kind != pc::IdleKind::keyboard_poll || machine.keyboard().key_pending()) return;
-    if (steps.empty()) machine.power_off();
+    if (steps.empty()) throw StepsDone{};
     auto step = std::move(steps.front());
     steps.pop_front();
     ++polls;
@@ -145,6 +149,13 @@ class DesktopRig {
               file + "\",\"" + std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"" + disk + "\"\r\n");
   }
 
+  // A record of any fields, each written in double quotes.
+  void plf_fields(const std::string& name, std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "\"" : ",\"") + f + "\"";
+    write("TOLVACGA/PLF/" + name + ".PLF", line + "\r\n");
+  }
+
   // Steps, one per keyboard poll. The first poll of a start is the title screen's.
   void then(std::function<void()> step) { host_.steps.push_back(std::move(step)); }
   void key(std::string_view name, int times = 1) {
@@ -171,8 +182,9 @@ class DesktopRig {
     try {
       result.exit_code = desktop_->run();
       result.ended = true;
-    } catch (const pc::PowerOff&) {
+    } catch (const StepsDone&) {
     }
+    host_.idles = 0;
     return result;
   }
   const desktop::State& state() const { return desktop_->state(); }
