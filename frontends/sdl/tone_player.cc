@@ -7,8 +7,14 @@ constexpr int kRate = 44100;
 constexpr Sint16 kAmplitude = 2500;  // quiet: the PC speaker was no loudspeaker
 }  // namespace
 
-TonePlayer::TonePlayer() {
+TonePlayer::TonePlayer() = default;
+
+// The sound device is opened at the first tone: most sessions never sound one, and a host
+// without sound then stays quiet in every sense.
+void TonePlayer::open() {
+  opened_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  audio_up_ = true;
   SDL_AudioSpec want{}, have{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -24,9 +30,11 @@ TonePlayer::TonePlayer() {
 
 TonePlayer::~TonePlayer() {
   if (device_) SDL_CloseAudioDevice(device_);
+  if (audio_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void TonePlayer::play(int frequency_hz, int64_t duration_us) {
+  if (!opened_ && frequency_hz > 0) open();
   if (!device_) return;
   if (frequency_hz <= 0) {
     samples_left_ = 0;

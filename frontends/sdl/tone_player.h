@@ -20,8 +20,11 @@ class TonePlayer {
   void play(int frequency_hz, int64_t duration_us);
 
  private:
+  void open();
   static void fill(void* self, Uint8* stream, int length);
 
+  bool opened_ = false;
+  bool audio_up_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 0;
   std::atomic<int> frequency_hz_{0};
