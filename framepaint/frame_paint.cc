@@ -16,7 +16,8 @@ const std::string kMenuBar = std::string(" Print  shOw  Setup  shEll") + std::st
 
 }  // namespace
 
-FramePaint::FramePaint(const dos::ProgramStart& start) : dos_(start.dos), graphics_(start.dos, start.machine) {}
+FramePaint::FramePaint(const dos::ProgramStart& start)
+    : dos_(start.dos), graphics_(start.dos, start.machine) {}
 
 int FramePaint::run() {
   int result = graphics_.initialise(bgi::kDriverCga, bgi::kModeCgaHigh, kDriverDirectory);
@@ -66,10 +67,17 @@ void FramePaint::write_with_shadow(int x, int y, std::string_view text) {
 void FramePaint::report_failure(int result) {
   const char* line = nullptr;
   switch (result) {
-    case bgi::no_display: line = "Not a CGA compatible"; break;
-    case bgi::driver_not_found: line = "Cannot find \\TOLVACGA\\CGA.BGI"; break;
-    case bgi::invalid_driver: line = "Hercules users must select CGA Emu first"; break;
-    default: return;
+    case bgi::no_display:
+      line = "Not a CGA compatible";
+      break;
+    case bgi::driver_not_found:
+      line = "Cannot find \\TOLVACGA\\CGA.BGI";
+      break;
+    case bgi::invalid_driver:
+      line = "Hercules users must select CGA Emu first";
+      break;
+    default:
+      return;
   }
   // Nowhere is left to report a console that cannot be written to; the exit code stays 0.
   try {
@@ -80,7 +88,8 @@ void FramePaint::report_failure(int result) {
 }
 
 void register_program(dos::ProgramTable& programs) {
-  programs.add("framepaint", [](const dos::ProgramStart& start) { return std::make_unique<FramePaint>(start); });
+  programs.add("framepaint",
+               [](const dos::ProgramStart& start) { return std::make_unique<FramePaint>(start); });
 }
 
 }  // namespace framepaint

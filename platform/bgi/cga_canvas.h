@@ -17,12 +17,15 @@ class CgaCanvas {
 
   explicit CgaCanvas(pc::Memory& memory) : memory_(memory) {}
 
-  static constexpr bool on_screen(int64_t x, int64_t y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
-  static constexpr uint16_t byte_offset(int x, int y) { return uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8); }
+  static constexpr bool on_screen(int64_t x, int64_t y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+  }
+  static constexpr uint16_t byte_offset(int x, int y) {
+    return uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8);
+  }
   static constexpr uint8_t bit_mask(int x) { return uint8_t(0x80 >> (x % 8)); }
 
   void put_pixel(int64_t x, int64_t y, int colour);
-  int get_pixel(int64_t x, int64_t y) const;  // 0 off the screen
   // Zeroes all 16 KiB, the bytes that hold no pixel included.
   void clear();
 

@@ -81,7 +81,8 @@ std::optional<DriverFile> parse_driver_file(std::span<const uint8_t> bytes) {
     } else if (w[0] == "MODE" && w.size() == 6 && have_driver) {
       auto n = number(w[1]), width = number(w[2]), height = number(w[3]), colours = number(w[4]);
       auto bios = number(w[5], 16);
-      if (!n || !width || !height || !colours || !bios || *bios > 0xFF || w[5].size() != 2) return std::nullopt;
+      if (!n || !width || !height || !colours || !bios || *bios > 0xFF || w[5].size() != 2)
+        return std::nullopt;
       if (file.mode(*n)) return std::nullopt;
       file.modes.push_back({*n, *width, *height, *colours, uint8_t(*bios)});
     } else if (w[0] == "END" && w.size() == 1 && !file.modes.empty()) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bgi/display_probe.h"
@@ -74,9 +74,12 @@ int Graphics::initialise(int driver, int mode, std::string_view driver_directory
 
   std::vector<uint8_t> bytes;
   switch (read_driver_file(dos_, driver_file_name(driver_directory), bytes)) {
-    case Loaded::missing: return failed(driver_not_found);
-    case Loaded::unreadable: return failed(invalid_driver);
-    case Loaded::ok: break;
+    case Loaded::missing:
+      return failed(driver_not_found);
+    case Loaded::unreadable:
+      return failed(invalid_driver);
+    case Loaded::ok:
+      break;
   }
   std::optional<DriverFile> file = parse_driver_file(bytes);
   if (!file || file->driver != driver || file->display != "CGA") return failed(invalid_driver);
@@ -87,9 +90,12 @@ int Graphics::initialise(int driver, int mode, std::string_view driver_directory
     return failed(invalid_driver);
 
   switch (switch_display(machine_, wanted->bios_mode)) {
-    case DisplayKind::cga_compatible: break;
-    case DisplayKind::monochrome: return failed(invalid_driver);
-    case DisplayKind::none: return failed(no_display);
+    case DisplayKind::cga_compatible:
+      break;
+    case DisplayKind::monochrome:
+      return failed(invalid_driver);
+    case DisplayKind::none:
+      return failed(no_display);
   }
   canvas_.clear();
   initialised_ = true;
@@ -112,9 +118,14 @@ void Graphics::set_line_style(int style, uint16_t pattern, int thickness) {
   if (!drawing_allowed()) return;
   if (thickness != kNormalWidth) return fail(invalid_argument);
   switch (style) {
-    case solid_line: pattern_ = kSolidPattern; break;
-    case user_bit_line: pattern_ = pattern; break;
-    default: fail(invalid_argument);
+    case solid_line:
+      pattern_ = kSolidPattern;
+      break;
+    case user_bit_line:
+      pattern_ = pattern;
+      break;
+    default:
+      fail(invalid_argument);
   }
 }
 
@@ -188,7 +199,5 @@ void Graphics::put_pixel(int x, int y, int colour) {
   if (!drawing_allowed()) return;
   canvas_.put_pixel(x, y, colour & max_colour_);
 }
-
-int Graphics::get_pixel(int x, int y) const { return initialised_ ? canvas_.get_pixel(x, y) : 0; }
 
 }  // namespace bgi

@@ -48,7 +48,6 @@ class Graphics {
   void rectangle(int left, int top, int right, int bottom);
   void out_text_xy(int x, int y, std::string_view text);
   void put_pixel(int x, int y, int colour);
-  int get_pixel(int x, int y) const;
 
  private:
   bool drawing_allowed();

@@ -10,12 +10,12 @@ constexpr int kModeCgaHigh = 4;  // 640x200, two colours
 // the driver number on success instead of `ok`.
 enum Result : int {
   ok = 0,
-  not_initialised = -1,      // drawing asked of a kernel that is not in graphics mode
-  no_display = -2,           // no CGA-compatible display answers
-  driver_not_found = -3,     // the driver file cannot be opened
-  invalid_driver = -4,       // the driver file is damaged or does not fit the display
-  invalid_mode = -10,        // the driver file offers no such mode
-  invalid_argument = -11,    // an unknown driver, style, colour or font
+  not_initialised = -1,    // drawing asked of a kernel that is not in graphics mode
+  no_display = -2,         // no CGA-compatible display answers
+  driver_not_found = -3,   // the driver file cannot be opened
+  invalid_driver = -4,     // the driver file is damaged or does not fit the display
+  invalid_mode = -10,      // the driver file offers no such mode
+  invalid_argument = -11,  // an unknown driver, style, colour or font
 };
 
 }  // namespace bgi

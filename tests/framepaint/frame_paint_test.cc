@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +27,9 @@ struct Painter {
   }
   int run() { return m.dos.exec(kStub, ""); }
 
-  bool glyph_bit(char ch, int col, int row) { return m.machine.glyphs().cga(uint8_t(ch))[row] & (0x80 >> col); }
+  bool glyph_bit(char ch, int col, int row) {
+    return m.machine.glyphs().cga(uint8_t(ch))[row] & (0x80 >> col);
+  }
   // Whether (x, y) lies on a set pixel of `text` written at (left, top).
   bool on_text(std::string_view text, int left, int top, int x, int y) {
     int dx = x - left, dy = y - top;
@@ -198,14 +200,15 @@ TEST(FramePaintFailure, ReportsOneLineAndEndsWithZero) {
   const char* const damaged = "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\n";
   const Case cases[] = {
       {"no driver file", pc::MachineKind::cga, "", false, false, "Cannot find \\TOLVACGA\\CGA.BGI"},
-      {"damaged driver file", pc::MachineKind::cga, damaged, false, false, "Hercules users must select CGA Emu first"},
+      {"damaged driver file", pc::MachineKind::cga, damaged, false, false,
+       "Hercules users must select CGA Emu first"},
       {"damaged driver file, redirected", pc::MachineKind::cga, damaged, false, true,
        "Hercules users must select CGA Emu first"},
       {"Hercules card without emulation", pc::MachineKind::hercules, nullptr, false, true,
        "Hercules users must select CGA Emu first"},
       {"display without graphics", pc::MachineKind::cga, nullptr, true, false, "Not a CGA compatible"},
-      {"a failure with no report", pc::MachineKind::cga, "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\nMODE 5 640 200 2 06\r\nEND\r\n",
-       false, false, ""},
+      {"a failure with no report", pc::MachineKind::cga,
+       "TOLVA-BGI 1\r\nDRIVER 1 CGA\r\nMODE 5 640 200 2 06\r\nEND\r\n", false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
