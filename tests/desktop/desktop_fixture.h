@@ -19,6 +19,7 @@
 #include "base/screen_image.h"
 #include "desktop/desktop.h"
 #include "frontends/headless/screen_text.h"
+#include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/address.h"
 #include "platform/pc/interrupts.h"
@@ -148,6 +149,13 @@ class DesktopRig {
           "\"" + description + "\",\"" + type + "\",\"ICON.CGA\",\"" + drive + "\",\"" + directory + "\",\"" +
               file + "\",\"" + std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"" + disk + "\"\r\n");
   }
+
+  // The command interpreter as \COMMAND.COM, for the commands the desktop runs.
+  void with_interpreter() {
+    command::register_program(programs_);
+    write("COMMAND.COM", "TOLVA-PROGRAM command\r\n");
+  }
+  std::string current_directory() { return dos_.current_directory(); }
 
   // A record of any fields, each written in double quotes.
   void plf_fields(const std::string& name, std::initializer_list<std::string> fields) {
