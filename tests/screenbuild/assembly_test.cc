@@ -28,6 +28,11 @@ headless::Bitmap picture_of_screen_image(const std::string& file) {
   return b;
 }
 
+// Pixel (x, y) of a screen image file.
+int image_pixel(const std::string& file, int x, int y) {
+  return (uint8_t(file.at(7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8)) >> (7 - x % 8)) & 1;
+}
+
 // The screen's rows from a dump-text file, trailing blanks dropped.
 std::vector<std::string> text_rows(const std::string& dump) {
   std::vector<std::string> rows;
@@ -97,6 +102,37 @@ TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV")), "old picture");
     EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+  }
+}
+
+TEST(Assembly, AnEmptyLevelOrAMissingFrameCommandStillSavesAScreen) {
+  {
+    SCOPED_TRACE("empty level");
+    UpdaterRun run;
+    ASSERT_EQ(run.run("\\TOLVACGA\\EMPTY", "type GO\nkey Enter\nidle\n"), 0) << run.errors();
+    const std::string image = headless::read_file(run.host("TOLVACGA/EMPTY/TLVSCR.TLV"));
+    ASSERT_EQ(image.size(), 16391u);
+    // The frame's background where the first icon would be, and the status box.
+    EXPECT_EQ(image_pixel(image, 30, 40), 0);
+    EXPECT_EQ(image_pixel(image, 31, 40), 1);
+    EXPECT_EQ(image_pixel(image, 143, 177), 1);
+    EXPECT_EQ(image_pixel(image, 144, 177), 0);
+    EXPECT_EQ(image_pixel(image, 200, 167), 1);
+  }
+  {
+    SCOPED_TRACE("no frame command");
+    UpdaterRun run;
+    ASSERT_EQ(run.run("\\TOLVACGA\\SMALL", "type GO\nkey Enter\nidle\n",
+                      [](dos::Kernel& dos) { dos.remove("C:\\TOLVACGA\\BUILDSCR.BAT"); }),
+              0)
+        << run.errors();
+    const std::string image = headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
+    ASSERT_EQ(image.size(), 16391u);
+    // No background was painted; the icon at (9, 4) was drawn all the same.
+    EXPECT_EQ(image_pixel(image, 300, 100), 0);
+    EXPECT_EQ(image_pixel(image, 301, 100), 0);
+    EXPECT_EQ(image_pixel(image, 568, 130), 1);
+    EXPECT_EQ(image_pixel(image, 570, 130), 0);
   }
 }
 
