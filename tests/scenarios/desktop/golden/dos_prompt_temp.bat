@@ -1,0 +1,8 @@
+echo off
+C:
+cd \
+call COMMAND
+C:
+echo off
+cd\tolvacga
+tolva
