@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
 
   SystemOptions system;
   fs::path data_folder;
+  // --drive C=DIR names drive C: as --root does.
+  for (const auto& [letter, folder] : options.drives)
+    if (letter == 'C') options.root = folder;
   try {
     if (!options.root || !options.printer_file) data_folder = user_data_folder();
     if (options.root) {
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
     return setup_error(e.what());
   }
   for (const auto& [letter, folder] : options.drives) {
+    if (letter == 'C') continue;
     if (!is_folder(folder))
       return setup_error(std::string("--drive ") + letter + "=" + folder.string() + ": not a folder");
     system.drives.emplace_back(letter, fs::absolute(folder));

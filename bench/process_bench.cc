@@ -4,7 +4,8 @@
 //   WindowIdleCpu  the window under SDL's dummy video driver with the prompt waiting for a key:
 //                  the CPU time the process spends per second of waiting, from getrusage of
 //                  two runs that differ only in how long they wait.
-// Options besides Google Benchmark's: --tolva=PATH, --idle-seconds=N (default 5).
+// Options besides Google Benchmark's: --tolva=PATH, --idle-seconds=N (default 5),
+// --video-driver=NAME (default dummy; x11 under Xvfb measures the real event wait).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +31,7 @@ namespace {
 
 std::string g_tolva = TOLVA_BENCH_TOLVA;
 int g_idle_seconds = 5;
+std::string g_video_driver = "dummy";
 fs::path g_root;
 
 pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
@@ -81,7 +83,7 @@ BENCHMARK(StartToPrompt)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 
 double window_cpu_seconds(int wait_ms) {
   pid_t pid = start({g_tolva, "--root", g_root.string(), "--printer-file", "/dev/null"},
-                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+                    {"SDL_VIDEODRIVER=" + g_video_driver, "SDL_AUDIODRIVER=dummy"});
   std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
   // SDL turns SIGTERM into a quit event: the window closes and the machine powers off.
   kill(pid, SIGTERM);
@@ -98,6 +100,7 @@ void WindowIdleCpu(benchmark::State& state) {
   }
   state.counters["cpu_percent"] = percent;
   state.counters["idle_seconds"] = g_idle_seconds;
+  state.SetLabel("SDL_VIDEODRIVER=" + g_video_driver);
 }
 BENCHMARK(WindowIdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a.rfind("--tolva=", 0) == 0)
       g_tolva = a.substr(8);
+    else if (a.rfind("--video-driver=", 0) == 0)
+      g_video_driver = a.substr(15);
     else if (a.rfind("--idle-seconds=", 0) == 0)
       g_idle_seconds = std::max(1, std::atoi(a.c_str() + 15));
     else

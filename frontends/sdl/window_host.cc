@@ -26,6 +26,15 @@ constexpr int kMaxWait_ms = 10;
 constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
 
+// The video drivers whose event queue can block until an event comes (SDL waits natively);
+// with any other, SDL_WaitEventTimeout polls in a loop.
+bool driver_waits_natively() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string_view d(driver);
+  return d == "x11" || d == "wayland" || d == "windows" || d == "cocoa";
+}
+
 // Software rendering costs least when there is no GPU to hand the work to.
 bool host_has_gpu() {
   std::error_code ec;
@@ -49,6 +58,7 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  native_wait_ = driver_waits_natively();
   present(true);
 }
 
@@ -69,9 +79,17 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
   present(false);
   int64_t wait_us = wake_at_us - machine.clock().now_us();
   int wait_ms = int(std::clamp<int64_t>((wait_us + 999) / 1000, 0, kMaxWait_ms));
-  if (!quit_ && keys_.empty() && wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms)) {
-    handle(event);
-    while (SDL_PollEvent(&event)) handle(event);
+  if (!quit_ && keys_.empty() && wait_ms > 0) {
+    if (native_wait_) {
+      if (SDL_WaitEventTimeout(&event, wait_ms)) {
+        handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+      }
+    } else {
+      // Without a wait of its own, SDL would poll every millisecond; a plain sleep costs less.
+      SDL_Delay(Uint32(wait_ms));
+      while (SDL_PollEvent(&event)) handle(event);
+    }
     feed_keys();
     present(false);
   }

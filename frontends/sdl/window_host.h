@@ -51,6 +51,7 @@ class WindowHost : public pc::Host {
   std::vector<uint32_t> frame_;
   std::deque<pc::KeyStroke> keys_;
   bool quit_ = false;
+  bool native_wait_ = false;
   bool insert_ = false;
   bool force_present_ = false;
   uint64_t last_stamp_ = ~uint64_t(0);
