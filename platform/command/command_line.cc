@@ -10,14 +10,17 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Where the first word ends when it is read as a program name. Backslash, dot and colon
 // belong to the name; switches and delimiters end it.
-bool ends_program_word(char c) { return is_delimiter(c) || c == '/' || c == '"' || c == '+' || c == '[' || c == ']'; }
+bool ends_program_word(char c) {
+  return is_delimiter(c) || c == '/' || c == '"' || c == '+' || c == '[' || c == ']';
+}
 
 }  // namespace
 
 bool is_delimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
 
 bool is_name_char(char c) {
-  return is_letter(c) || is_digit(c) || std::string_view("$&#@!%'()-{}~_^`").find(c) != std::string_view::npos ||
+  return is_letter(c) || is_digit(c) ||
+         std::string_view("$&#@!%'()-{}~_^`").find(c) != std::string_view::npos ||
          static_cast<unsigned char>(c) >= 0x80;
 }
 
@@ -87,7 +90,8 @@ std::vector<std::string> split_pipes(std::string_view line) {
   size_t start = 0;
   for (;;) {
     size_t bar = line.find('|', start);
-    parts.emplace_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    parts.emplace_back(
+        line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }

@@ -44,11 +44,11 @@ std::vector<std::string> split_pipes(std::string_view line);
 
 // The first word of a command line, seen both ways DOS sees it.
 struct CommandWord {
-  std::string name;          // its leading letters in capitals: a possible internal command
-  std::string after_name;    // the line after those letters, untouched ("\tolvacga" in "cd\tolvacga")
-  std::string program;       // the first word as a program name ("\tolvacga\iconscan")
-  std::string tail;          // the line after the program name, leading blank kept
-  std::optional<char> drive; // "C:" alone: a change of the current drive (upper case)
+  std::string name;           // its leading letters in capitals: a possible internal command
+  std::string after_name;     // the line after those letters, untouched ("\tolvacga" in "cd\tolvacga")
+  std::string program;        // the first word as a program name ("\tolvacga\iconscan")
+  std::string tail;           // the line after the program name, leading blank kept
+  std::optional<char> drive;  // "C:" alone: a change of the current drive (upper case)
 };
 
 // Leading delimiters are skipped first.

@@ -4,6 +4,7 @@
 
 #include "platform/command/command_line.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_bios.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kReadKey = 0x00;
+constexpr uint8_t kLookAtKey = 0x01;
+constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kTextAttribute = 0x07;  // light grey on black
 constexpr uint8_t kBlackPixels = 0x00;
 
@@ -48,6 +51,22 @@ void Console::wait_for_key() {
   pc::Regs regs;
   regs.set_ah(kReadKey);
   machine_.int86(kKeyboardInterrupt, regs);
+}
+
+void Console::look_at_keyboard() {
+  pc::Regs regs;
+  regs.set_ah(kLookAtKey);
+  machine_.int86(kKeyboardInterrupt, regs);
+}
+
+bool Console::take_break_key() {
+  std::optional<pc::KeyStroke> key = machine_.keyboard().peek_key();
+  if (!key) return false;
+  bool ctrl_c = key->ascii == kCtrlC;
+  bool ctrl_break = key->ascii == 0 && key->scan == 0;
+  if (!ctrl_c && !ctrl_break) return false;
+  machine_.keyboard().pop_key();
+  return true;
 }
 
 bool Console::ask_yes_no(std::string_view question) {

@@ -32,6 +32,12 @@ class Console {
   // Waits for a key through the keyboard BIOS and takes it.
   void wait_for_key();
 
+  // Looks at the keyboard through the BIOS, an idle point when no key is waiting, so that
+  // the frontend can deliver keys (and a power-off) to a batch file that never waits.
+  void look_at_keyboard();
+  // Takes a Ctrl-C or Ctrl-Break waiting first in the keyboard buffer; other keys stay.
+  bool take_break_key();
+
   // Asks until the answer is Y or N; no answer (the input ended) is no.
   bool ask_yes_no(std::string_view question);
 

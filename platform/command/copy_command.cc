@@ -51,8 +51,10 @@ std::vector<Source> sources_of(dos::Kernel& dos, const std::string& spec, bool& 
 
 [[noreturn]] void stop_for(const dos::Error& e, bool creating, std::string_view device) {
   switch (e.code()) {
-    case dos::Err::disk_full: throw Stop{std::string(msg::kInsufficientDisk)};
-    case dos::Err::permission_denied: throw Stop{std::string(msg::kAccessDenied)};
+    case dos::Err::disk_full:
+      throw Stop{std::string(msg::kInsufficientDisk)};
+    case dos::Err::permission_denied:
+      throw Stop{std::string(msg::kAccessDenied)};
     case dos::Err::device_fault:
     case dos::Err::device_timeout:
     case dos::Err::device_io_error:
@@ -62,7 +64,8 @@ std::vector<Source> sources_of(dos::Kernel& dos, const std::string& spec, bool& 
     case dos::Err::file_not_found:
       if (creating) throw Stop{std::string(msg::kFileCreationError)};
       [[fallthrough]];
-    default: throw Stop{msg::for_error(e)};
+    default:
+      throw Stop{msg::for_error(e)};
   }
 }
 
@@ -179,8 +182,10 @@ std::optional<CopyArgs> parse(Console& console, std::string_view args) {
       join = !groups.empty();
       continue;
     }
-    if (join) groups.back().push_back(std::move(w));
-    else groups.push_back({std::move(w)});
+    if (join)
+      groups.back().push_back(std::move(w));
+    else
+      groups.push_back({std::move(w)});
     join = false;
   }
   if (groups.empty()) {

@@ -108,8 +108,10 @@ void dir_command(Console& console, std::string_view args) {
     }
     char typed = i + 1 < text.size() ? text[i + 1] : '\0';
     char s = upper(std::string(1, typed))[0];
-    if (s == 'W') options.wide = true;
-    else if (s == 'P') options.pause = true;
+    if (s == 'W')
+      options.wide = true;
+    else if (s == 'P')
+      options.pause = true;
     else {
       console.print_line("Invalid switch - /" + (typed ? std::string(1, typed) : std::string()));
       return;

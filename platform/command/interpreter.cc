@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kStartingBatch = "C:\\TOLVACGA\\TOLVA.BAT";
 // CALL nests; a batch file that calls itself without end would otherwise eat all memory.
 constexpr size_t kMaxBatchNesting = 1000;
+// A batch file that loops without running anything would never reach an idle point, and
+// then nothing could stop it; every so many lines it looks at the keyboard.
+constexpr int kLinesBetweenKeyboardLooks = 1000;
 
 bool is_program_extension(std::string_view ext) { return ext == "COM" || ext == "EXE" || ext == "BAT"; }
 
@@ -46,6 +49,7 @@ const std::map<std::string, Interpreter::Internal, std::less<>>& Interpreter::in
       {"ECHO", &Interpreter::echo_command},
       {"ERASE", &Interpreter::plain<del_command>},
       {"EXIT", &Interpreter::exit_command},
+      {"FOR", &Interpreter::for_command},
       {"GOTO", &Interpreter::goto_command},
       {"IF", &Interpreter::if_command},
       {"MD", &Interpreter::plain<mkdir_command>},
@@ -132,6 +136,18 @@ void Interpreter::prompt_loop() {
 
 void Interpreter::run_batches() {
   while (!batches_.empty() && !leaving_) {
+    if (++lines_since_look_ >= kLinesBetweenKeyboardLooks) {
+      lines_since_look_ = 0;
+      console_.look_at_keyboard();
+    }
+    if (console_.take_break_key()) {
+      report("^C");
+      if (console_.ask_yes_no(msg::kTerminateBatch)) {
+        batches_.clear();
+        echo_ = echo_before_batches_;
+        break;
+      }
+    }
     Batch& batch = batches_.back();
     std::optional<BatchLine> line;
     try {
@@ -192,8 +208,10 @@ void Interpreter::execute(std::string_view line, bool from_batch) {
   machine_.trace("command " + std::string(view));
   try {
     std::vector<std::string> parts = split_pipes(view);
-    if (parts.size() > 1) run_pipeline(parts);
-    else run_redirected(view);
+    if (parts.size() > 1)
+      run_pipeline(parts);
+    else
+      run_redirected(view);
   } catch (const dos::Error& e) {
     report(msg::for_error(e));
   } catch (const std::exception& e) {
@@ -213,10 +231,14 @@ void Interpreter::run_redirected(std::string_view text) {
 
   RedirectionScope scope(dos_, line.redirection);
   if (scope.failure) {
-    if (!scope.failed_output) report(std::string(msg::kFileNotFound));
-    else if (scope.failure->code() == dos::Err::disk_full) report(std::string(msg::kInsufficientDisk));
-    else if (scope.failure->code() == dos::Err::permission_denied) report(std::string(msg::kAccessDenied));
-    else report(std::string(msg::kFileCreationError));
+    if (!scope.failed_output)
+      report(std::string(msg::kFileNotFound));
+    else if (scope.failure->code() == dos::Err::disk_full)
+      report(std::string(msg::kInsufficientDisk));
+    else if (scope.failure->code() == dos::Err::permission_denied)
+      report(std::string(msg::kAccessDenied));
+    else
+      report(std::string(msg::kFileCreationError));
     return;
   }
   try {
@@ -237,7 +259,8 @@ void Interpreter::run_pipeline(const std::vector<std::string>& parts) {
   // current drive, and so does this.
   std::string root = std::string(1, dos_.current_drive()) + ":\\";
   std::vector<std::string> files;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) files.push_back(root + "PIPE" + std::to_string(i % 2 + 1) + ".$$$");
+  for (size_t i = 0; i + 1 < parts.size(); ++i)
+    files.push_back(root + "PIPE" + std::to_string(i % 2 + 1) + ".$$$");
   for (size_t i = 0; i < parts.size() && !leaving_; ++i) {
     std::string segment = parts[i];
     // The pipe's own redirections come first, so that any the command names itself win.
@@ -251,7 +274,8 @@ void Interpreter::run_pipeline(const std::vector<std::string>& parts) {
     }
     std::string line = own.text + redirect;
     if (!own.redirection.input.empty()) line += "<" + own.redirection.input;
-    if (!own.redirection.output.empty()) line += (own.redirection.append ? ">>" : ">") + own.redirection.output;
+    if (!own.redirection.output.empty())
+      line += (own.redirection.append ? ">>" : ">") + own.redirection.output;
     run_redirected(line);
     if (i > 0) {
       try {
@@ -341,17 +365,25 @@ void Interpreter::run_program(const CommandWord& word, bool call) {
     exit_code_ = dos_.exec(*file, word.tail);
   } catch (const dos::Error& e) {
     switch (e.code()) {
-      case dos::Err::out_of_memory: report(std::string(msg::kProgramTooBig)); break;
-      case dos::Err::advanced_feature_unavailable: break;  // the kernel has said why
+      case dos::Err::out_of_memory:
+        report(std::string(msg::kProgramTooBig));
+        break;
+      case dos::Err::advanced_feature_unavailable:
+        break;  // the kernel has said why
       case dos::Err::file_not_found:
       case dos::Err::path_not_found:
-      case dos::Err::bad_file_name: report(std::string(msg::kBadCommand)); break;
-      default: report(msg::for_error(e)); break;
+      case dos::Err::bad_file_name:
+        report(std::string(msg::kBadCommand));
+        break;
+      default:
+        report(msg::for_error(e));
+        break;
     }
   }
 }
 
-void Interpreter::start_batch(const std::string& file, const std::string& typed, std::string_view tail, bool call) {
+void Interpreter::start_batch(const std::string& file, const std::string& typed, std::string_view tail,
+                              bool call) {
   Batch batch;
   batch.file = file;
   batch.args.push_back(typed);
@@ -422,10 +454,14 @@ void Interpreter::echo_command(std::string_view args) {
   }
   std::string_view text = args.empty() ? args : args.substr(1);
   std::string word = upper(trim(text));
-  if (word.empty()) console_.print_line(echo_ ? msg::kEchoIsOn : msg::kEchoIsOff);
-  else if (word == "ON") echo_ = true;
-  else if (word == "OFF") echo_ = false;
-  else console_.print_line(text);
+  if (word.empty())
+    console_.print_line(echo_ ? msg::kEchoIsOn : msg::kEchoIsOff);
+  else if (word == "ON")
+    echo_ = true;
+  else if (word == "OFF")
+    echo_ = false;
+  else
+    console_.print_line(text);
 }
 
 void Interpreter::call_command(std::string_view args) {
@@ -495,7 +531,8 @@ void Interpreter::if_command(std::string_view args) {
       return;
     }
     try {
-      holds = has_wildcards(name) ? !find_all(dos_, name).empty() : dos_.exists(name) && !is_directory(dos_, name);
+      holds = has_wildcards(name) ? !find_all(dos_, name).empty()
+                                  : dos_.exists(name) && !is_directory(dos_, name);
     } catch (const dos::Error&) {
       holds = false;
     }
@@ -525,8 +562,66 @@ void Interpreter::if_command(std::string_view args) {
   if (holds != negate) dispatch(split_command(rest));
 }
 
+void Interpreter::for_command(std::string_view args) {
+  // FOR %V IN (set) DO command; in a batch file %%V, which expansion has made %V already.
+  auto [variable, rest] = first_word(args);
+  auto [in, after_in] = first_word(rest);
+  std::string_view text = skip_delimiters(after_in);
+  size_t close = text.find(')');
+  bool well_formed = variable.size() == 2 && variable[0] == '%' && variable[1] != '%' && upper(in) == "IN" &&
+                     !text.empty() && text.front() == '(' && close != std::string_view::npos;
+  std::string_view set, command_text;
+  if (well_formed) {
+    set = text.substr(1, close - 1);
+    auto [word_do, after_do] = first_word(text.substr(close + 1));
+    command_text = skip_delimiters(after_do);
+    well_formed = upper(word_do) == "DO" && !command_text.empty();
+  }
+  if (!well_formed) {
+    report(std::string(msg::kSyntaxError));
+    return;
+  }
+  if (in_for_) {
+    report("FOR cannot be nested");
+    return;
+  }
+  std::vector<std::string> values;
+  for (const std::string& item : split_words(set)) {
+    if (!has_wildcards(item)) {
+      values.push_back(item);
+      continue;
+    }
+    std::string prefix = split_last(item).directory;
+    try {
+      for (const dos::DirEntry& e : find_all(dos_, item)) values.push_back(prefix + e.name);
+    } catch (const dos::Error&) {
+    }
+  }
+  in_for_ = true;
+  try {
+    for (const std::string& value : values) {
+      std::string line;
+      for (size_t i = 0; i < command_text.size(); ++i) {
+        if (command_text.compare(i, 2, variable) == 0) {
+          line += value;
+          ++i;
+        } else {
+          line += command_text[i];
+        }
+      }
+      dispatch(split_command(line));
+      if (leaving_) break;
+    }
+  } catch (...) {
+    in_for_ = false;
+    throw;
+  }
+  in_for_ = false;
+}
+
 void register_program(dos::ProgramTable& programs) {
-  programs.add("command", [](const dos::ProgramStart& start) { return std::make_unique<Interpreter>(start); });
+  programs.add("command",
+               [](const dos::ProgramStart& start) { return std::make_unique<Interpreter>(start); });
 }
 
 }  // namespace command

@@ -58,6 +58,7 @@ class Interpreter : public dos::Program {
   void goto_command(std::string_view args);
   void shift_command(std::string_view args);
   void if_command(std::string_view args);
+  void for_command(std::string_view args);
   void rem_command(std::string_view args) {}
   // The rest, from internal_commands.h.
   template <void (*F)(Console&, std::string_view)>
@@ -76,6 +77,8 @@ class Interpreter : public dos::Program {
   bool primary_ = false;
   bool leaving_ = false;
   bool blank_line_due_ = false;  // a command ran: the next prompt comes after an empty line
+  int lines_since_look_ = 0;
+  bool in_for_ = false;
   int exit_code_ = 0;
 };
 

@@ -24,7 +24,8 @@ inline constexpr std::string_view kCopiedOntoItself = "File cannot be copied ont
 inline constexpr std::string_view kContentLost = "Content of destination lost before copy";
 inline constexpr std::string_view kDuplicateOrNotFound = "Duplicate file name or File not found";
 inline constexpr std::string_view kUnableToCreateDirectory = "Unable to create directory";
-inline constexpr std::string_view kUnableToRemoveDirectory = "Invalid path, not directory,\r\nor directory not empty";
+inline constexpr std::string_view kUnableToRemoveDirectory =
+    "Invalid path, not directory,\r\nor directory not empty";
 inline constexpr std::string_view kAreYouSure = "Are you sure (Y/N)?";
 inline constexpr std::string_view kPressAnyKey = "Press any key to continue . . .";
 inline constexpr std::string_view kOutOfEnvironment = "Out of environment space";
@@ -33,6 +34,7 @@ inline constexpr std::string_view kEchoIsOn = "ECHO is on";
 inline constexpr std::string_view kEchoIsOff = "ECHO is off";
 inline constexpr std::string_view kBatchFileMissing = "Batch file missing";
 inline constexpr std::string_view kLabelNotFound = "Label not found";
+inline constexpr std::string_view kTerminateBatch = "Terminate batch job (Y/N)? ";
 inline constexpr std::string_view kProgramTooBig = "Program too big to fit in memory";
 inline constexpr std::string_view kPipesUnsupported = "Pipes are not supported";
 inline constexpr std::string_view kVersion = "Tolva virtual DOS Version 3.30";

@@ -17,7 +17,8 @@ std::string date_text(int year, int month, int day) {
 
 std::string time_text(int hours, int minutes, int seconds, int hundredths) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d.%02d", hours % 100, minutes % 100, seconds % 100, hundredths % 100);
+  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d.%02d", hours % 100, minutes % 100, seconds % 100,
+                hundredths % 100);
   return buf;
 }
 
@@ -30,20 +31,58 @@ std::string expand_prompt(std::string_view spec, const PromptFacts& facts) {
     }
     if (++i >= spec.size()) break;
     switch (spec[i]) {
-      case 'P': case 'p': out += std::string(1, facts.drive) + ":" + facts.directory; break;
-      case 'N': case 'n': out += facts.drive; break;
-      case 'G': case 'g': out += '>'; break;
-      case 'L': case 'l': out += '<'; break;
-      case 'B': case 'b': out += '|'; break;
-      case 'Q': case 'q': out += '='; break;
-      case '$': out += '$'; break;
-      case 'T': case 't': out += time_text(facts.hours, facts.minutes, facts.seconds, facts.hundredths); break;
-      case 'D': case 'd': out += date_text(facts.year, facts.month, facts.day); break;
-      case 'V': case 'v': out += facts.version; break;
-      case 'H': case 'h': out += "\b \b"; break;
-      case 'E': case 'e': out += '\x1b'; break;
-      case '_': out += "\r\n"; break;
-      default: break;
+      case 'P':
+      case 'p':
+        out += std::string(1, facts.drive) + ":" + facts.directory;
+        break;
+      case 'N':
+      case 'n':
+        out += facts.drive;
+        break;
+      case 'G':
+      case 'g':
+        out += '>';
+        break;
+      case 'L':
+      case 'l':
+        out += '<';
+        break;
+      case 'B':
+      case 'b':
+        out += '|';
+        break;
+      case 'Q':
+      case 'q':
+        out += '=';
+        break;
+      case '$':
+        out += '$';
+        break;
+      case 'T':
+      case 't':
+        out += time_text(facts.hours, facts.minutes, facts.seconds, facts.hundredths);
+        break;
+      case 'D':
+      case 'd':
+        out += date_text(facts.year, facts.month, facts.day);
+        break;
+      case 'V':
+      case 'v':
+        out += facts.version;
+        break;
+      case 'H':
+      case 'h':
+        out += "\b \b";
+        break;
+      case 'E':
+      case 'e':
+        out += '\x1b';
+        break;
+      case '_':
+        out += "\r\n";
+        break;
+      default:
+        break;
     }
   }
   return out;

@@ -86,9 +86,34 @@ TEST_F(Batches, GotoAndIf) {
             "Syntax error\r\nc called\r\nLabel not found\r\n");
 }
 
+TEST_F(Batches, ForRunsTheCommandForEachItem) {
+  write_host("F/A.TXT", "a");
+  write_host("F/C.TXT", "c");
+  write_host("EACH.BAT",
+             "@echo off\r\n"
+             "for %%f in (f\\*.txt b,%1) do echo [%%f]\r\n"
+             "for %%f in f do echo\r\n"
+             "for %%f in (x) do for %%g in (y) do echo\r\n");
+  // Found names keep the directory as it was typed.
+  EXPECT_EQ(output_of("each one"),
+            "[f\\A.TXT]\r\n[f\\C.TXT]\r\n[b]\r\n[one]\r\nSyntax error\r\nFOR cannot be nested\r\n");
+  EXPECT_EQ(output_of("for %c in (1 2) do args %c"), "[ 1]\r\n[ 2]\r\n");
+}
+
 TEST_F(Batches, ABatchFileThatDisappearsEndsWithItsMessage) {
   write_host("S.BAT", "@echo off\r\ndel s.bat\r\necho gone\r\n");
   EXPECT_EQ(output_of("s"), "Batch file missing\r\n");
+}
+
+TEST_F(Batches, ALoopThatRunsNothingCanStillBeStopped) {
+  write_host("SPIN.BAT", "@echo off\r\n:again\r\ngoto again\r\n");
+  host.keys.push_back(pc::key_for_char('\x03'));
+  host.type("y\r");
+  EXPECT_EQ(output_of("spin"), "^C\r\nTerminate batch job (Y/N)? ");
+  // With nobody at the keyboard the machine can still be switched off.
+  host.max_empty_idles = 3;
+  EXPECT_EQ(run("spin"), -1);
+  EXPECT_TRUE(machine.powered_off());
 }
 
 TEST_F(Batches, CallThatNeverEndsStopsAtTheNestingLimit) {
@@ -102,6 +127,7 @@ TEST_F(Batches, CallThatNeverEndsStopsAtTheNestingLimit) {
 TEST_F(Batches, AHundredThousandHandOversRunInConstantMemory) {
   constexpr int kRounds = 100000;
   host.keep_traces = false;
+  host.max_empty_idles = kRounds;  // the batch file looks at the keyboard now and then
   int rounds = 0;
   std::vector<dos::MemoryBlock> early_blocks, late_blocks;
   size_t early_heap = 0, late_heap = 0;
@@ -146,7 +172,9 @@ TEST_F(Batches, TheLaunchCycleOfTheInstallation) {
     seen.push_back(s.dos.current_directory());
     int h = s.dos.create("\\TOLVACGA\\TEMP.BAT");
     if (++starts <= 2)
-      s.dos.write(h, "echo off\r\nC:\r\ncd \\games\r\ncall play.exe round\r\nC:\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n");
+      s.dos.write(h,
+                  "echo off\r\nC:\r\ncd \\games\r\ncall play.exe round\r\nC:\r\necho "
+                  "off\r\ncd\\tolvacga\r\ntolva\r\n");
     else
       s.dos.write(h, "echo off\r\n\\tolvacga\\dosbat\r\n");
     s.dos.close(h);

@@ -29,7 +29,7 @@ class TestHost : public pc::Host {
     if (!keys.empty()) {
       machine.keyboard().push_key(keys.front());
       keys.pop_front();
-    } else if (++empty_idles > 100) {
+    } else if (++empty_idles > max_empty_idles) {
       machine.power_off();
     }
   }
@@ -44,6 +44,7 @@ class TestHost : public pc::Host {
   std::vector<std::string> traces;
   bool keep_traces = true;
   int empty_idles = 0;
+  int max_empty_idles = 100;
 };
 
 inline std::filesystem::path make_temp_dir(const char* prefix) {
@@ -64,7 +65,10 @@ class SmallProgram : public dos::Program {
 
 struct CommandFixture {
   CommandFixture()
-      : root(make_temp_dir("tolva-cmd-")), outside(make_temp_dir("o")), machine(config(outside)), dos(machine, programs) {
+      : root(make_temp_dir("tolva-cmd-")),
+        outside(make_temp_dir("o")),
+        machine(config(outside)),
+        dos(machine, programs) {
     machine.set_host(&host);
     command::register_program(programs);
     dos.map_drive('C', root);
@@ -109,7 +113,8 @@ struct CommandFixture {
   }
 
   void add_program(const std::string& name, SmallProgram::Body body) {
-    programs.add(name, [body](const dos::ProgramStart& start) { return std::make_unique<SmallProgram>(start, body); });
+    programs.add(
+        name, [body](const dos::ProgramStart& start) { return std::make_unique<SmallProgram>(start, body); });
   }
   void stub(const std::string& host_name, const std::string& program) {
     write_host(host_name, "TOLVA-PROGRAM " + program + "\r\n");

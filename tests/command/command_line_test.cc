@@ -1,9 +1,10 @@
+#include "platform/command/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "platform/command/batch_reader.h"
-#include "platform/command/command_line.h"
 #include "platform/command/file_names.h"
 #include "platform/command/prompt.h"
 
@@ -104,7 +105,9 @@ TEST(CommandLine, BatchLineExpansion) {
 
 TEST(BatchReader, LinesEndsLimitsAndTheEndOfFile) {
   std::string file = "echo off\r\nunix\nmac\rlast";
-  file += "\r\n" + std::string(200, 'x') + "\r\nafter\x1a" "hidden\r\n";
+  file += "\r\n" + std::string(200, 'x') +
+          "\r\nafter\x1a"
+          "hidden\r\n";
   auto read_at = [&](uint64_t at, std::span<uint8_t> out) {
     size_t n = at >= file.size() ? 0 : std::min(out.size(), size_t(file.size() - at));
     std::copy_n(file.begin() + std::ptrdiff_t(at), n, out.begin());
@@ -117,7 +120,8 @@ TEST(BatchReader, LinesEndsLimitsAndTheEndOfFile) {
     lines.push_back(line->text);
     at = line->next;
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"echo off", "unix", "mac", "last", std::string(127, 'x'), "after"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"echo off", "unix", "mac", "last", std::string(127, 'x'), "after"}));
   // An empty line is a line; an empty file has none.
   file = "\r\n\r\n";
   EXPECT_EQ(command::read_batch_line(read_at, 0)->text, "");

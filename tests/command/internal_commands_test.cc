@@ -82,8 +82,9 @@ TEST_F(Internal, DirListsInDosFormat) {
   EXPECT_EQ(output_of("dir \\LIST\\*.txt"), head + a);
   EXPECT_EQ(output_of("dir \\list\\*.xyz"), head + "File not found\r\n");
   EXPECT_EQ(output_of("dir/w \\list\\*.*"),
-            head + ".               ..              A        TXT    LONGNAME DAT    SUB\r\n"
-                   "        5 File(s)   1234567 bytes free\r\n");
+            head +
+                ".               ..              A        TXT    LONGNAME DAT    SUB\r\n"
+                "        5 File(s)   1234567 bytes free\r\n");
   dos.set_volume_label('C', "");
   dos.change_directory("\\LIST");
   EXPECT_EQ(output_of("dir *.txt"),

@@ -51,9 +51,9 @@ TEST_F(Programs, TraceNamesEveryCommandRun) {
   write_host("T.BAT", "@echo off\r\nargs 1\r\n");
   host.traces.clear();
   run("t");
-  EXPECT_EQ(host.traces, (std::vector<std::string>{"start C:\\COMMAND.COM", "command t", "command echo off",
-                                                   "command args 1", "start C:\\BIN\\ARGS.EXE", "exit 0",
-                                                   "exit 0"}));
+  EXPECT_EQ(host.traces,
+            (std::vector<std::string>{"start C:\\COMMAND.COM", "command t", "command echo off",
+                                      "command args 1", "start C:\\BIN\\ARGS.EXE", "exit 0", "exit 0"}));
 }
 
 TEST_F(Programs, RedirectionOfInternalAndExternalCommands) {
@@ -68,7 +68,8 @@ TEST_F(Programs, RedirectionOfInternalAndExternalCommands) {
   EXPECT_EQ(read_host("ERR.TXT"), "File not found\r\n");
 
   // Within one interpreter the handles come back after each command.
-  write_host("R.BAT", "@echo off\r\necho first > f.txt\r\necho second\r\ndir >nul\r\nargs 3 >nul\r\necho third\r\n");
+  write_host("R.BAT",
+             "@echo off\r\necho first > f.txt\r\necho second\r\ndir >nul\r\nargs 3 >nul\r\necho third\r\n");
   EXPECT_EQ(output_of("r"), "second\r\nthird\r\n");
   EXPECT_EQ(read_host("F.TXT"), "first \r\n");
 
