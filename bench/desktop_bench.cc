@@ -1,0 +1,185 @@
+// The desktop in process, over a copy of the built installation tree:
+//   StartToFirstMenu  a fresh machine, the desktop started, its title, the rebuild of the top
+//                     level, until the main loop's first keyboard poll (the menu is showing)
+//   Restart41         one restart_desktop of a level with an item in each of the 41 cells: from
+//                     the end of the child that the bottom-row cell (8, 5) runs to the main
+//                     loop's next keyboard poll
+//   MemoryOverMoves   the process's resident memory and the virtual DOS's largest free block
+//                     after 1,000 and after 100,000 scripted events (cursor moves and restarts);
+//                     a measurement with counters, run once
+// The figures are medians of the repetitions (see README.md).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/programs/system.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/keymap.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Ends a run from inside the machine; no program catches it.
+struct Stop {};
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The installation tree with one more level, \TOLVACGA\BIG, whose 41 cells all hold an item;
+// the one at (8, 5) runs NOTHING.BAT, so pressing Enter there costs a child and a rebuild.
+struct BenchTree {
+  fs::path path = fs::temp_directory_path() / ("tolva-bench-desktop-" + std::to_string(::getpid()));
+  BenchTree() {
+    fs::remove_all(path);
+    fs::copy(TOLVA_BENCH_TREE, path, fs::copy_options::recursive);
+    fs::create_directories(path / "TOLVACGA" / "BIG");
+    fs::copy_file(path / "TOLVACGA" / "TLVSCR.TLV", path / "TOLVACGA" / "BIG" / "TLVSCR.TLV");
+    write_file(path / "TOLVACGA" / "NOTHING.BAT", "rem\r\n");
+    std::string list = " 41 \r\n";
+    int n = 0;
+    for (int y = 1; y <= 5; ++y) {
+      for (int x = 1; x <= 9; ++x) {
+        if (y == 5 && x > 2 && x < 7) continue;
+        std::string name = "BIG" + std::to_string(++n);
+        list += name + "\r\n";
+        std::string file = (x == 8 && y == 5) ? "NOTHING" : "PROG" + std::to_string(n);
+        write_file(path / "TOLVACGA" / "PLF" / (name + ".PLF"),
+                   "\"Item " + std::to_string(n) + " of the full level\",\"DOS\",\"DISK.CGA\",\"C:\",\"\\APPS\",\"" +
+                       file + "\",\"" + std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"NONE\"\r\n");
+      }
+    }
+    write_file(path / "TOLVACGA" / "BIG" / "TOLVAFLS.DAT", list);
+  }
+  ~BenchTree() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& tree() {
+  static const BenchTree t;
+  return t.path;
+}
+
+// Calls the script at every keyboard poll that finds nothing waiting, and notes when a child
+// program ends (the machine's "exit" trace line).
+class BenchHost : public pc::Host {
+ public:
+  std::function<void(pc::Machine&)> at_poll;
+  std::function<void()> at_exit;
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
+    if (kind == pc::IdleKind::keyboard_poll && !machine.keyboard().key_pending()) at_poll(machine);
+  }
+  void trace(std::string_view event) override {
+    if (at_exit && event.rfind("exit", 0) == 0) at_exit();
+  }
+};
+
+struct Desktop {
+  explicit Desktop(const std::string& level) {
+    SystemOptions options;
+    options.machine.virtual_clock = true;
+    options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
+    options.machine.printer.file = "/dev/null";
+    options.root = tree();
+    system = std::make_unique<System>(options);
+    system->machine().set_host(&host);
+    system->dos().change_directory(level);
+  }
+  void run() {
+    try {
+      system->dos().exec("C:\\TOLVACGA\\DESKTOP.EXE", "");
+    } catch (const Stop&) {
+    }
+  }
+  std::unique_ptr<System> system;
+  BenchHost host;
+};
+
+void push(pc::Machine& machine, const char* key) { machine.keyboard().push_key(*pc::key_by_name(key)); }
+
+// From (1, 1) to (8, 5), then Enter: seven moves and a restart.
+constexpr const char* kCycle[] = {"Down", "Down", "Down", "Down", "Right", "Right", "Right", "Enter"};
+constexpr int kCycleLength = 8;
+
+void StartToFirstMenu(benchmark::State& state) {
+  tree();
+  for (auto _ : state) {
+    Desktop d("\\TOLVACGA");
+    int polls = 0;
+    d.host.at_poll = [&](pc::Machine&) {
+      if (++polls == 2) throw Stop{};  // the first poll is the title's
+    };
+    d.run();
+  }
+}
+BENCHMARK(StartToFirstMenu)->Unit(benchmark::kMillisecond)->Repetitions(11)->ReportAggregatesOnly(true);
+
+void Restart41(benchmark::State& state) {
+  Desktop d("\\TOLVACGA\\BIG");
+  Clock::time_point child_ended;
+  bool timing = false;
+  int step = 0;
+  d.host.at_exit = [&] {
+    child_ended = Clock::now();
+    timing = true;
+  };
+  d.host.at_poll = [&](pc::Machine& machine) {
+    if (timing) {
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - child_ended).count());
+      timing = false;
+      if (!state.KeepRunning()) throw Stop{};
+    }
+    if (step == 0) {  // the title's poll
+      step = 1;
+      return;
+    }
+    push(machine, kCycle[(step++ - 1) % kCycleLength]);
+  };
+  if (state.KeepRunning()) d.run();
+}
+BENCHMARK(Restart41)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(11)->ReportAggregatesOnly(true);
+
+long resident_kb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+void MemoryOverMoves(benchmark::State& state) {
+  for (auto _ : state) {
+    Desktop d("\\TOLVACGA\\BIG");
+    long events = -1;  // the title's poll comes first
+    long rss_1k = 0, rss_100k = 0, dos_1k = 0, dos_100k = 0;
+    d.host.at_poll = [&](pc::Machine& machine) {
+      if (events == 1'000 || events == 100'000) {
+        long rss = resident_kb(), dos = long(d.system->dos().largest_free_block()) * 16;
+        (events == 1'000 ? rss_1k : rss_100k) = rss;
+        (events == 1'000 ? dos_1k : dos_100k) = dos;
+        if (events == 100'000) throw Stop{};
+      }
+      if (events++ < 0) return;
+      push(machine, kCycle[(events - 1) % kCycleLength]);
+    };
+    d.run();
+    state.counters["rss_kb_after_1k"] = double(rss_1k);
+    state.counters["rss_kb_after_100k"] = double(rss_100k);
+    state.counters["dos_free_bytes_after_1k"] = double(dos_1k);
+    state.counters["dos_free_bytes_after_100k"] = double(dos_100k);
+  }
+}
+BENCHMARK(MemoryOverMoves)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

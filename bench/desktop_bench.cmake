@@ -1,0 +1,9 @@
+# The desktop in process over the built installation tree (desktop_bench.cc); included by
+# CMakeLists.txt once Google Benchmark is found.
+add_executable(bench_desktop ${CMAKE_CURRENT_LIST_DIR}/desktop_bench.cc)
+target_link_libraries(bench_desktop PRIVATE tolva_programs benchmark::benchmark)
+target_compile_definitions(bench_desktop PRIVATE TOLVA_BENCH_TREE="${CMAKE_BINARY_DIR}/install-tree")
+add_dependencies(bench_desktop tolva_install_tree)
+if(TARGET tolva_menu_screens)
+  add_dependencies(bench_desktop tolva_menu_screens)
+endif()
