@@ -79,6 +79,12 @@ TEST(ErrorScreens, FromTheirCausesWaitForAKeyAndEnd) {
          r.dos_.set_drive_read_only('C', true);
        },
        plf_screen("OLD")},
+      {"old record holding a double quote",
+       [](DesktopRig& r) {
+         r.write("TOLVACGA/PLF/OLD.PLF", "\"o\",\"DOS\",ab\"c,\"C:\",\"\\\",\"F\",\"1\",\"1\"\r\n");
+         r.item_list({"OLD"});
+       },
+       plf_screen("OLD")},
       {"no menu picture", [](DesktopRig& r) { r.dos_.remove("\\TOLVACGA\\TLVSCR.TLV"); }, kFileNotFound},
       {"no configuration", [](DesktopRig& r) { r.dos_.remove("\\TOLVACGA\\TOLVA.CFG"); }, kFileNotFound},
       {"configuration of three fields",
