@@ -1,6 +1,7 @@
 #include "frontends/sdl/window_host.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -46,7 +47,12 @@ bool host_has_gpu() {
 }  // namespace
 
 WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
-  if (!host_has_gpu()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!host_has_gpu()) {
+    // Also keep the window's own framebuffer off OpenGL, which would otherwise run in a
+    // software rasteriser at many times the cost.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
@@ -164,7 +170,12 @@ void WindowHost::present(bool force) {
   adapter.render(picture_, blink_on);
   if (picture_.width <= 0 || picture_.height <= 0) return;
   frame_.resize(picture_.pixels.size());
-  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = pc::palette_rgb(picture_.pixels[i]);
+  static const std::array<uint32_t, 256> rgb = [] {
+    std::array<uint32_t, 256> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = pc::palette_rgb(uint8_t(i));
+    return table;
+  }();
+  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = rgb[picture_.pixels[i]];
   if (shown) draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
   if (!texture_ || texture_width_ != picture_.width || texture_height_ != picture_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
