@@ -28,9 +28,8 @@ class Desktop : public dos::Program {
   explicit Desktop(const dos::ProgramStart& start);
   int run() override;
 
-  // For tests and measurements: the state of the run so far, the route in force.
+  // For tests and measurements: the state of the run so far.
   const State& state() const { return s_; }
-  Route route() const { return route_.current(); }
 
   static constexpr std::string_view kTitleImage = "\\tolvacga\\Tolvatit.tle";
   static constexpr std::string_view kMenuScreen = "tlvscr.tlv";
