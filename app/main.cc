@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   for (const auto& [letter, folder] : options.drives)
     if (letter == 'C') options.root = folder;
   try {
-    if (!options.root || !options.printer_file) data_folder = user_data_folder();
+    if (!options.root) data_folder = user_data_folder();
     if (options.root) {
       if (!is_folder(*options.root)) return setup_error("--root " + options.root->string() + " is not a folder");
       system.root = fs::absolute(*options.root);
@@ -83,8 +83,15 @@ int main(int argc, char** argv) {
   if (options.headless && !system.machine.start_time_of_day_us)
     system.machine.start_time_of_day_us = kHeadlessStartTime_us;
   system.machine.printer.command = options.printer_command;
-  if (options.printer_command.empty())
-    system.machine.printer.file = options.printer_file ? fs::absolute(*options.printer_file) : data_folder / "printer.txt";
+  if (options.printer_file) {
+    system.machine.printer.file = fs::absolute(*options.printer_file);
+  } else if (options.printer_command.empty()) {
+    // Without a data folder there is no default printer: PRN then reports a device fault.
+    try {
+      system.machine.printer.file = (data_folder.empty() ? user_data_folder() : data_folder) / "printer.txt";
+    } catch (const std::exception&) {
+    }
+  }
   system.run_line = options.run_line;
 
   std::unique_ptr<std::ofstream> trace;
