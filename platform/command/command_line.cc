@@ -127,7 +127,7 @@ bool names_internal(const CommandWord& word) {
     if (word.name == "ECHO") return true;
     return rest.size() == 1 || !is_name_char(rest[1]);
   }
-  if (next == ':') return false;
+  if (next == ':') return word.name == "ECHO";  // "echo:" writes an empty line; "cd:" is no command
   return !is_name_char(next);
 }
 

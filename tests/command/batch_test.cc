@@ -127,7 +127,6 @@ TEST_F(Batches, CallThatNeverEndsStopsAtTheNestingLimit) {
 TEST_F(Batches, AHundredThousandHandOversRunInConstantMemory) {
   constexpr int kRounds = 100000;
   host.keep_traces = false;
-  host.max_empty_idles = kRounds;  // the batch file looks at the keyboard now and then
   int rounds = 0;
   std::vector<dos::MemoryBlock> early_blocks, late_blocks;
   size_t early_heap = 0, late_heap = 0;
@@ -140,13 +139,15 @@ TEST_F(Batches, AHundredThousandHandOversRunInConstantMemory) {
     if (rounds == kRounds) {
       late_blocks = s.dos.memory_blocks();
       late_heap = mallinfo2().uordblks;
-      s.dos.close(s.dos.create("STOP.TXT"));
+      // The last round cuts the batch file short: the next line read finds its end.
+      int h = s.dos.create("LOOP.BAT");
+      s.dos.write(h, "@tick\r\n");
+      s.dos.close(h);
     }
     return 0;
   });
-  stub("LOOP/TICK.EXE", "tick");
-  write_host("LOOP/LOOP.BAT", "@echo off\r\ntick\r\nif not exist stop.txt loop\r\n");
-  dos.change_directory("\\LOOP");
+  stub("TICK.EXE", "tick");
+  write_host("LOOP.BAT", "@tick\r\n@loop\r\n");
   EXPECT_EQ(output_of("loop"), "");
   EXPECT_EQ(rounds, kRounds);
   EXPECT_EQ(early_blocks, late_blocks);

@@ -27,6 +27,8 @@ TEST(CommandLine, FirstWordAsInternalNameAndAsProgram) {
       {"  cd  plf ", "CD", true, "  plf ", "cd", "  plf "},
       {"echo.", "ECHO", true, ".", "echo.", ""},
       {"echo.hello", "ECHO", true, ".hello", "echo.hello", ""},
+      {"echo:", "ECHO", true, ":", "echo:", ""},
+      {"cd:", "CD", false, ":", "cd:", ""},
       {"dir/w", "DIR", true, "/w", "dir", "/w"},
       {"dir.exe", "DIR", false, ".exe", "dir.exe", ""},
       {"dir2", "DIR", false, "2", "dir2", ""},
