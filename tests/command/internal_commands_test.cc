@@ -131,6 +131,11 @@ TEST_F(Internal, CopyFilesPatternsAndJoins) {
   EXPECT_EQ(output_of("copy *.txt *.bak"), "A.TXT\r\nC.TXT\r\nJOINED.TXT\r\n        3 File(s) copied\r\n");
   EXPECT_EQ(read_host("C.BAK"), "gamma\r\n");
 
+  // From the keyboard up to Ctrl-Z.
+  host.type("typed line\r\x1a\r");
+  EXPECT_EQ(output_of("copy con typed.txt"), "        1 File(s) copied\r\n");
+  EXPECT_EQ(read_host("TYPED.TXT"), "typed line\r\n");
+
   EXPECT_EQ(output_of("copy missing.txt x.txt"), "File not found\r\n        0 File(s) copied\r\n");
   EXPECT_EQ(output_of("copy a.txt nodir\\x.txt"), "File creation error\r\n        0 File(s) copied\r\n");
   EXPECT_EQ(output_of("copy"), "Required parameter missing\r\n");
