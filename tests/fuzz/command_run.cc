@@ -27,12 +27,22 @@ class Host : public pc::Host {
   int idles = 0;
 };
 
-fs::path scratch() {
-  static fs::path dir = [] {
+// One scratch folder for the whole run, removed at its end.
+struct Scratch {
+  Scratch() {
     std::string pattern = (fs::temp_directory_path() / "tolva-fuzz-cmd-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-  }();
-  return dir;
+    dir = mkdtemp(pattern.data());
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+};
+
+fs::path scratch() {
+  static Scratch s;
+  return s.dir;
 }
 
 void check(bool ok) {
