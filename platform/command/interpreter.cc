@@ -256,11 +256,17 @@ void Interpreter::run_redirected(std::string_view text) {
 
 void Interpreter::run_pipeline(const std::vector<std::string>& parts) {
   // DOS passes what one command writes to the next through files in the root of the
-  // current drive, and so does this.
+  // current drive, and so does this; names in use (by a pipe around this one) are skipped.
   std::string root = std::string(1, dos_.current_drive()) + ":\\";
   std::vector<std::string> files;
-  for (size_t i = 0; i + 1 < parts.size(); ++i)
-    files.push_back(root + "PIPE" + std::to_string(i % 2 + 1) + ".$$$");
+  for (int n = 1; files.size() + 1 < parts.size() && n < 100; ++n) {
+    std::string name = root + "PIPE" + std::to_string(n) + ".$$$";
+    if (!dos_.exists(name)) files.push_back(name);
+  }
+  if (files.size() + 1 < parts.size()) {
+    report(std::string(msg::kFileCreationError));
+    return;
+  }
   for (size_t i = 0; i < parts.size() && !leaving_; ++i) {
     std::string segment = parts[i];
     // The pipe's own redirections come first, so that any the command names itself win.

@@ -95,6 +95,10 @@ TEST_F(Programs, PipesPassOutputOnThroughFilesThatGoAway) {
   EXPECT_EQ(output_of("echo hello | upcase"), "HELLO \r\n");
   EXPECT_EQ(output_of("args a|upcase|upcase > p.txt"), "");
   EXPECT_EQ(read_host("P.TXT"), "[ A]\r\n");
+  // A pipe inside a pipe takes files of its own.
+  write_host("INNER.BAT", "@upcase | upcase\r\n");
+  EXPECT_EQ(output_of("echo nested | command /c inner"), "NESTED \r\n");
+  fs::remove(root / "INNER.BAT");
   std::vector<std::string> names;
   for (auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());

@@ -1,6 +1,8 @@
 // Whole batch files over arbitrary bytes, run by the interpreter on a machine with drive C:
 // in a scratch folder: whatever a batch file says, the interpreter ends (a loop is stopped at
 // its idle points by switching the machine off) and nothing is written outside that folder.
+// A batch file that starts two interpreters that each run it again would take for ever, on
+// DOS as here; the machine is switched off after a few hundred interpreters, as a user would.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/command/interpreter.h"
@@ -69,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Host host;
     machine.set_host(&host);
     dos::ProgramTable programs;
-    command::register_program(programs);
+    int interpreters = 0;
+    programs.add("command", [&](const dos::ProgramStart& start) {
+      if (++interpreters > 300) machine.power_off();
+      return std::make_unique<command::Interpreter>(start);
+    });
     dos::Kernel dos(machine, programs);
     dos.map_drive('C', root);
     dos.set_env("COMSPEC", "C:\\COMMAND.COM");
