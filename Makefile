@@ -52,8 +52,9 @@ test-sanitize: packages $(BUILD_SANITIZE)/build.ninja
 
 bench: packages $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
-	$(BUILD_BENCH)/bench/bench_machine
-	$(BUILD_BENCH)/bench/bench_process --tolva=$(BUILD_BENCH)/tolva
+	@for b in $(BUILD_BENCH)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH)
