@@ -22,8 +22,6 @@ class RunnerTest : public ::testing::Test {
     out_ = std::filesystem::temp_directory_path() /
            ("tolva-runner-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(out_);
-    std::filesystem::create_directories(out_);
   }
   ~RunnerTest() override { std::filesystem::remove_all(out_); }
 
@@ -36,6 +34,8 @@ class RunnerTest : public ::testing::Test {
   }
 
   int run(const std::string& script, const std::function<void()>& program, int64_t idle_budget = 100'000) {
+    // Made here, not in the constructor: a death test's child ends without cleaning up.
+    std::filesystem::create_directories(out_);
     headless::RunnerOptions options;
     options.errors = &errors_;
     options.output_dir = out_;
