@@ -1,14 +1,11 @@
 #include "app/programs/builtin_programs.h"
 
+#include "platform/command/interpreter.h"
 #include "desktop/desktop.h"
 #include "framepaint/frame_paint.h"
 #include "screenbuild/screen_build.h"
 
 // Each program adds its include here and its call below.
-
-namespace command {
-void register_program(dos::ProgramTable& programs);
-}
 
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
