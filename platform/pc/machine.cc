@@ -23,7 +23,7 @@ int64_t host_local_time_of_day_us() {
 }
 
 // How often a host sleeping at a poll wakes up when nothing else limits it.
-constexpr int64_t kPollSleep_us = 10'000;
+constexpr int64_t kPollSleep_us = 20'000;
 
 }  // namespace
 
