@@ -105,8 +105,8 @@ Resolved Kernel::Impl::resolve(std::string_view name, bool wildcards) const {
   Resolved r;
   r.path = parse(name, wildcards);
   const Drive& d = drive(r.path.drive);
-  r.dir = host_tree::resolve_dir(d.root, r.path.dirs);
-  if (r.path.device.empty() && !r.path.last.empty()) r.entry = host_tree::find(d.root, r.dir, r.path.last);
+  r.dir = listings.resolve_dir(d.root, r.path.dirs);
+  if (r.path.device.empty() && !r.path.last.empty()) r.entry = listings.find(d.root, r.dir, r.path.last);
   return r;
 }
 
@@ -252,8 +252,10 @@ void Kernel::remove(std::string_view name) {
   impl_->check_writable(r.path.drive);
   if (host_attributes(r.host(), false) & attr::read_only)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
-  if (::unlink(r.host().c_str()) != 0)
-    throw Error(from_errno(errno, Err::permission_denied), "Cannot remove " + std::string(name));
+  int failed = ::unlink(r.host().c_str());
+  int e = errno;
+  impl_->listings.changed(r.dir);
+  if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
 void Kernel::rename(std::string_view from, std::string_view to) {
@@ -266,7 +268,7 @@ void Kernel::rename(std::string_view from, std::string_view to) {
   if (!a.entry) throw Error(Err::file_not_found, "File not found: " + std::string(from));
   impl_->check_writable(a.path.drive);
   fs::path source = a.host();
-  fs::path target = b.dir / b.path.last;
+  fs::path target = host_tree::join(b.dir, b.path.last);
   if (b.entry) {
     if (b.host() != source) throw Error(Err::file_already_exists, "File already exists: " + std::string(to));
   }
@@ -277,8 +279,12 @@ void Kernel::rename(std::string_view from, std::string_view to) {
         throw Error(Err::permission_denied, "Cannot rename a current directory");
   }
   if (source == target) return;
-  if (::rename(source.c_str(), target.c_str()) != 0)
-    throw Error(from_errno(errno, Err::permission_denied), "Cannot rename " + std::string(from));
+  int failed = ::rename(source.c_str(), target.c_str());
+  int e = errno;
+  impl_->listings.changed(a.dir);
+  impl_->listings.changed(b.dir);
+  if (a.entry->directory) impl_->listings.changed(source.native());
+  if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot rename " + std::string(from));
 }
 
 void Kernel::make_directory(std::string_view name) {
@@ -286,8 +292,11 @@ void Kernel::make_directory(std::string_view name) {
   if (!r.path.device.empty() || r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Unable to create directory " + std::string(name));
   impl_->check_writable(r.path.drive);
-  if (::mkdir(r.host().c_str(), 0777) != 0)
-    throw Error(from_errno(errno, Err::permission_denied), "Unable to create directory " + std::string(name));
+  int failed = ::mkdir(r.host().c_str(), 0777);
+  int e = errno;
+  impl_->listings.changed(r.dir);
+  if (failed != 0)
+    throw Error(from_errno(e, Err::permission_denied), "Unable to create directory " + std::string(name));
 }
 
 void Kernel::remove_directory(std::string_view name) {
@@ -301,8 +310,11 @@ void Kernel::remove_directory(std::string_view name) {
   for (auto& [letter, d] : impl_->drives)
     if (letter == r.path.drive && within(d.cwd, gone))
       throw Error(Err::permission_denied, "Attempt to remove the current directory");
-  if (::rmdir(r.host().c_str()) != 0)
-    throw Error(from_errno(errno, Err::permission_denied), "Cannot remove " + std::string(name));
+  int failed = ::rmdir(r.host().c_str());
+  int e = errno;
+  impl_->listings.changed(r.dir);
+  impl_->listings.changed(r.host());
+  if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
 std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t attribute_mask, Search& search) {
@@ -337,8 +349,8 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
         admit(e);
       }
     }
-    for (const host_tree::Entry& h : host_tree::list(d.root, r.dir)) {
-      fs::path p = r.dir / h.host_name;
+    for (const host_tree::Entry& h : impl_->listings.list(d.root, r.dir)) {
+      fs::path p = host_tree::join(r.dir, h.host_name);
       DirEntry e;
       e.name = h.dos_name;
       e.attributes = host_attributes(p, h.directory);

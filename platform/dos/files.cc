@@ -86,6 +86,7 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
         problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
         ::unlink(f.temp.c_str());
       }
+      listings.changed(host_tree::parent_of(f.target));
     }
   } else if (f.kind == OpenFile::Kind::printer && f.printed) {
     if (!machine.printer().end_job() && !problem) problem = Error(Err::device_fault, "Device fault on PRN");
@@ -117,7 +118,7 @@ int Kernel::open(std::string_view name, Access access) {
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
-  fs::path host = r.host();
+  std::string host = r.host();
   if (wants_write(access)) {
     impl_->check_writable(r.path.drive);
     if (host_attributes(host, false) & attr::read_only)
@@ -135,7 +136,7 @@ int Kernel::open(std::string_view name, Access access) {
   f->access = access;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = host;
+  f->target = std::move(host);
   return impl_->add_file(std::move(f));
 }
 
@@ -146,7 +147,7 @@ int Kernel::create(std::string_view name) {
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  fs::path target = r.host();
+  std::string target = r.host();
   mode_t mode = 0666;
   if (r.entry) {
     if (host_attributes(target, false) & attr::read_only)
@@ -158,7 +159,7 @@ int Kernel::create(std::string_view name) {
     ::umask(mask);
     mode &= ~mask;
   }
-  std::string pattern = (r.dir / (std::string(kTempPrefix) + "XXXXXX")).native();
+  std::string pattern = host_tree::join(r.dir, std::string(kTempPrefix) + "XXXXXX");
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) throw write_error(errno, names::format(r.path));
   ::fchmod(fd, mode);
@@ -167,7 +168,7 @@ int Kernel::create(std::string_view name) {
   f->access = Access::write;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = target;
+  f->target = std::move(target);
   f->temp = pattern;
   f->replacing = true;
   return impl_->add_file(std::move(f));
@@ -185,15 +186,16 @@ int Kernel::open_append(std::string_view name) {
   if (r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  fs::path host = r.host();
+  std::string host = r.host();
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw write_error(errno, names::format(r.path));
+  impl_->listings.changed(r.dir);
   auto f = std::make_unique<OpenFile>();
   f->fd = fd;
   f->access = Access::write;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = host;
+  f->target = std::move(host);
   return impl_->add_file(std::move(f));
 }
 

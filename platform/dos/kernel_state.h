@@ -43,8 +43,8 @@ struct OpenFile {
   Access access = Access::read;
   char drive = 0;
   std::string dos_name;
-  std::filesystem::path target;  // the host file
-  std::filesystem::path temp;    // create(): the new content, renamed over target when closed complete
+  std::string target;          // the host file
+  std::filesystem::path temp;  // create(): the new content, renamed over target when closed complete
   bool replacing = false;
   bool abandoned = false;
   std::optional<Error> failure;  // a write failed part way: the new content is not whole
@@ -69,9 +69,9 @@ struct Process {
 // entry it names when that exists.
 struct Resolved {
   names::Path path;
-  std::filesystem::path dir;  // host folder of path.dirs
+  std::string dir;  // host folder of path.dirs
   std::optional<host_tree::Entry> entry;
-  std::filesystem::path host() const { return entry ? dir / entry->host_name : dir / path.last; }
+  std::string host() const { return host_tree::join(dir, entry ? entry->host_name : path.last); }
   bool names_directory() const { return path.device.empty() && path.last.empty(); }
 };
 
@@ -86,6 +86,7 @@ struct Kernel::Impl {
   std::vector<std::unique_ptr<Process>> processes;         // [0] is DOS itself; back() runs
   std::map<uint16_t, std::unique_ptr<Process>> residents;  // by PSP segment
   MemoryChain memory;
+  mutable host_tree::Listings listings;  // looking a name up reads no folder that has not changed
   int last_exit_code = 0;
   ForeignRunner foreign;
 

@@ -11,10 +11,11 @@ constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1",
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
+bool equal_upper(std::string_view upper_name, std::string_view s) {
+  if (upper_name.size() != s.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (upper_name[i] != upper(s[i])) return false;
+  return true;
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -49,21 +50,25 @@ std::optional<std::string> canonical_component(std::string_view component, bool 
     if (!is_name_char(c) && !(wildcards && is_wildcard(c))) return std::nullopt;
   for (char c : ext)
     if (!is_name_char(c) && !(wildcards && is_wildcard(c))) return std::nullopt;
-  std::string out = upper(base);
-  if (!ext.empty()) out += "." + upper(ext);
+  std::string out;
+  out.reserve(12);
+  for (char c : base) out += upper(c);
+  if (!ext.empty()) {
+    out += '.';
+    for (char c : ext) out += upper(c);
+  }
   return out;
 }
 
 std::optional<std::string> device_of(std::string_view component) {
   std::string_view stem = component;
   if (!stem.empty() && stem.back() == ':') stem.remove_suffix(1);
-  std::string u = upper(stem);
-  size_t dot = u.find('.');
-  std::string base = u.substr(0, dot);
+  size_t dot = stem.find('.');
+  std::string_view base = stem.substr(0, dot);
   for (std::string_view d : kDevices)
-    if (base == d) {
+    if (equal_upper(d, base)) {
       // "PRN:" stands alone; "NUL.TXT" is NUL too, but "PRN:.TXT" is no name at all.
-      if (stem.size() != component.size() && dot != std::string::npos) return std::nullopt;
+      if (stem.size() != component.size() && dot != std::string_view::npos) return std::nullopt;
       return std::string(d);
     }
   return std::nullopt;
@@ -73,7 +78,7 @@ std::optional<std::string> dos_name_of_host(std::string_view host_name) {
   for (char c : host_name)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return std::nullopt;
   std::optional<std::string> name = canonical_component(host_name);
-  if (!name || *name != upper(host_name)) return std::nullopt;
+  if (!name || !equal_upper(*name, host_name)) return std::nullopt;
   if (device_of(*name)) return std::nullopt;  // shadowed by the device in every folder
   return name;
 }

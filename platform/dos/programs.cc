@@ -230,7 +230,7 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
   if (!p.device.empty() || p.last.empty())
     throw Error(Err::file_not_found, "File not found: " + std::string(file));
   const Drive& d = impl_->drive(p.drive);
-  fs::path dir = host_tree::resolve_dir(d.root, p.dirs);
+  std::string dir = impl_->listings.resolve_dir(d.root, p.dirs);
   std::vector<std::string> candidates;
   if (p.last.find('.') != std::string::npos)
     candidates = {p.last};
@@ -238,7 +238,7 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     candidates = {p.last + ".COM", p.last + ".EXE", p.last + ".BAT"};
   std::optional<host_tree::Entry> found;
   for (const std::string& c : candidates) {
-    found = host_tree::find(d.root, dir, c);
+    found = impl_->listings.find(d.root, dir, c);
     if (found && !found->directory) {
       p.last = c;
       break;
@@ -247,7 +247,7 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
   }
   if (!found) throw Error(Err::file_not_found, "File not found: " + std::string(file));
   std::string full = names::format(p);
-  fs::path host = dir / found->host_name;
+  fs::path host = host_tree::join(dir, found->host_name);
   std::string head = read_head(host);
 
   auto run_builtin = [&](const std::string& name, const std::string& path, std::string_view program_tail) {

@@ -1,0 +1,103 @@
+// The kernel keeps what it read of the host folders between lookups; changes to them, made
+// behind its back or through it, must show at the next lookup all the same.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using dos::Access;
+using dos::Err;
+using dos_test::error_of;
+namespace fs = std::filesystem;
+
+class HostChanges : public dos_test::DosFixture, public ::testing::Test {
+ protected:
+  // A folder changed in the last tenth of a second is read afresh at every lookup; after this
+  // wait and one lookup in each folder, the lookups that follow use what was kept.
+  void settle(const std::vector<std::string>& names) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (const std::string& n : names) dos.exists(n);
+  }
+
+  std::vector<std::string> found(std::string_view pattern) {
+    std::vector<std::string> out;
+    dos::Search s;
+    for (auto e = dos.find_first(pattern, dos::attr::directory, s); e; e = dos.find_next(s))
+      out.push_back(e->name);
+    return out;
+  }
+};
+
+TEST_F(HostChanges, ChangesBehindTheKernelsBackAreSeen) {
+  write_host("NEW/OLD.TXT", "old");
+  write_host("REN/A.TXT", "a");
+  write_host("DEL/GONE.TXT", "gone");
+  write_host("CASE/Word.plf", "lower");
+  write_host("KIND/ITEM", "file");
+  write_host("SUB/INNER/X.TXT", "inside");
+  fs::create_directories(outside / "INNER");
+  std::ofstream(outside / "INNER" / "SECRET.TXT") << "outside";
+  settle({"NEW\\OLD.TXT", "REN\\A.TXT", "DEL\\GONE.TXT", "CASE\\WORD.PLF", "KIND\\ITEM", "SUB\\INNER\\X.TXT",
+          "\\NOTHERE"});
+  ASSERT_EQ(read_file("sub\\inner\\x.txt"), "inside");
+
+  // Each folder changes once, right after the kernel looked into it.
+  std::ofstream(root / "NEW" / "fresh.txt") << "fresh";
+  fs::rename(root / "REN" / "A.TXT", root / "REN" / "b.txt");
+  fs::remove(root / "DEL" / "GONE.TXT");
+  std::ofstream(root / "CASE" / "WORD.PLF") << "upper";  // sorts before "Word.plf": now the one seen
+  fs::remove(root / "KIND" / "ITEM");
+  fs::create_directories(root / "KIND" / "ITEM");
+  fs::rename(root / "SUB", root / "SUB2");
+  fs::create_symlink(outside, root / "SUB");  // the same path now leads outside the drive
+  fs::create_directories(root / "NOTHERE");
+  std::ofstream(root / "NOTHERE" / "Y.TXT") << "y";
+
+  EXPECT_EQ(read_file("NEW\\FRESH.TXT"), "fresh");
+  EXPECT_EQ(found("NEW\\*.*"), (std::vector<std::string>{".", "..", "FRESH.TXT", "OLD.TXT"}));
+  EXPECT_FALSE(dos.exists("REN\\A.TXT"));
+  EXPECT_EQ(read_file("REN\\B.TXT"), "a");
+  EXPECT_EQ(error_of([&] { dos.open("DEL\\GONE.TXT", Access::read); }), Err::file_not_found);
+  EXPECT_EQ(found("DEL\\*.*"), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(read_file("CASE\\word.plf"), "upper");
+  EXPECT_EQ(error_of([&] { dos.open("KIND\\ITEM", Access::read); }), Err::permission_denied);
+  dos.change_directory("KIND\\ITEM");
+  dos.change_directory("\\");
+  EXPECT_EQ(error_of([&] { dos.open("SUB\\INNER\\SECRET.TXT", Access::read); }), Err::path_not_found);
+  EXPECT_EQ(error_of([&] { dos.open("SUB\\INNER\\X.TXT", Access::read); }), Err::path_not_found);
+  EXPECT_EQ(read_file("SUB2\\INNER\\X.TXT"), "inside");
+  EXPECT_EQ(read_file("NOTHERE\\Y.TXT"), "y");
+}
+
+TEST_F(HostChanges, TheKernelsOwnChangesAreSeenAtOnce) {
+  write_host("CREATE/OLD.TXT", "");
+  write_host("RENAME/A.TXT", "a");
+  write_host("REMOVE/A.TXT", "");
+  write_host("DIRS/KEEP.TXT", "");
+  write_host("APPEND/KEEP.TXT", "");
+  fs::create_directories(root / "RMDIR" / "EMPTY");
+  settle({"CREATE\\OLD.TXT", "RENAME\\A.TXT", "REMOVE\\A.TXT", "DIRS\\KEEP.TXT", "APPEND\\KEEP.TXT",
+          "RMDIR\\EMPTY\\X"});
+
+  write_file("CREATE\\NEW.TXT", "new");
+  dos.rename("RENAME\\A.TXT", "RENAME\\B.TXT");
+  dos.remove("REMOVE\\A.TXT");
+  dos.make_directory("DIRS\\MADE");
+  dos.close(dos.open_append("APPEND\\LOG.TXT"));
+  dos.remove_directory("RMDIR\\EMPTY");
+
+  EXPECT_EQ(read_file("CREATE\\NEW.TXT"), "new");
+  EXPECT_FALSE(dos.exists("RENAME\\A.TXT"));
+  EXPECT_EQ(read_file("RENAME\\B.TXT"), "a");
+  EXPECT_FALSE(dos.exists("REMOVE\\A.TXT"));
+  EXPECT_EQ(dos.attributes("DIRS\\MADE"), dos::attr::directory);
+  EXPECT_TRUE(dos.exists("APPEND\\LOG.TXT"));
+  EXPECT_FALSE(dos.exists("RMDIR\\EMPTY"));
+  EXPECT_EQ(error_of([&] { dos.make_directory("RMDIR\\EMPTY\\X"); }), Err::path_not_found);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The listings kept between lookups, on a file system whose times never move: what keeps them
+// right is then only the watch on each folder, or reading it again.
+#include "platform/dos/host_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "dos_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos::host_tree::Listings;
+
+struct Folder {
+  Folder() : root(fs::canonical(dos_test::make_temp_dir("tolva-tree-"))) {}
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void write(const std::string& relative, std::string_view text = "") {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative) << text;
+  }
+  std::string dir(const std::string& relative = "") const {
+    return relative.empty() ? root.native() : (root / relative).native();
+  }
+  fs::path root;
+};
+
+std::vector<std::string> names(Listings& l, const Folder& f, const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : l.list(f.root, f.dir(dir))) out.push_back(e.dos_name + (e.directory ? "\\" : ""));
+  return out;
+}
+
+TEST(HostTree, ChangesShowWhenTheFoldersTimesDoNotMove) {
+  using V = std::vector<std::string>;
+  for (bool watch : {true, false}) {
+    SCOPED_TRACE(watch ? "watched" : "read again");
+    Folder f;
+    f.write("A.TXT");
+    f.write("Word.plf", "lower");
+    f.write("SUB/X.TXT");
+    Listings l(watch, /*frozen_times=*/true);
+    ASSERT_EQ(names(l, f, ""), (V{"A.TXT", "SUB\\", "WORD.PLF"}));
+    ASSERT_EQ(names(l, f, "SUB"), (V{"X.TXT"}));
+
+    f.write("b.txt");
+    fs::remove(f.root / "A.TXT");
+    f.write("WORD.PLF", "upper");  // sorts before "Word.plf"
+    fs::rename(f.root / "SUB" / "X.TXT", f.root / "SUB" / "Y.TXT");
+    EXPECT_EQ(names(l, f, ""), (V{"B.TXT", "SUB\\", "WORD.PLF"}));
+    EXPECT_EQ(l.find(f.root, f.dir(), "WORD.PLF")->host_name, "WORD.PLF");
+    EXPECT_FALSE(l.find(f.root, f.dir(), "A.TXT"));
+    EXPECT_EQ(names(l, f, "SUB"), (V{"Y.TXT"}));
+
+    // A folder swapped for a link out of the drive is gone, and so is everything under it.
+    fs::rename(f.root / "SUB", f.root / "OLD");
+    fs::create_symlink("/", f.root / "SUB");
+    EXPECT_THROW(l.resolve_dir(f.root, {"SUB"}), dos::Error);
+    EXPECT_EQ(l.resolve_dir(f.root, {"OLD"}), f.dir("OLD"));
+  }
+}
+
+TEST(HostTree, AFolderSeenByTwoPathsShowsChangesThroughBoth) {
+  Folder f;
+  f.write("DATA/A.TXT");
+  fs::create_symlink("DATA", f.root / "LINK");
+  Listings l(/*watch=*/true, /*frozen_times=*/true);
+  ASSERT_TRUE(l.find(f.root, f.dir("DATA"), "A.TXT"));
+  ASSERT_TRUE(l.find(f.root, f.dir("LINK"), "A.TXT"));
+  l.changed(f.dir("DATA"));  // one path's listing goes, the other's stays watched
+  f.write("DATA/B.TXT");
+  EXPECT_TRUE(l.find(f.root, f.dir("LINK"), "B.TXT"));
+  EXPECT_TRUE(l.find(f.root, f.dir("DATA"), "B.TXT"));
+}
+
+}  // namespace
