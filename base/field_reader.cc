@@ -1,5 +1,6 @@
 #include "base/field_reader.h"
 
+#include <array>
 #include <memory>
 
 #include "platform/dos/error.h"
@@ -8,18 +9,11 @@ namespace base {
 
 namespace {
 
-constexpr int kEnd = -1;
-constexpr int kCtrlZ = 0x1A;
 constexpr size_t kChunk = 512;
 
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
 [[noreturn]] void past_end() { throw dos::Error(dos::Err::input_past_end); }
-
-void append_checked(std::string& field, char c) {
-  if (field.size() >= FieldReader::kMaxField) throw dos::Error(dos::Err::out_of_string_space);
-  field.push_back(c);
-}
 
 void drop_trailing_blanks(std::string& field) {
   while (!field.empty() && field.back() == ' ') field.pop_back();
@@ -27,7 +21,8 @@ void drop_trailing_blanks(std::string& field) {
 
 }  // namespace
 
-FieldReader::FieldReader(Source source) : source_(std::move(source)) {}
+FieldReader::FieldReader(Source source, bool short_means_end)
+    : source_(std::move(source)), short_means_end_(short_means_end) {}
 
 FieldReader FieldReader::from_text(std::string_view text) {
   auto data = std::make_shared<std::string>(text);
@@ -40,21 +35,55 @@ FieldReader FieldReader::from_text(std::string_view text) {
   });
 }
 
-int FieldReader::peek(size_t ahead) {
-  while (pos_ + ahead >= buffer_.size() && !source_done_) {
-    if (pos_ > 0 && pos_ >= buffer_.size() / 2) {
-      buffer_.erase(0, pos_);
-      pos_ = 0;
-    }
-    size_t old = buffer_.size();
-    buffer_.resize(old + kChunk);
-    size_t got = source_(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer_.data() + old), kChunk));
-    buffer_.resize(old + got);
-    if (got == 0) source_done_ = true;
+bool FieldReader::fill() {
+  if (source_done_) return false;
+  if (pos_ > 0 && pos_ >= buffer_.size() / 2) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
   }
-  if (pos_ + ahead >= buffer_.size()) return kEnd;
-  int c = uint8_t(buffer_[pos_ + ahead]);
-  return c == kCtrlZ ? kEnd : c;
+  size_t old = buffer_.size();
+  buffer_.resize(old + kChunk);
+  size_t got = source_(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer_.data() + old), kChunk));
+  buffer_.resize(old + got);
+  if (got == 0 || (short_means_end_ && got < kChunk)) source_done_ = true;
+  return got != 0;
+}
+
+int FieldReader::peek_more(size_t ahead) {
+  while (pos_ + ahead >= buffer_.size())
+    if (!fill()) return kEnd;
+  return peek(ahead);
+}
+
+void FieldReader::take_until(Stop stop, std::string* field) {
+  // One table of stop bytes for each kind of field; Ctrl-Z ends every field.
+  static const auto tables = [] {
+    std::array<std::array<bool, 256>, 4> t{};
+    for (auto& row : t) row[uint8_t(kCtrlZ)] = true;
+    for (Stop s : {Stop::field, Stop::number, Stop::line}) t[size_t(s)]['\r'] = t[size_t(s)]['\n'] = true;
+    t[size_t(Stop::field)][','] = t[size_t(Stop::number)][','] = true;
+    t[size_t(Stop::number)][' '] = true;
+    t[size_t(Stop::quote)]['"'] = true;
+    return t;
+  }();
+  const std::array<bool, 256>& stops = tables[size_t(stop)];
+  for (;;) {
+    if (pos_ >= buffer_.size() && !fill()) return;
+    size_t start = pos_;
+    size_t end = start;
+    while (end < buffer_.size() && !stops[uint8_t(buffer_[end])]) ++end;
+    if (field) {
+      size_t room = kMaxField - field->size();
+      if (end - start > room) {
+        field->append(buffer_, start, room);
+        pos_ = start + room;
+        throw dos::Error(dos::Err::out_of_string_space);
+      }
+      field->append(buffer_, start, end - start);
+    }
+    pos_ = end;
+    if (end < buffer_.size()) return;  // at a stop or a Ctrl-Z
+  }
 }
 
 int FieldReader::get() {
@@ -94,13 +123,11 @@ std::string FieldReader::read_text() {
   std::string field;
   if (peek() == '"') {
     ++pos_;
-    for (int c = get(); c != '"' && c != kEnd; c = get()) append_checked(field, char(c));
-    for (int c = peek(); c != kEnd && c != ',' && !is_line_end(c); c = peek()) ++pos_;
+    take_until(Stop::quote, &field);
+    get();  // the closing quote
+    take_until(Stop::field, nullptr);
   } else {
-    for (int c = peek(); c != kEnd && c != ',' && !is_line_end(c); c = peek()) {
-      append_checked(field, char(c));
-      ++pos_;
-    }
+    take_until(Stop::field, &field);
     drop_trailing_blanks(field);
   }
   skip_past_delimiter();
@@ -111,10 +138,7 @@ Number FieldReader::read_number() {
   skip_to_field_start();
   if (peek() == kEnd) past_end();
   std::string field;
-  for (int c = peek(); c != kEnd && c != ' ' && c != ',' && !is_line_end(c); c = peek()) {
-    append_checked(field, char(c));
-    ++pos_;
-  }
+  take_until(Stop::number, &field);
   while (peek() == ' ') ++pos_;
   skip_past_delimiter();
   return numeric_value(field);
@@ -123,10 +147,7 @@ Number FieldReader::read_number() {
 std::string FieldReader::read_line() {
   if (peek() == kEnd) past_end();
   std::string line;
-  for (int c = peek(); c != kEnd && !is_line_end(c); c = peek()) {
-    append_checked(line, char(c));
-    ++pos_;
-  }
+  take_until(Stop::line, &line);
   skip_past_delimiter();
   return line;
 }

@@ -25,7 +25,9 @@ class FieldReader {
   // Fills the buffer it is given and returns how many bytes it put there; 0 at the end.
   using Source = std::function<size_t(std::span<uint8_t>)>;
 
-  explicit FieldReader(Source source);
+  // `short_means_end`: a source that fills less than it was given is at its end (a file through
+  // the kernel), so the reader does not ask it again.
+  explicit FieldReader(Source source, bool short_means_end = false);
   // Reads from a text held in memory (typed lines, tests).
   static FieldReader from_text(std::string_view text);
 
@@ -40,8 +42,24 @@ class FieldReader {
   static constexpr size_t kMaxField = 32767;
 
  private:
-  int peek(size_t ahead = 0);
+  static constexpr int kEnd = -1;
+  static constexpr char kCtrlZ = 0x1A;
+
+  // The byte `ahead` of the position, or kEnd at the end of the text (or a Ctrl-Z).
+  int peek(size_t ahead = 0) {
+    size_t at = pos_ + ahead;
+    if (at < buffer_.size()) return buffer_[at] == kCtrlZ ? kEnd : uint8_t(buffer_[at]);
+    return peek_more(ahead);
+  }
+  int peek_more(size_t ahead);
+  bool fill();  // reads more of the source; false when it gave nothing
   int get();
+  // What ends a field: a comma and a line end, a blank too for numbers; a double quote in a
+  // quoted field; a line end for whole lines.
+  enum class Stop { field, number, quote, line };
+  // Moves the position up to the first stop byte (or the end), appending what it passes to
+  // `field` unless that is null; past kMaxField the field is out of string space.
+  void take_until(Stop stop, std::string* field);
   void skip_to_field_start();
   void skip_past_delimiter();
 
@@ -49,6 +67,7 @@ class FieldReader {
   std::string buffer_;
   size_t pos_ = 0;
   bool source_done_ = false;
+  bool short_means_end_ = false;
 };
 
 // The one text field of a typed line by the same rule (blanks at both ends dropped, a leading

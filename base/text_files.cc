@@ -31,8 +31,8 @@ FileId TextFiles::open_for_reading(std::string_view name) {
   file->handle = dos_.open(name, dos::Access::read);
   int handle = file->handle;
   dos::Kernel* dos = &dos_;
-  file->reader =
-      std::make_unique<FieldReader>([dos, handle](std::span<uint8_t> out) { return dos->read(handle, out); });
+  file->reader = std::make_unique<FieldReader>(
+      [dos, handle](std::span<uint8_t> out) { return dos->read(handle, out); }, !dos_.is_device(handle));
   int number = next_number_++;
   files_.emplace(number, std::move(file));
   return FileId{number};

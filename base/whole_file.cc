@@ -18,7 +18,9 @@ ReadFile::~ReadFile() {
 FieldReader ReadFile::fields() {
   dos::Kernel* dos = &dos_;
   int handle = handle_;
-  return FieldReader([dos, handle](std::span<uint8_t> out) { return dos->read(handle, out); });
+  // The kernel fills a read from a file unless the file ends; a device may give less at any time.
+  return FieldReader([dos, handle](std::span<uint8_t> out) { return dos->read(handle, out); },
+                     !dos->is_device(handle));
 }
 
 void write_whole_file(dos::Kernel& dos, std::string_view name, std::string_view bytes) {
