@@ -1,6 +1,8 @@
 #include "platform/pc/memory.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace pc {
 
@@ -12,16 +14,39 @@ Memory::Memory() : ram_(new uint8_t[kAddressSpace]()) {
   }
 }
 
+// Block moves go a page at a time: a page is either one buffer or nothing at all, and the
+// address space wraps at 1 MiB as the byte accessors do.
+template <typename PageFn>
+static void for_each_page_run(uint32_t address, size_t count, PageFn&& fn) {
+  size_t done = 0;
+  while (done < count) {
+    uint32_t at = uint32_t(address + done) & (kAddressSpace - 1);
+    size_t run = std::min<size_t>(count - done, Memory::kPageSize - at % Memory::kPageSize);
+    fn(at, done, run);
+    done += run;
+  }
+}
+
 void Memory::read_block(uint32_t address, std::span<uint8_t> out) const {
-  for (size_t i = 0; i < out.size(); ++i) out[i] = read8(uint32_t(address + i));
+  for_each_page_run(address, out.size(), [&](uint32_t at, size_t done, size_t run) {
+    const uint8_t* page = pages_[at / kPageSize];
+    if (page)
+      std::memcpy(out.data() + done, page + at % kPageSize, run);
+    else
+      std::memset(out.data() + done, 0xFF, run);
+  });
 }
 
 void Memory::write_block(uint32_t address, std::span<const uint8_t> in) {
-  for (size_t i = 0; i < in.size(); ++i) write8(uint32_t(address + i), in[i]);
+  for_each_page_run(address, in.size(), [&](uint32_t at, size_t done, size_t run) {
+    if (uint8_t* page = pages_[at / kPageSize]) std::memcpy(page + at % kPageSize, in.data() + done, run);
+  });
 }
 
 void Memory::fill(uint32_t address, size_t count, uint8_t value) {
-  for (size_t i = 0; i < count; ++i) write8(uint32_t(address + i), value);
+  for_each_page_run(address, count, [&](uint32_t at, size_t, size_t run) {
+    if (uint8_t* page = pages_[at / kPageSize]) std::memset(page + at % kPageSize, value, run);
+  });
 }
 
 void Memory::map_video_page(uint32_t address, uint8_t* buffer) {

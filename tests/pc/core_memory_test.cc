@@ -81,5 +81,34 @@ TEST(CoreMemory, FillCoversExactlyItsRange) {
   EXPECT_EQ(m.read8(0x2010), 0);
 }
 
+
+// Block moves go page by page: a block that runs from RAM into an unmapped video page and on
+// into a mapped one must treat each part as the byte accessors do.
+TEST(CoreMemory, BlocksAcrossPagesFollowEachPagesMapping) {
+  Memory m;
+  std::vector<uint8_t> video(Memory::kPageSize, 0);
+  m.map_video_page(0xA4000, video.data());
+  const uint32_t start = 0xA0000 - 4;  // 4 bytes of RAM, a whole empty page, then the mapped one
+  std::vector<uint8_t> in(4 + Memory::kPageSize + 4);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i + 1);
+  m.write_block(start, in);
+
+  std::vector<uint8_t> out(in.size());
+  m.read_block(start, out);
+  for (size_t i = 0; i < out.size(); ++i) {
+    uint32_t at = uint32_t(start + i);
+    bool unmapped = at >= 0xA0000 && at < 0xA4000;
+    ASSERT_EQ(out[i], unmapped ? 0xFF : in[i]) << "at " << std::hex << at;
+    ASSERT_EQ(out[i], m.read8(at));
+  }
+  EXPECT_EQ(video[3], in[4 + Memory::kPageSize + 3]);
+
+  m.fill(0xA4000 - 2, 4, 0x5A);
+  EXPECT_EQ(m.read8(0xA3FFF), 0xFF);
+  EXPECT_EQ(video[0], 0x5A);
+  EXPECT_EQ(video[1], 0x5A);
+  EXPECT_EQ(video[2], in[4 + Memory::kPageSize + 2]);
+}
+
 }  // namespace
 }  // namespace pc
