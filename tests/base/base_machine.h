@@ -2,9 +2,6 @@
 // A real machine and DOS kernel over a temporary drive C:, for the base tests.
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,16 +10,9 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"
+#include "tests/support/machine_fixture.h"
 
 namespace base_test {
-
-inline std::filesystem::path make_temp_root() {
-  std::random_device rd;
-  auto dir =
-      std::filesystem::temp_directory_path() / ("tolva-base-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir / "TOLVACGA" / "PLF");
-  return dir;
-}
 
 // Feeds queued keys one per idle point and remembers tones; a program that waits with nothing
 // left to feed is switched off instead of hanging the test.
@@ -60,38 +50,20 @@ inline pc::MachineConfig virtual_machine() {
   return config;
 }
 
-struct BaseMachine {
-  explicit BaseMachine(pc::MachineConfig config = virtual_machine())
-      : machine(config), dos(machine, programs) {
-    dos.map_drive('C', root);
+// Drive C: starts with the level folders TOLVACGA and TOLVACGA\PLF.
+struct BaseMachine : support::MachineFixture {
+  explicit BaseMachine(pc::MachineConfig config = virtual_machine()) : MachineFixture("tolva-base-", config) {
+    std::filesystem::create_directories(root / "TOLVACGA" / "PLF");
     dos.set_current_drive('C');
     machine.set_host(&host);
   }
-  ~BaseMachine() {
-    machine.set_host(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
+  ~BaseMachine() { machine.set_host(nullptr); }
 
   std::filesystem::path host_path(std::string_view relative) const {
     return root / std::filesystem::path(relative);
   }
-  std::string read_host(std::string_view relative) const {
-    std::ifstream in(host_path(relative), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  void write_host(std::string_view relative, std::string_view bytes) const {
-    std::ofstream out(host_path(relative), std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-  }
 
-  std::filesystem::path root = make_temp_root();
   TestHost host;
-  pc::Machine machine;
-  dos::ProgramTable programs;
-  dos::Kernel dos;
   dos::ProgramStart start{dos, machine, "C:\\TEST.EXE", ""};
 };
 

@@ -4,19 +4,13 @@
 
 #include "base/text_files.h"
 #include "platform/dos/error.h"
+#include "tests/support/dos_error.h"
 
 namespace {
 
 using base::FieldReader;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::error_of;
 
 TEST(FieldReader, NumberAndTextFieldsByTheRule) {
   auto in = FieldReader::from_text(" 7 ");

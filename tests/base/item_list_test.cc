@@ -4,19 +4,13 @@
 
 #include "base_machine.h"
 #include "platform/dos/error.h"
+#include "tests/support/dos_error.h"
 
 namespace {
 
 using base_test::BaseMachine;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::error_of;
 
 std::string names_file(int count, int names) {
   std::string text = base::console_number(base::Number(count)) + "\r\n";

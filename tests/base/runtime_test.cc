@@ -5,19 +5,13 @@
 #include "base/error_route.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
+#include "tests/support/dos_error.h"
 
 namespace {
 
 using base_test::BaseMachine;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::error_of;
 
 // A command interpreter stand-in that records how it was started.
 struct Recorder : dos::Program {

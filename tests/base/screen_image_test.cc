@@ -5,6 +5,7 @@
 #include "base/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
+#include "tests/support/dos_error.h"
 
 namespace {
 
@@ -12,14 +13,7 @@ using base_test::BaseMachine;
 
 constexpr uint32_t kCga = 0xB8000;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::error_of;
 
 std::vector<uint8_t> screen_bytes(pc::Memory& memory) {
   std::vector<uint8_t> bytes(base::cga::kMemorySize);

@@ -7,6 +7,7 @@
 #include "platform/dos/error.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/speaker.h"
+#include "tests/support/dos_error.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using base_test::BaseMachine;
 
 constexpr uint32_t kCga = 0xB8000;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dos::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::error_of;
 
 struct ScreenTest : ::testing::Test {
   BaseMachine m;

@@ -1,8 +1,5 @@
 #pragma once
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -10,23 +7,14 @@
 #include "platform/dos/program.h"
 #include "platform/pc/address.h"
 #include "platform/pc/machine.h"
+#include "tests/support/machine_fixture.h"
 
 // A real machine and DOS kernel with drive C: over a fresh temporary folder, removed at the end.
-struct DosMachine {
-  explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga)
-      : root(make_root()), machine(config(kind)), dos(machine, programs) {
-    dos.map_drive('C', root);
+struct DosMachine : support::MachineFixture {
+  explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga) : MachineFixture("tolva-bgi-", config(kind)) {
     dos.set_current_drive('C');
   }
-  ~DosMachine() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
 
-  static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolva-bgi-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
   static pc::MachineConfig config(pc::MachineKind kind) {
     pc::MachineConfig c;
     c.kind = kind;
@@ -35,14 +23,10 @@ struct DosMachine {
     return c;
   }
 
-  void write_file(const std::string& relative, std::string_view bytes) {
-    std::filesystem::path p = root / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
+  void write_file(const std::string& relative, std::string_view bytes) { write_host(relative, bytes); }
   void install_driver() {
-    std::ifstream in(std::string(TOLVA_SOURCE_DIR) + "/install/TOLVACGA/CGA.BGI", std::ios::binary);
-    write_file("TOLVACGA/CGA.BGI", std::string(std::istreambuf_iterator<char>(in), {}));
+    write_file("TOLVACGA/CGA.BGI",
+               support::read_host_file(std::filesystem::path(TOLVA_SOURCE_DIR) / "install/TOLVACGA/CGA.BGI"));
   }
 
   uint8_t screen_byte(uint16_t offset, uint16_t segment = pc::kCgaSegment) {
@@ -50,16 +34,9 @@ struct DosMachine {
   }
   // One row of the 80x25 text screen, trailing blanks dropped.
   std::string text_row(int row, uint16_t segment = pc::kCgaSegment) {
-    std::string s;
-    for (int col = 0; col < 80; ++col) s += char(screen_byte(uint16_t((row * 80 + col) * 2), segment));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
+    return support::text_row(machine, row, segment);
   }
   int pixel(int x, int y) {
     return (screen_byte(uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)) >> (7 - x % 8)) & 1;
   }
-
-  std::filesystem::path root;
-  pc::Machine machine;
-  dos::ProgramTable programs;
-  dos::Kernel dos;
 };

@@ -3,75 +3,34 @@
 // C:\COMMAND.COM and a few small programs to run from it.
 #include <stdlib.h>
 
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
-#include "platform/dos/program.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"
+#include "tests/support/key_feed_host.h"
+#include "tests/support/machine_fixture.h"
 
 namespace command_test {
 
 // Feeds queued keys at idle points and switches off a machine that waits with nothing left to
 // feed, so a test that expects input it never gets ends instead of hanging.
-class TestHost : public pc::Host {
+class TestHost : public support::KeyFeedHost {
  public:
-  void idle(pc::Machine& machine, pc::IdleKind, int64_t) override {
-    if (!keys.empty()) {
-      machine.keyboard().push_key(keys.front());
-      keys.pop_front();
-    } else if (++empty_idles > max_empty_idles) {
-      machine.power_off();
-    }
-  }
-  void trace(std::string_view event) override {
-    if (keep_traces) traces.emplace_back(event);
-  }
-  void type(std::string_view text) {
-    for (char c : text) keys.push_back(c == '\b' ? *pc::key_by_name("Backspace") : pc::key_for_char(c));
-  }
-
-  std::deque<pc::KeyStroke> keys;
-  std::vector<std::string> traces;
-  bool keep_traces = true;
-  int empty_idles = 0;
-  int max_empty_idles = 100;
+  TestHost() : KeyFeedHost(100) {}
 };
 
-inline std::filesystem::path make_temp_dir(const char* prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  return mkdtemp(pattern.data());
-}
+using support::make_temp_dir;
+using SmallProgram = support::LambdaProgram;
 
-class SmallProgram : public dos::Program {
- public:
-  using Body = std::function<int(const dos::ProgramStart&)>;
-  SmallProgram(const dos::ProgramStart& start, Body body) : start_(start), body_(std::move(body)) {}
-  int run() override { return body_(start_); }
-
- private:
-  dos::ProgramStart start_;
-  Body body_;
-};
-
-struct CommandFixture {
-  CommandFixture()
-      : root(make_temp_dir("tolva-cmd-")),
-        outside(make_temp_dir("o")),
-        machine(config(outside)),
-        dos(machine, programs) {
+struct CommandFixture : support::MachineFixture {
+  CommandFixture() : MachineFixture("tolva-cmd-", config) {
     machine.set_host(&host);
     command::register_program(programs);
-    dos.map_drive('C', root);
     // Captured output goes to a drive of its own, so that it shows in no listing of C:.
     std::filesystem::create_directories(outside / "q");
     dos.map_drive('Q', outside / "q");
@@ -97,12 +56,7 @@ struct CommandFixture {
     stub("BIN/UPCASE.EXE", "upcase");
     stub("BIN/CODE.EXE", "code");
   }
-  ~CommandFixture() {
-    machine.set_host(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    std::filesystem::remove_all(outside, ec);
-  }
+  ~CommandFixture() { machine.set_host(nullptr); }
 
   static pc::MachineConfig config(const std::filesystem::path& outside) {
     pc::MachineConfig c;
@@ -113,31 +67,14 @@ struct CommandFixture {
   }
 
   void add_program(const std::string& name, SmallProgram::Body body) {
-    programs.add(
-        name, [body](const dos::ProgramStart& start) { return std::make_unique<SmallProgram>(start, body); });
+    support::add_program(programs, name, std::move(body));
   }
   void stub(const std::string& host_name, const std::string& program) {
     write_host(host_name, "TOLVA-PROGRAM " + program + "\r\n");
   }
 
-  void write_host(const std::string& relative, std::string_view bytes) {
-    std::filesystem::path p = root / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  std::string read_host(const std::string& relative) {
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   bool host_exists(const std::string& relative) { return std::filesystem::exists(root / relative); }
-  std::string printer_output() {
-    std::ifstream in(outside / "printer.txt", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string printer_output() { return support::read_host_file(outside / "printer.txt"); }
 
   // Runs COMMAND with this tail; a power-off ends it like a return.
   int command(std::string_view tail) {
@@ -158,21 +95,13 @@ struct CommandFixture {
     run(line);
     dos.force_duplicate(saved, dos::kStdout);
     dos.close(saved);
-    std::ifstream in(outside / "q" / "OUT.TXT", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    in.close();
+    std::string s = support::read_host_file(outside / "q" / "OUT.TXT");
     std::filesystem::remove(outside / "q" / "OUT.TXT");
-    return s.str();
+    return s;
   }
 
   // One row of the text screen, trailing blanks dropped.
-  std::string text_row(int row) {
-    std::string s;
-    for (int col = 0; col < 80; ++col)
-      s += char(machine.memory().read8(pc::linear(pc::kCgaSegment, uint16_t((row * 80 + col) * 2))));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
+  std::string text_row(int row) { return support::text_row(machine, row); }
   // The text screen's rows down to the last one that is not blank.
   std::vector<std::string> screen() {
     std::vector<std::string> rows;
@@ -181,12 +110,7 @@ struct CommandFixture {
     return rows;
   }
 
-  std::filesystem::path root;
-  std::filesystem::path outside;
   TestHost host;
-  pc::Machine machine;
-  dos::ProgramTable programs;
-  dos::Kernel dos;
 };
 
 }  // namespace command_test
