@@ -2,15 +2,12 @@
 // The desktop on a real machine and DOS kernel over a temporary drive C:, driven by steps that
 // run one per keyboard poll, the way a user meets the desktop.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +26,7 @@
 #include "platform/pc/mouse.h"
 #include "platform/pc/video_adapter.h"
 #include "platform/pc/video_bios.h"
+#include "tests/support/temp_drive.h"
 
 namespace desktop_test {
 
@@ -96,7 +94,7 @@ struct RunResult {
 class DesktopRig {
  public:
   explicit DesktopRig(pc::MachineConfig config = test_machine())
-      : root_(make_root()), machine_(config), dos_(machine_, programs_) {
+      : root_dir_("tolva-desktop-"), root_(root_dir_.path()), machine_(config), dos_(machine_, programs_) {
     dos_.map_drive('C', root_);
     dos_.set_current_drive('C');
     machine_.set_host(&host_);
@@ -108,30 +106,14 @@ class DesktopRig {
     item_list({});
     dos_.change_directory("\\TOLVACGA");
   }
-  ~DesktopRig() {
-    machine_.set_host(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  ~DesktopRig() { machine_.set_host(nullptr); }
 
-  static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolva-desktop-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
+  static std::filesystem::path make_root() { return support::make_temp_dir("tolva-desktop-"); }
 
   static constexpr std::string_view kOldBatch = "rem not written by this run\r\n";
 
-  void write(const std::string& relative, std::string_view bytes) {
-    std::filesystem::path p = root_ / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& relative) {
-    std::ifstream in(root_ / relative, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void write(const std::string& relative, std::string_view bytes) { support::write_host_file(root_ / relative, bytes); }
+  std::string read(const std::string& relative) { return support::read_host_file(root_ / relative); }
   bool exists(const std::string& relative) { return std::filesystem::exists(root_ / relative); }
 
   // The item list of a level folder (relative to C:), in the console number format.
@@ -230,6 +212,7 @@ class DesktopRig {
     machine_.interrupts().set_vector(0x10, spy);
   }
 
+  support::TempDir root_dir_;
   std::filesystem::path root_;
   StepHost host_;
   pc::Machine machine_;

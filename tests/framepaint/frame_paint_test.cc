@@ -184,8 +184,7 @@ std::string run_redirected(Painter& p, int& exit_code) {
   p.m.dos.force_duplicate(console, dos::kStdout);
   p.m.dos.close(console);
   p.m.dos.close(out);
-  std::ifstream in(p.m.root / "OUT.TXT", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return p.m.read_host("OUT.TXT");
 }
 
 TEST(FramePaintFailure, ReportsOneLineAndEndsWithZero) {

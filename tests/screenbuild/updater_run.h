@@ -2,8 +2,6 @@
 // A whole screen updater run in process: drive C: is a temporary folder holding the parts of the
 // installation it needs (interpreter, stubs, frame command, graphics driver) and a fixture, the
 // updater is started in a level directory, and a headless script types at it.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/dos/kernel.h"
+#include "tests/support/temp_drive.h"
 
 namespace screenbuild_test {
 
@@ -20,9 +19,8 @@ namespace fs = std::filesystem;
 
 class UpdaterRun {
  public:
-  explicit UpdaterRun(const std::string& fixture = "level") {
-    std::string pattern = (fs::temp_directory_path() / "tolva-screenbuild-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+  explicit UpdaterRun(const std::string& fixture = "level")
+      : root_dir_("tolva-screenbuild-"), root_(root_dir_.path()) {
     const fs::path install = fs::path(TOLVA_SOURCE_DIR) / "install";
     fs::create_directories(root_ / "TOLVACGA");
     fs::copy_file(install / "COMMAND.COM", root_ / "COMMAND.COM");
@@ -30,10 +28,6 @@ class UpdaterRun {
       fs::copy_file(install / "TOLVACGA" / name, root_ / "TOLVACGA" / name);
     fs::copy(fs::path(TOLVA_FIXTURES) / "screenbuild" / fixture, root_,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-  ~UpdaterRun() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // Starts the updater in `level` (a DOS directory) and plays the script; the runner's status.
@@ -65,6 +59,7 @@ class UpdaterRun {
   int exit_code() const { return exit_code_; }
 
  private:
+  support::TempDir root_dir_;
   fs::path root_;
   std::ostringstream errors_;
   std::ostringstream trace_;
