@@ -4,21 +4,18 @@
 // (process start, editor, GO, assembly, power-off).
 //   bench_screenbuild [--tolva=PATH] [--tree=INSTALL_TREE] [Google Benchmark options]
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace fs = std::filesystem;
 
@@ -74,22 +71,8 @@ int run_tolva(const fs::path& root) {
                                    "--script",       (g_work / "go.txt").string(),
                                    "--run",          "\\TOLVACGA\\FULL\\BUILD",
                                    "--printer-file", "/dev/null"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, g_tolva.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    std::cerr << "cannot start " << g_tolva << ": " << std::strerror(rc) << "\n";
-    std::exit(2);
-  }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  bench_support::finish(bench_support::start(args), &status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
