@@ -29,6 +29,19 @@ constexpr uint8_t kBell = 7;
 constexpr int kDefaultForeground = 7;
 constexpr int kDefaultBackground = 0;
 
+// Scrolls the whole text screen up by `lines` through the BIOS, filling with `attribute`;
+// 0 lines blanks it.
+void bios_scroll_up(pc::Machine& machine, uint8_t lines, uint8_t attribute) {
+  pc::Regs r;
+  r.set_ah(kScrollUp);
+  r.set_al(lines);
+  r.set_bh(attribute);
+  r.cx = 0;
+  r.set_dh(Screen::kRows - 1);
+  r.set_dl(Screen::kColumns - 1);
+  machine.int86(kVideoInt, r);
+}
+
 }  // namespace
 
 Screen::Screen(pc::Machine& machine) : machine_(machine), graphics_(machine) {}
@@ -73,14 +86,7 @@ void Screen::clear_screen() {
   if (graphics_active()) {
     graphics_.clear();
   } else {
-    pc::Regs r;
-    r.set_ah(kScrollUp);
-    r.set_al(0);
-    r.set_bh(text_attribute());
-    r.cx = 0;
-    r.set_dh(kRows - 1);
-    r.set_dl(kColumns - 1);
-    machine_.int86(kVideoInt, r);
+    bios_scroll_up(machine_, 0, text_attribute());
   }
   row_ = column_ = 1;
   if (!graphics_active()) sync_bios_cursor();
@@ -147,14 +153,7 @@ void Screen::new_line() {
   if (graphics_active()) {
     graphics_.scroll_text_up();
   } else {
-    pc::Regs r;
-    r.set_ah(kScrollUp);
-    r.set_al(1);
-    r.set_bh(text_attribute());
-    r.cx = 0;
-    r.set_dh(kRows - 1);
-    r.set_dl(kColumns - 1);
-    machine_.int86(kVideoInt, r);
+    bios_scroll_up(machine_, 1, text_attribute());
   }
 }
 
