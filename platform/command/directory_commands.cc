@@ -12,7 +12,8 @@ namespace {
 
 bool names_drive_only(std::string_view word) { return word.size() == 2 && word[1] == ':'; }
 
-// The one directory a command names; nullopt (and the message said) for none or several.
+}  // namespace
+
 std::optional<std::string> one_name(Console& console, std::string_view args) {
   std::vector<std::string> words = split_words(args);
   if (words.empty()) {
@@ -25,8 +26,6 @@ std::optional<std::string> one_name(Console& console, std::string_view args) {
   }
   return words[0];
 }
-
-}  // namespace
 
 void change_drive(Console& console, char drive) {
   dos::Kernel& dos = console.dos();

@@ -28,19 +28,12 @@ bool all_files(std::string_view pattern) {
 
 void type_command(Console& console, std::string_view args) {
   dos::Kernel& dos = console.dos();
-  std::vector<std::string> words = split_words(args);
-  if (words.empty()) {
-    console.print_line(msg::kRequiredParameter);
-    return;
-  }
-  if (words.size() > 1) {
-    console.print_line(msg::kInvalidParameters);
-    return;
-  }
+  std::optional<std::string> name = one_name(console, args);
+  if (!name) return;
   int in = -1;
   try {
-    if (has_wildcards(words[0])) throw dos::Error(dos::Err::file_not_found);
-    in = dos.open(words[0], dos::Access::read);
+    if (has_wildcards(*name)) throw dos::Error(dos::Err::file_not_found);
+    in = dos.open(*name, dos::Access::read);
   } catch (const dos::Error& e) {
     console.print_line(e.code() == dos::Err::permission_denied ? msg::kAccessDenied : msg::kFileNotFound);
     return;
@@ -72,16 +65,9 @@ void type_command(Console& console, std::string_view args) {
 
 void del_command(Console& console, std::string_view args) {
   dos::Kernel& dos = console.dos();
-  std::vector<std::string> words = split_words(args);
-  if (words.empty()) {
-    console.print_line(msg::kRequiredParameter);
-    return;
-  }
-  if (words.size() > 1) {
-    console.print_line(msg::kInvalidParameters);
-    return;
-  }
-  std::string pattern = words[0];
+  std::optional<std::string> name = one_name(console, args);
+  if (!name) return;
+  std::string pattern = *name;
   if (is_directory(dos, pattern)) {
     char last = pattern.back();
     pattern += (last == '\\' || last == '/' || last == ':') ? "*.*" : "\\*.*";

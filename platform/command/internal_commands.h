@@ -3,6 +3,8 @@
 // followed its name on the command line, untouched ("\tolvacga" for "cd\tolvacga"), and
 // reports failures on standard output as DOS does; a dos::Error that escapes is reported by
 // the interpreter.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/command/console.h"
@@ -10,6 +12,8 @@
 namespace command {
 
 // directory_commands.cc
+// The one name a command takes; nullopt (and the message said) for none or several.
+std::optional<std::string> one_name(Console& console, std::string_view args);
 void change_drive(Console& console, char drive);
 void chdir_command(Console& console, std::string_view args);
 void mkdir_command(Console& console, std::string_view args);
