@@ -1,12 +1,16 @@
 #pragma once
 // A real machine and DOS kernel over a temporary drive C:, for the base tests.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/cga_layout.h"
 #include "base/runtime.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/address.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"
@@ -61,6 +65,15 @@ struct BaseMachine : support::MachineFixture {
 
   std::filesystem::path host_path(std::string_view relative) const {
     return root / std::filesystem::path(relative);
+  }
+
+  // The 8 bytes of a text cell (rows and columns from 1) on the graphics screen.
+  std::array<uint8_t, 8> cell(int row, int column) {
+    std::array<uint8_t, 8> rows;
+    for (int i = 0; i < 8; ++i)
+      rows[size_t(i)] = machine.memory().read8(pc::linear(pc::kCgaSegment, 0) +
+                                               base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
+    return rows;
   }
 
   TestHost host;

@@ -15,13 +15,7 @@ struct KeyboardTest : ::testing::Test {
   base::Runtime rt{m.start};
   base::Keyboard& keys = rt.keyboard();
 
-  std::array<uint8_t, 8> cell(int row, int column) {
-    std::array<uint8_t, 8> rows;
-    for (int i = 0; i < 8; ++i)
-      rows[size_t(i)] =
-          m.machine.memory().read8(0xB8000 + base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
-    return rows;
-  }
+  std::array<uint8_t, 8> cell(int row, int column) { return m.cell(row, column); }
   std::array<uint8_t, 8> glyph(char c) { return m.machine.glyphs().cga(uint8_t(c)); }
 };
 

@@ -23,13 +23,7 @@ struct ScreenTest : ::testing::Test {
   base::Screen& screen = rt.screen();
 
   // The 8 bytes of a text cell on the graphics screen.
-  std::array<uint8_t, 8> cell(int row, int column) {
-    std::array<uint8_t, 8> rows;
-    for (int i = 0; i < 8; ++i)
-      rows[size_t(i)] =
-          m.machine.memory().read8(kCga + base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
-    return rows;
-  }
+  std::array<uint8_t, 8> cell(int row, int column) { return m.cell(row, column); }
   std::array<uint8_t, 8> glyph(char c) { return m.machine.glyphs().cga(uint8_t(c)); }
   uint16_t text_cell(int row, int column) {
     return m.machine.memory().read16(kCga + 2 * (80 * (row - 1) + column - 1));
