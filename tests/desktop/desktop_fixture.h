@@ -117,7 +117,7 @@ class DesktopRig {
   bool exists(const std::string& relative) { return std::filesystem::exists(root_ / relative); }
 
   // The item list of a level folder (relative to C:), in the console number format.
-  void item_list(std::initializer_list<std::string> names, const std::string& level = "TOLVACGA") {
+  void item_list(const std::vector<std::string>& names, const std::string& level = "TOLVACGA") {
     std::string text = " " + std::to_string(names.size()) + " \r\n";
     for (const std::string& n : names) text += n + "\r\n";
     write(level + "/TOLVAFLS.DAT", text);

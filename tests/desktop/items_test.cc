@@ -72,12 +72,7 @@ TEST_F(ItemLoading, PositionsAreNumericValuesRoundedHalvesToEven) {
     names.push_back("P" + std::to_string(k));
     plf_fields(names.back(), {"d", "DOS", "I.CGA", "C:", "\\", "F", cases[k].x, cases[k].y, "NONE"});
   }
-  write(
-      "TOLVACGA/TOLVAFLS.DAT", " " + std::to_string(names.size()) + " \r\n" + [&] {
-        std::string t;
-        for (const auto& n : names) t += n + "\r\n";
-        return t;
-      }());
+  item_list(names);
   pass_title();
   run();
   for (size_t k = 0; k < cases.size(); ++k) {
