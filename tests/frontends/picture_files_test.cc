@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/headless/picture_files.h"
+#include "tests/support/temp_drive.h"
 
 #ifdef TOLVA_HAVE_PNG
 #include <png.h>
@@ -58,15 +59,14 @@ TEST(PictureFiles, DamagedPbmIsRefusedWithAReason) {
 }
 
 TEST(PictureFiles, WriteFileReplacesWholeOrNotAtAll) {
-  auto dir = std::filesystem::temp_directory_path() / ("tolva-picture-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  support::TempDir temp("tolva-picture-");
+  const std::filesystem::path& dir = temp.path();
   headless::write_file(dir / "a.bin", "old");
   headless::write_file(dir / "a.bin", "new content");
   EXPECT_EQ(headless::read_file(dir / "a.bin"), "new content");
   EXPECT_THROW(headless::write_file(dir / "missing" / "b.bin", "x"), std::runtime_error);
   // Nothing but the one file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
-  std::filesystem::remove_all(dir);
 }
 
 #ifdef TOLVA_HAVE_PNG

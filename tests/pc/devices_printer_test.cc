@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/pc/printer.h"
 #include "tests/pc/devices_host.h"
+#include "tests/support/temp_drive.h"
 
 namespace pc {
 namespace {
@@ -20,22 +20,11 @@ std::span<const uint8_t> bytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string slurp(const fs::path& p) { return support::read_host_file(p); }
 
 struct PrinterTest : ::testing::Test {
-  fs::path dir;
-  PrinterTest() {
-    dir = fs::temp_directory_path() / ("tolva-printer-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~PrinterTest() override { fs::remove_all(dir); }
+  support::TempDir temp{"tolva-printer-"};
+  fs::path dir = temp.path();
 
   std::unique_ptr<Machine> machine_with(PrinterConfig printer) {
     MachineConfig c = virtual_machine();
