@@ -3,8 +3,6 @@
 // its idle points by switching the machine off) and nothing is written outside that folder.
 // A batch file that starts two interpreters that each run it again would take for ever, on
 // DOS as here; the machine is switched off after a few hundred interpreters, as a user would.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/machine.h"
+#include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 
@@ -31,21 +30,9 @@ class Host : public pc::Host {
 };
 
 // One scratch folder for the whole run, removed at its end.
-struct Scratch {
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tolva-fuzz-cmd-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
-
 fs::path scratch() {
-  static Scratch s;
-  return s.dir;
+  static support::TempDir s("tolva-fuzz-cmd-");
+  return s.path();
 }
 
 void check(bool ok) {
