@@ -11,7 +11,8 @@
 
 // A real machine and DOS kernel with drive C: over a fresh temporary folder, removed at the end.
 struct DosMachine : support::MachineFixture {
-  explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga) : MachineFixture("tolva-bgi-", config(kind)) {
+  explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga)
+      : MachineFixture("tolva-bgi-", config(kind)) {
     dos.set_current_drive('C');
   }
 

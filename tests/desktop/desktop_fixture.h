@@ -112,7 +112,9 @@ class DesktopRig {
 
   static constexpr std::string_view kOldBatch = "rem not written by this run\r\n";
 
-  void write(const std::string& relative, std::string_view bytes) { support::write_host_file(root_ / relative, bytes); }
+  void write(const std::string& relative, std::string_view bytes) {
+    support::write_host_file(root_ / relative, bytes);
+  }
   std::string read(const std::string& relative) { return support::read_host_file(root_ / relative); }
   bool exists(const std::string& relative) { return std::filesystem::exists(root_ / relative); }
 

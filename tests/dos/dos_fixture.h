@@ -68,8 +68,8 @@ struct DosFixture : support::MachineFixture {
   TestHost host;
 };
 
-using support::LambdaProgram;
 using support::add_program;
+using support::LambdaProgram;
 
 template <class F>
 dos::Err error_of(F&& f) {
