@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "frontends/headless/script.h"
+#include "frontends/headless/words.h"
 
 namespace {
 
@@ -19,32 +20,10 @@ std::filesystem::path path_value(std::string_view name, const std::string& value
 }  // namespace
 
 std::vector<std::string> split_command(std::string_view command) {
-  std::vector<std::string> words;
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (char c : command) {
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        word += c;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      in_word = true;
-    } else if (c == ' ' || c == '\t') {
-      if (in_word) words.push_back(std::move(word));
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (quote) throw UsageError("unclosed quote in the printer command");
-  if (in_word) words.push_back(std::move(word));
-  if (words.empty()) throw UsageError("--printer-command needs a command");
-  return words;
+  std::optional<std::vector<std::string>> words = headless::split_words(command);
+  if (!words) throw UsageError("unclosed quote in the printer command");
+  if (words->empty()) throw UsageError("--printer-command needs a command");
+  return *words;
 }
 
 Options parse_options(const std::vector<std::string>& args) {

@@ -24,38 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/words.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> split_words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (char c : line) {
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        word += c;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      in_word = true;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (in_word) words.push_back(word);
-  return words;
-}
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -97,7 +72,9 @@ int main(int argc, char** argv) {
   if (!in) die("cannot read " + script.string());
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#!", 0) != 0) continue;
-    std::vector<std::string> words = split_words(line.substr(2));
+    std::optional<std::vector<std::string>> split = headless::split_words(line.substr(2));
+    if (!split) die(script.string() + ": unclosed quote in a header line");
+    std::vector<std::string> words = std::move(*split);
     for (size_t i = 0; i < words.size(); ++i) {
       const std::string& w = words[i];
       auto value = [&]() -> std::string {
