@@ -1,6 +1,8 @@
 # make run            build, then open the window on the default installation
 # make test           build, then run every test
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-clang     the same built with clang, every library instrumented for fuzzing
+# make fuzz           run every fuzzer for FUZZ_SECONDS (default 600), FUZZ_JOBS (4) at once
 # make bench          build optimised, then run the benchmarks
 # make clean          remove the build folders
 #
@@ -9,10 +11,13 @@
 BUILD ?= build
 BUILD_SANITIZE ?= build-sanitize
 BUILD_BENCH ?= build-bench
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config
 
-.PHONY: run test test-sanitize bench clean packages
+.PHONY: run test test-sanitize test-clang fuzz bench clean packages
 
 packages:
 	@missing=""; \
@@ -35,6 +40,9 @@ $(BUILD)/build.ninja: | packages
 $(BUILD_SANITIZE)/build.ninja: | packages
 	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON
 
+$(BUILD_FUZZ)/build.ninja: | packages
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DTOLVA_FUZZ=ON
+
 $(BUILD_BENCH)/build.ninja: | packages
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVA_BUILD_TESTS=OFF
 
@@ -50,6 +58,14 @@ test-sanitize: packages $(BUILD_SANITIZE)/build.ninja
 	cmake --build $(BUILD_SANITIZE) -j $(JOBS)
 	ctest --test-dir $(BUILD_SANITIZE) -j $(JOBS) --output-on-failure
 
+test-clang: packages $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	ctest --test-dir $(BUILD_FUZZ) -j $(JOBS) --output-on-failure
+
+fuzz: packages $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	tools/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 bench: packages $(BUILD_BENCH)/build.ninja
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do \
@@ -57,4 +73,4 @@ bench: packages $(BUILD_BENCH)/build.ninja
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH) $(BUILD_FUZZ)

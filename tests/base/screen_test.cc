@@ -111,10 +111,10 @@ TEST_F(ScreenTest, TextScreenColoursAndBiosCursor) {
 
 TEST_F(ScreenTest, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
   screen.set_text_mode();
-  for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
-    EXPECT_EQ(error_of([&] { screen.locate(row, column); }), 5) << row << "," << column;
-  for (auto [fg, bg] : {std::pair{16, 0}, {-1, 0}, {7, 8}})
-    EXPECT_EQ(error_of([&] { screen.set_text_colours(fg, bg); }), 5);
+  for (std::pair<int, int> at : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}})
+    EXPECT_EQ(error_of([&] { screen.locate(at.first, at.second); }), 5) << at.first << "," << at.second;
+  for (std::pair<int, int> colours : {std::pair{16, 0}, {-1, 0}, {7, 8}})
+    EXPECT_EQ(error_of([&] { screen.set_text_colours(colours.first, colours.second); }), 5);
 }
 
 TEST_F(ScreenTest, BellCharacterSoundsTheBeep) {

@@ -1,6 +1,5 @@
 // The field reading rule over arbitrary bytes: the first byte picks which kind of read each
 // step makes, the rest is the file.
-// fuzz-instrument: base/field_reader.cc base/numbers.cc platform/dos/error.cc
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 // The item list reader over arbitrary bytes: never more than the table holds, and a list the
 // save rule accepts reads back with the same entries.
-// fuzz-instrument: base/item_list_format.cc base/field_reader.cc base/numbers.cc platform/dos/error.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,5 @@
 // The PLF readers over arbitrary bytes; a record read whole writes back to a line that reads
 // as the same record.
-// fuzz-instrument: base/plf_format.cc base/quoted_line.cc base/field_reader.cc base/numbers.cc
-// platform/dos/error.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

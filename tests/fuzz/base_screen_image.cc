@@ -1,6 +1,5 @@
 // The screen image loader's reading of a file: never more than the 16384 bytes of screen
 // memory, and a short file is a failure, not a partial picture.
-// fuzz-instrument: base/screen_image_format.cc platform/dos/error.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

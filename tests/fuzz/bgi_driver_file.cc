@@ -1,6 +1,5 @@
 // The graphics driver file reader over arbitrary bytes: a file it accepts has a driver line
 // and at least one mode, no two modes with one number, and stays within the size limit.
-// fuzz-instrument: platform/bgi/driver_file.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 // Batch files over arbitrary bytes, read line by line as the interpreter reads them: every
 // line moves forward, no line holds a line end or runs past DOS's limit, and the reading ends.
 // The input is also served in pieces of every size a read may return.
-// fuzz-instrument: platform/command/batch_reader.cc platform/command/command_line.cc
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
 // The interpreter's command-line parsing over arbitrary bytes: redirections, pipes, the first
 // word, words and batch expansion. Each part must take the line apart without losing or
 // inventing text.
-// fuzz-instrument: platform/command/command_line.cc platform/command/prompt.cc
 #include "platform/command/command_line.h"
 
 #include <cstddef>

@@ -20,13 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Nobody types: the first few waits for a key switch the machine off.
+// Nobody types: the first wait for a key switches the machine off, which also ends a batch
+// loop at its first look at the keyboard.
 class Host : public pc::Host {
  public:
-  void idle(pc::Machine& machine, pc::IdleKind, int64_t) override {
-    if (++idles > 3) machine.power_off();
-  }
-  int idles = 0;
+  void idle(pc::Machine& machine, pc::IdleKind, int64_t) override { machine.power_off(); }
 };
 
 // One scratch folder for the whole run, removed at its end.

@@ -1,7 +1,6 @@
 // DOS names over arbitrary bytes: a name either fails with a DOS error or comes out in a form
 // that parses back to itself, with nothing that could climb out of the drive. The first byte
 // splits the input into a name and a pattern for the wildcard match.
-// fuzz-instrument: platform/dos/names.cc platform/dos/error.cc
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

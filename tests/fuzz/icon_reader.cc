@@ -1,7 +1,5 @@
 // The icon file reader over arbitrary bytes: it either reads all 1000 numbers or fails with a
 // DOS error number, and never reads past what it is given.
-// fuzz-instrument: screenbuild/icon_file.cc base/field_reader.cc base/numbers.cc
-// platform/dos/error.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

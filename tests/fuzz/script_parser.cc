@@ -1,5 +1,4 @@
 // The headless script parser on arbitrary text: it either reads a script or names the bad line.
-// fuzz-instrument: frontends/headless/script.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
