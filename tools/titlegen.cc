@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cga_layout.h"
+
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 200;
-constexpr int kMemorySize = 0x4000;
+constexpr int kWidth = pc::cga::kWidth;
+constexpr int kHeight = pc::cga::kHeight;
+constexpr int kMemorySize = int(pc::cga::kMemorySize);
 
 using Glyph = std::array<uint8_t, 8>;  // rows top to bottom, bit 7 leftmost
 
@@ -128,7 +130,7 @@ class Title {
     std::vector<uint8_t> mem(kMemorySize, 0);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        if (screen_.at(x, y)) mem[0x2000 * (y % 2) + 80 * (y / 2) + x / 8] |= uint8_t(0x80 >> (x % 8));
+        if (screen_.at(x, y)) mem[pc::cga::pixel_offset(x, y)] |= pc::cga::pixel_mask(x);
     return mem;
   }
 

@@ -10,17 +10,17 @@ namespace headless {
 
 constexpr int kTextRows = 25;
 
-// What the screen shows as characters, one string of code points a row. In a text mode the
-// characters are read from display memory; in a CGA graphics mode every 8x8 cell is matched
-// against the glyph ROM (also inverted, for text drawn in reverse), a blank cell is a space and
-// a cell that is no glyph is '?'.
+// What the active adapter shows as characters, one string of code points a row. In a text mode
+// the characters are its cells' codes; in a graphics mode every 8x8 cell is matched against the
+// CGA glyph ROM (also inverted, for text drawn in reverse), a blank cell is a space and a cell
+// that is no glyph, or a layout without 8x8 cells, is '?'.
 std::vector<std::u32string> screen_text(pc::Machine& machine);
 
 std::string to_utf8(std::u32string_view text);
 std::u32string from_utf8(std::string_view text);  // a malformed byte becomes U+FFFD
 
-// The raw display memory: the 16 KiB CGA buffer in graphics, the visible page (characters and
-// attributes) in a text mode.
+// The raw display memory of the active adapter: the page shown in graphics (16 KiB on the
+// CGA), the visible text page (characters and attributes) in a text mode.
 std::string display_memory(pc::Machine& machine);
 
 }  // namespace headless

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/memory.h"
 
 namespace bgi {
@@ -11,9 +12,9 @@ namespace bgi {
 // wraps onto the next row.
 class CgaCanvas {
  public:
-  static constexpr int kWidth = 640;
-  static constexpr int kHeight = 200;
-  static constexpr uint32_t kBytes = 0x4000;
+  static constexpr int kWidth = pc::cga::kWidth;
+  static constexpr int kHeight = pc::cga::kHeight;
+  static constexpr uint32_t kBytes = pc::cga::kMemorySize;
 
   explicit CgaCanvas(pc::Memory& memory) : memory_(memory) {}
 
@@ -21,9 +22,9 @@ class CgaCanvas {
     return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
   }
   static constexpr uint16_t byte_offset(int x, int y) {
-    return uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8);
+    return uint16_t(pc::cga::pixel_offset(x, y));
   }
-  static constexpr uint8_t bit_mask(int x) { return uint8_t(0x80 >> (x % 8)); }
+  static constexpr uint8_t bit_mask(int x) { return pc::cga::pixel_mask(x); }
 
   void put_pixel(int64_t x, int64_t y, int colour);
   // Zeroes all 16 KiB, the bytes that hold no pixel included.

@@ -77,6 +77,7 @@ void Cga::out(uint16_t port, uint8_t value) {
       return;
     case kModeControlPort:
       mode_control_ = value;
+      machine_.adapter_mode_set(*this);
       break;
     case kColourSelectPort:
       colour_select_ = value;
@@ -117,9 +118,64 @@ void Cga::render(Picture& out, bool blink_on) const {
     render_four_colours(out);
 }
 
+uint32_t Cga::text_offset(int row, int column) const {
+  const uint16_t address = uint16_t(crtc_.start_address() + row * text_columns() + column);
+  return (uint32_t(address) * 2) % kMemorySize;
+}
+
+TextCells Cga::text_cells() const {
+  TextCells cells;
+  cells.rows = kTextRows;
+  if (text_mode()) {
+    cells.columns = text_columns();
+    for (int row = 0; row < kTextRows; ++row)
+      for (int column = 0; column < cells.columns; ++column) {
+        const uint32_t offset = text_offset(row, column);
+        cells.codes.push_back(memory_[offset]);
+        cells.attributes.push_back(memory_[offset + 1]);
+      }
+    return cells;
+  }
+  // 8x8 cells: 80 a row at 640x200, 40 of 16 bytes' worth of pixel pairs at 320x200.
+  cells.graphics = true;
+  const bool four_colours = !(mode_control_ & kModeHighResolution);
+  cells.columns = four_colours ? 40 : 80;
+  for (int row = 0; row < kTextRows; ++row)
+    for (int column = 0; column < cells.columns; ++column) {
+      TextCells::Ink ink{};
+      for (int line = 0; line < kCellLines; ++line) {
+        const int y = row * kCellLines + line;
+        if (!four_colours) {
+          ink[size_t(line)] = memory_[graphics_offset(y, column)];
+          continue;
+        }
+        const uint16_t word =
+            uint16_t((memory_[graphics_offset(y, column * 2)] << 8) | memory_[graphics_offset(y, column * 2 + 1)]);
+        uint8_t bits = 0;
+        for (int p = 0; p < 8; ++p)
+          if ((word >> (14 - 2 * p)) & 3) bits |= uint8_t(0x80 >> p);
+        ink[size_t(line)] = bits;
+      }
+      cells.ink.push_back(ink);
+    }
+  return cells;
+}
+
+std::vector<uint8_t> Cga::display_memory() const {
+  if (!text_mode()) return std::vector<uint8_t>(memory_.get(), memory_.get() + kMemorySize);
+  std::vector<uint8_t> out;
+  for (int row = 0; row < kTextRows; ++row)
+    for (int column = 0; column < text_columns(); ++column) {
+      const uint32_t offset = text_offset(row, column);
+      out.push_back(memory_[offset]);
+      out.push_back(memory_[offset + 1]);
+    }
+  return out;
+}
+
 void Cga::render_text(Picture& out, bool blink_on) const {
   const GlyphRom& glyphs = machine_.glyphs();
-  const int columns = (mode_control_ & kMode80Columns) ? 80 : 40;
+  const int columns = text_columns();
   const int cell_width = kWidth / columns;
   const int scale = cell_width / 8;
   const bool blink_enabled = mode_control_ & kModeBlink;
@@ -155,9 +211,9 @@ void Cga::render_text(Picture& out, bool blink_on) const {
 
 uint32_t Cga::graphics_offset(int y, int byte_in_row) const {
   // The 6845 counts words; its row-address bit 0 picks the bank.
-  const uint32_t word = uint32_t(crtc_.start_address()) + uint32_t((y / 2) * 40);
-  const uint32_t byte = (word * 2 + uint32_t(byte_in_row)) % kBankSize;
-  return uint32_t(y % 2) * kBankSize + byte;
+  const uint32_t start = uint32_t(crtc_.start_address()) * 2;
+  const uint32_t row = cga::byte_offset(y, byte_in_row);
+  return (row / kBankSize) * kBankSize + (start + row % kBankSize) % kBankSize;
 }
 
 void Cga::render_four_colours(Picture& out) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/crtc.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/registration.h"
@@ -17,10 +18,10 @@ class Machine;
 // 640x200: text cells are 8x8 (16x8 in 40 columns), 320x200 pixels are two wide.
 class Cga : public VideoAdapter, public PortDevice {
  public:
-  static constexpr uint32_t kMemorySize = 0x4000;
-  static constexpr uint32_t kBankSize = 0x2000;
-  static constexpr int kWidth = 640;
-  static constexpr int kHeight = 200;
+  static constexpr uint32_t kMemorySize = cga::kMemorySize;
+  static constexpr uint32_t kBankSize = cga::kBankSize;
+  static constexpr int kWidth = cga::kWidth;
+  static constexpr int kHeight = cga::kHeight;
   static constexpr int kTextRows = 25;
   static constexpr int kCellLines = 8;
 
@@ -57,9 +58,12 @@ class Cga : public VideoAdapter, public PortDevice {
   Cga(const Cga&) = delete;
   Cga& operator=(const Cga&) = delete;
 
+  std::string_view name() const override { return "cga"; }
   void render(Picture& out, bool blink_on) const override;
   uint64_t change_stamp() const override;
   bool text_mode() const override { return !(mode_control_ & kModeGraphics); }
+  TextCells text_cells() const override;
+  std::vector<uint8_t> display_memory() const override;
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
@@ -71,6 +75,8 @@ class Cga : public VideoAdapter, public PortDevice {
   const uint8_t* video_memory() const { return memory_.get(); }
 
  private:
+  int text_columns() const { return (mode_control_ & kMode80Columns) ? 80 : 40; }
+  uint32_t text_offset(int row, int column) const;
   void render_text(Picture& out, bool blink_on) const;
   void render_four_colours(Picture& out) const;
   void render_two_colours(Picture& out) const;

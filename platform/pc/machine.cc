@@ -40,7 +40,7 @@ Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       clock_(config_.virtual_clock ? Clock::virtual_time() : Clock::real_time()) {
   glyphs_ = std::make_unique<GlyphRom>();
-  cga_ = std::make_unique<Cga>(*this);
+  build_adapters();
   video_bios_ = std::make_unique<VideoBios>(*this);
   keyboard_ = std::make_unique<KeyboardBios>(*this);
   mouse_ = std::make_unique<MouseDriver>(*this, config_.mouse);
@@ -58,7 +58,25 @@ void Machine::power_on_self_test() {
   video_bios_->power_on();
 }
 
-const VideoAdapter& Machine::active_adapter() const { return *cga_; }
+void Machine::build_adapters() {
+  // Every kind shows its pictures through the CGA until its monochrome card is built.
+  cga_ = std::make_unique<Cga>(*this);
+  adapters_.push_back(cga_.get());
+}
+
+void Machine::adapter_mode_set(const VideoAdapter& adapter) {
+  for (size_t i = 0; i < adapters_.size(); ++i)
+    if (adapters_[i] == &adapter) active_ = i;
+}
+
+bool Machine::show_adapter(std::string_view name) {
+  for (size_t i = 0; i < adapters_.size(); ++i)
+    if (adapters_[i]->name() == name) {
+      active_ = i;
+      return true;
+    }
+  return false;
+}
 
 void Machine::idle_point(IdleKind kind, int64_t wake_at_us) {
   timer_->deliver_due_ticks();

@@ -64,6 +64,7 @@ class Machine {
 
   const GlyphRom& glyphs() const { return *glyphs_; }
   Cga* cga() { return cga_.get(); }  // nullptr on a machine without a CGA
+  const Cga* cga() const { return cga_.get(); }
   VideoBios& video_bios() { return *video_bios_; }
   KeyboardBios& keyboard() { return *keyboard_; }
   MouseDriver& mouse() { return *mouse_; }
@@ -71,8 +72,16 @@ class Machine {
   Speaker& speaker() { return *speaker_; }
   Printer& printer() { return *printer_; }
 
-  // The adapter whose picture the monitor shows.
-  const VideoAdapter& active_adapter() const;
+  // The display adapters this kind of machine has, the colour one first.
+  const std::vector<const VideoAdapter*>& adapters() const { return adapters_; }
+  // The adapter whose picture the monitor shows: the one whose mode was set last. With two
+  // adapters the user may look at the other one for a while (F12 in the window).
+  const VideoAdapter& active_adapter() const { return *adapters_[active_]; }
+  // Called by an adapter whenever its mode is programmed.
+  void adapter_mode_set(const VideoAdapter& adapter);
+  void show_next_adapter() { active_ = (active_ + 1) % adapters_.size(); }
+  // Shows the adapter of that name; false when the machine has none such.
+  bool show_adapter(std::string_view name);
 
   // INT n from program code.
   void int86(uint8_t number, Regs& regs) { interrupts_.raise(number, regs); }
@@ -92,6 +101,7 @@ class Machine {
   }
 
  private:
+  void build_adapters();
   void power_on_self_test();
   void idle_point(IdleKind kind, int64_t wake_at_us);
 
@@ -106,6 +116,8 @@ class Machine {
 
   std::unique_ptr<GlyphRom> glyphs_;
   std::unique_ptr<Cga> cga_;
+  std::vector<const VideoAdapter*> adapters_;
+  size_t active_ = 0;
   std::unique_ptr<VideoBios> video_bios_;
   std::unique_ptr<KeyboardBios> keyboard_;
   std::unique_ptr<MouseDriver> mouse_;

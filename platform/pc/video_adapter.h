@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -17,9 +19,26 @@ struct Picture {
 // The RGB value of a palette index of Picture (0xRRGGBB).
 uint32_t palette_rgb(uint8_t index);
 
+// The character cells an adapter shows, row by row. In a text mode each cell is its character
+// code and attribute as they lie in display memory. In a graphics mode laid out in 8x8 cells
+// each cell is its eight rows of ink (any colour but the background), top row first, leftmost
+// pixel in the top bit; a graphics layout without such cells has no `ink` at all.
+struct TextCells {
+  using Ink = std::array<uint8_t, 8>;
+  int columns = 0;
+  int rows = 0;
+  bool graphics = false;
+  std::vector<uint8_t> codes;       // text modes
+  std::vector<uint8_t> attributes;  // text modes
+  std::vector<Ink> ink;             // graphics modes
+};
+
+// One display adapter as the frontends see it: they ask it, never its registers.
 class VideoAdapter {
  public:
   virtual ~VideoAdapter() = default;
+  // "cga" or "hercules": how the runner and the window name the picture.
+  virtual std::string_view name() const = 0;
   // Draws the picture its registers and memory describe now. `blink_on` is the phase of the
   // blinking text attribute and cursor.
   virtual void render(Picture& out, bool blink_on) const = 0;
@@ -28,6 +47,11 @@ class VideoAdapter {
   virtual uint64_t change_stamp() const = 0;
   // True in a text mode (the frontend blinks the cursor only there).
   virtual bool text_mode() const = 0;
+  // The cells on the screen now.
+  virtual TextCells text_cells() const = 0;
+  // The display memory the picture is made from: in a text mode the visible page (character
+  // and attribute of each cell), in a graphics mode the whole page shown.
+  virtual std::vector<uint8_t> display_memory() const = 0;
 };
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 
 #include "platform/pc/bda.h"
 #include "platform/pc/cga.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/speaker.h"
@@ -18,8 +19,7 @@ constexpr uint8_t kLastCgaMode = 6;
 constexpr uint8_t kMonoMode = 7;
 constexpr int kRows = 25;
 constexpr int kCellLines = 8;
-constexpr int kGraphicsBytesPerLine = 80;
-constexpr int kGraphicsHeight = 200;
+constexpr int kGraphicsHeight = cga::kHeight;
 
 // Offsets from the CRTC base of the adapter's other ports.
 constexpr uint16_t kModeControlOffset = Cga::kModeControlPort - Cga::kCrtcBase;
@@ -72,10 +72,7 @@ constexpr uint8_t kLightPenAdjust[kMonoMode + 1] = {3, 3, 5, 5, 3, 3, 3, 4};
 
 uint32_t cga_address(uint32_t offset) { return linear(kCgaSegment, 0) + (offset % Cga::kMemorySize); }
 
-// Byte `byte` of pixel line y in the two-bank graphics layout.
-uint32_t graphics_offset(int y, int byte) {
-  return uint32_t(y % 2) * Cga::kBankSize + uint32_t((y / 2) * kGraphicsBytesPerLine + byte);
-}
+uint32_t graphics_offset(int y, int byte) { return cga::byte_offset(y, byte); }
 
 bool is_cga_kind(MachineKind kind) {
   switch (kind) {
