@@ -1,6 +1,6 @@
 # make run            build, then open the window on the default installation
 # make test           build, then run every test
-# make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+# make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 # make test-clang     the same built with clang, every library instrumented for fuzzing
 # make fuzz           run every fuzzer for FUZZ_SECONDS (default 600), FUZZ_JOBS (4) at once
 # make bench          build optimised, then run the benchmarks
@@ -38,10 +38,10 @@ $(BUILD)/build.ninja: | packages
 	cmake -S . -B $(BUILD) -G Ninja
 
 $(BUILD_SANITIZE)/build.ninja: | packages
-	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON
+	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON -DTOLVA_BUILD_BENCH=OFF
 
 $(BUILD_FUZZ)/build.ninja: | packages
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DTOLVA_FUZZ=ON
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DTOLVA_FUZZ=ON -DTOLVA_BUILD_BENCH=OFF
 
 $(BUILD_BENCH)/build.ninja: | packages
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVA_BUILD_TESTS=OFF
