@@ -6,10 +6,13 @@
 
 #include "base/error_route.h"
 #include "base/runtime.h"
+#include "desktop/star_field.h"
 #include "desktop/state.h"
 #include "platform/dos/program.h"
 
 namespace desktop {
+
+struct HelpPage;
 
 // The fatal error screens; the route in force names the one a failure ends on.
 enum class Route { not_cga, software_error, item_list, plf, file_not_found };
@@ -49,7 +52,6 @@ class Desktop : public dos::Program {
   // main_loop.cc
   Step main_loop();
   void beep();
-  void update_clock();
   void note_activity();
   void refuse_unbuilt_command();
 
@@ -89,6 +91,29 @@ class Desktop : public dos::Program {
   Step enter_menu_level(const Item& item);
   void write_launch_batch(const std::string& text);
 
+  // clock.cc
+  bool clock_on() const;
+  void build_clock_text();
+  void draw_clock();
+  void update_clock();
+  void time_dialog();
+  static constexpr size_t kTimeEntryLength = 31;  // what the time dialog's panel has room for
+
+  // saver.cc
+  bool saver_due() const;
+  Step start_saver();
+  Step screen_saver();
+  bool saver_ended(StarPace& pace);
+  Step external_saver();
+
+  // help.cc
+  Step help_menu();
+  void help_menu_click(std::string& key);
+  void help_frame();
+  void help_page(const HelpPage& page);
+  void help_page_wait();
+  void print_page_clock();
+
   // errors.cc
   void set_route(Route route, std::string subject = {});
   void error_screen(Route route);
@@ -97,6 +122,7 @@ class Desktop : public dos::Program {
   base::ErrorRoute<Route> route_{Route::not_cga};
   std::string route_subject_;  // the item name the PLF error screen names
   State s_;
+  StarRandom star_random_;  // one sequence for the whole program start, across rebuilds
 };
 
 void register_program(dos::ProgramTable& programs);

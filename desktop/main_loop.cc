@@ -63,8 +63,9 @@ Step Desktop::main_loop() {
         return *next;
       }
     }
-    if (token == "h" || token == "H" || token == "s" || token == "S" || token == "p" || token == "P" ||
-        token == "O" || token == "o" || token == "e" || token == "E") {
+    if (token == "h" || token == "H") return help_menu();
+    if (token == "s" || token == "S" || token == "p" || token == "P" || token == "O" || token == "o" ||
+        token == "e" || token == "E") {
       refuse_unbuilt_command();
       redraw = true;
       continue;
@@ -72,12 +73,11 @@ Step Desktop::main_loop() {
     if (token == "ES" || token == "x" || token == "X") return exit_to_dos();
 
     update_clock();
-    // The built-in saver and external savers are not built yet: when the idle time is over
-    // nothing happens, and the loop goes on polling.
+    if (saver_due()) return start_saver();
   }
 }
 
-// Help, Setup, Print, shOw and shEll are not built yet: their keys and menu words sound the
+// Setup, Print, shOw and shEll are not built yet: their keys and menu words sound the
 // refusal, and the loop puts back the cursor box that a press on a menu word had erased.
 void Desktop::refuse_unbuilt_command() { beep(); }
 
@@ -88,8 +88,5 @@ void Desktop::beep() {
   rt_.tone(900, base::Runtime::kTick_us);
   rt_.tone(1200, base::Runtime::kTick_us);
 }
-
-// The on-screen clock is not built yet; this is the loop's place for it.
-void Desktop::update_clock() {}
 
 }  // namespace desktop

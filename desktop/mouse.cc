@@ -93,11 +93,12 @@ std::optional<Step> Desktop::handle_mouse_press() {
   mouse_show();
   auto [x, y] = mouse_position();
 
-  // The clock's time dialog and the title's About box are not built yet.
+  // The clock's time dialog opens whether or not the clock is shown.
   if (y > s_.cell_y[4] + 30 && y < s_.cell_y[5] - 5 && x > 50 && x < 110) {
-    beep();
-    return std::nullopt;
+    time_dialog();
+    return Step::restart_desktop;
   }
+  // The title's About box is not built yet.
   if (y < 20 && x > 230 && x < 390) {
     beep();
     return std::nullopt;

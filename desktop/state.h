@@ -48,7 +48,12 @@ struct State {
   int item_count = 0;
   std::array<Item, kItems + 1> items;
   DesktopConfig config;
+  std::string clock_text;
   std::string shown_clock_text;
+  // The built-in saver's crosses now on the screen, 1..kStars.
+  static constexpr int kStars = 100;
+  std::array<int, kStars + 1> star_x{};
+  std::array<int, kStars + 1> star_y{};
 };
 
 }  // namespace desktop

@@ -23,9 +23,8 @@ TEST_F(DesktopTest, TitleShowsThePictureTheNoticeAndTheVersionThenTheMenu) {
   EXPECT_EQ(menu_pixel, 1);  // the checkerboard: (639, 0) white, (638, 0) black
 }
 
-// Only cursor moves and mouse presses are activity: a key without a command, Enter on an empty
-// cell, a move against the edge, another extended key or a command that is refused leave the
-// idle time running.
+// Only cursor moves and mouse presses are activity: keys without a command, Enter on an empty
+// cell, a move against the edge or another extended key leave the idle time running.
 TEST_F(DesktopTest, OnlyMovesAndPressesResetTheIdleTime) {
   pass_title();
   std::vector<base::Number> seen;
@@ -43,7 +42,7 @@ TEST_F(DesktopTest, OnlyMovesAndPressesResetTheIdleTime) {
   note_then(push("Enter"));
   note_then(push("Left"));
   note_then(push("F1"));
-  note_then(push("h"));
+  note_then(push("7"));
   note_then(push("Right"));
   note_then([&] { press_now(170, 40); });  // an empty cell
   then([&] { seen.push_back(state().activity_time); });
@@ -52,8 +51,8 @@ TEST_F(DesktopTest, OnlyMovesAndPressesResetTheIdleTime) {
   base::Number start = seen[0];
   EXPECT_NEAR(start, 36000, 0.1);
   for (size_t k = 1; k <= 5; ++k) EXPECT_EQ(seen[k], start) << "after input " << k;
-  // The move came 30 s after the start (and the two beeps' 0.22 s), the press 5 s later.
-  EXPECT_NEAR(seen[6], start + 30.22f, 0.02);
+  // The move came 30 s after the start (and the beep's 0.11 s), the press 5 s later.
+  EXPECT_NEAR(seen[6], start + 30.11f, 0.02);
   EXPECT_NEAR(seen[7], seen[6] + 5, 0.02);
 }
 

@@ -80,8 +80,8 @@ TEST_F(MousePress, PressesMadeBeforeTheMenuShowsAreDropped) {
   EXPECT_EQ(state().cursor_x, 1);
 }
 
-// Blocked cells of the bottom row, the gaps between cells, the frame, the clock and the title
-// (their dialogs are later work) beep and leave the box where it was, drawn.
+// Blocked cells of the bottom row, the gaps between cells, the frame and the title (its About
+// box is later work) beep and leave the box where it was, drawn.
 TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
   struct Case {
     int x, y;
@@ -92,7 +92,6 @@ TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
                  {70, kRow1y, "between cells"},
                  {kCell1x, 52, "below a hit area"},
                  {3, 100, "frame"},
-                 {80, 155, "clock"},
                  {300, 10, "title"}}) {
     DesktopRig rig;
     rig.pass_title();
@@ -114,10 +113,10 @@ TEST(MousePlaces, MenuBandWordsGiveTheirLetters) {
     std::string token;
     int beeps;
   };
-  // Print, shOw, Setup, shEll and Help are not built yet and beep; "B" is taken silently.
+  // Print, shOw, Setup and shEll are not built yet and beep; Help and "B" beep not.
   const std::vector<Case> cases = {
       {12, 20, "P", 1},   {54, 15, "P", 1},  {80, 23, "O", 1},  {130, 20, "S", 1},  {190, 20, "E", 1},
-      {586, 15, "H", 1},  {638, 23, "H", 1}, {300, 21, "B", 0}, {11, 20, "ST", 1},  {60, 20, "ST", 1},
+      {586, 15, "H", 0},  {638, 23, "H", 0}, {300, 21, "B", 0}, {11, 20, "ST", 1},  {60, 20, "ST", 1},
       {585, 20, "ST", 1}, {30, 24, "ST", 1}, {30, 14, "ST", 1}, {300, 19, "ST", 1},
   };
   for (const Case& c : cases) {

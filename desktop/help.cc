@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "desktop/desktop.h"
+#include "desktop/help_pages.h"
+#include "desktop/panel.h"
+
+namespace desktop {
+
+namespace {
+
+// The menu's lines at column 18; the trailing blanks are part of them.
+constexpr std::string_view kHelpChoices[] = {
+    "   1: Selecting and Running an application",
+    "   2: Using the Icon Editor             ",
+    "   3: Using the PLF Editor              ",
+    "   4: Using the Screen Updater        ",
+    "   5: Setup, Print, Shell and Show",
+    "   6: Using the mouse                         ",
+    "   7: No more help required                   ",
+};
+
+// Code page 437 box characters.
+constexpr char kTopLeft = char(201), kTopRight = char(187), kBottomLeft = char(200), kBottomRight = char(188);
+constexpr char kHorizontal = char(205), kVertical = char(186), kLeftTee = char(204), kRightTee = char(185);
+
+constexpr int kYellow = 14, kBrightWhite = 15, kBlue = 1;
+constexpr int kPageClockRow = 21, kPageClockColumn = 36;
+constexpr std::string_view kCreditLine = "Tolva Desktop v2.10 - help for the virtual PC";
+
+std::string frame_line(char left, char fill, char right) { return left + std::string(78, fill) + right; }
+
+}  // namespace
+
+// Choices 1 to 6 show a page and 7 closes the menu; after either the menu screen is rebuilt.
+Step Desktop::help_menu() {
+  hide_pointer_if_present();
+  draw_panel(rt_.graphics(), 125, 540, 100, 352);
+  rt_.screen().print_at(8, 18, "   Please select aspect of help required", base::Eol::yes);
+  int row = 10;
+  for (std::string_view line : kHelpChoices) rt_.screen().print_at(row++, 18, line, base::Eol::yes);
+  show_pointer_if_present();
+
+  for (;;) {
+    std::string key = rt_.keyboard().poll_key();
+    update_clock();
+    if (s_.mouse_present) help_menu_click(key);
+    if (key == "7") {
+      hide_pointer_if_present();
+      return Step::restart_desktop;
+    }
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') {
+      help_frame();
+      help_page(help_pages()[size_t(key[0] - '1')]);
+      help_page_wait();
+      rt_.screen().set_graphics_mode();
+      return Step::restart_desktop;
+    }
+    if (!key.empty()) beep();
+  }
+}
+
+// A left press picks the menu line under the pointer, or nothing; the key typed in the same
+// pass is dropped either way.
+void Desktop::help_menu_click(std::string& key) {
+  if (mouse_presses() == 0) return;
+  auto [x, y] = mouse_position();
+  key.clear();
+  if (x < 136 || x > 480) return;
+  // The bands are the menu rows 10 to 16 without their top pixel row.
+  for (int choice = 1; choice <= 7; ++choice) {
+    int top = 64 + 8 * choice;
+    if (y > top && y < top + 8) key = std::string(1, char('0' + choice));
+  }
+}
+
+// The frame of every page on the text screen, yellow on blue, with the titles and the clock in
+// bright white; the text position is left after "Help Subject: ".
+void Desktop::help_frame() {
+  base::Screen& screen = rt_.screen();
+  screen.set_text_mode();
+  if (s_.mouse_present) mouse_presses();
+  screen.clear_screen();
+  screen.set_text_colours(kYellow, kBlue);
+  screen.locate(1, 1);
+  std::string frame = frame_line(kTopLeft, kHorizontal, kTopRight);
+  for (int r = 2; r <= 23; ++r) {
+    bool rule = r == 4 || r == 20 || r == 22;
+    frame += rule ? frame_line(kLeftTee, kHorizontal, kRightTee) : frame_line(kVertical, ' ', kVertical);
+  }
+  frame += frame_line(kBottomLeft, kHorizontal, kBottomRight);
+  screen.print(frame, base::Eol::no);
+
+  screen.set_text_colours(kBrightWhite, kBlue);
+  screen.print_at(2, 37, "Tolva", base::Eol::no);
+  screen.print_at(3, 23, "Application Management Environment", base::Eol::no);
+  screen.print_at(23, 8, kCreditLine, base::Eol::no);
+  if (clock_on()) {
+    s_.shown_clock_text = s_.clock_text;
+    print_page_clock();
+  }
+  screen.print_at(6, 3, "Help Subject: ", base::Eol::no);
+}
+
+void Desktop::help_page(const HelpPage& page) {
+  base::Screen& screen = rt_.screen();
+  screen.print(page.subject, base::Eol::yes);
+  for (const HelpLine& line : page.lines) screen.print_at(line.row, 3, line.text, base::Eol::yes);
+  screen.print_at(page.return_line.row, 3, page.return_line.text, base::Eol::yes);
+}
+
+// Only Space or a left press ends the page; the clock is kept current meanwhile.
+void Desktop::help_page_wait() {
+  for (;;) {
+    std::string key = rt_.keyboard().poll_key();
+    if (s_.mouse_present && mouse_presses() != 0) key = " ";
+    if (clock_on()) {
+      build_clock_text();
+      if (s_.clock_text != s_.shown_clock_text) {
+        s_.shown_clock_text = s_.clock_text;
+        print_page_clock();
+      }
+    }
+    if (key == " ") return;
+  }
+}
+
+// The text screen has no clock box to clear: a shorter text (" 1:00 pm" after " 12:59 pm")
+// is padded so that no character of the longer one stays behind.
+void Desktop::print_page_clock() {
+  std::string text = s_.shown_clock_text;
+  text.resize(std::max<size_t>(text.size(), 9), ' ');
+  rt_.screen().print_at(kPageClockRow, kPageClockColumn, text, base::Eol::yes);
+}
+
+}  // namespace desktop
