@@ -4,6 +4,9 @@
 //   Restart41         one restart_desktop of a level with an item in each of the 41 cells: from
 //                     the end of the child that the bottom-row cell (8, 5) runs to the main
 //                     loop's next keyboard poll
+//   MainLoopPass      one pass of the main loop with nothing to do (a key poll, the press
+//                     counters, the clock and the saver's test), the clock on and unchanged
+//                     (argument 1) or off (0); from one keyboard poll to the next
 //   MemoryOverMoves   the process's resident memory and the virtual DOS's largest free block
 //                     after 1,000 and after 100,000 scripted events (cursor moves and restarts);
 //                     a measurement with counters, run once
@@ -148,6 +151,36 @@ void Restart41(benchmark::State& state) {
   if (state.KeepRunning()) d.run();
 }
 BENCHMARK(Restart41)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(11)->ReportAggregatesOnly(true);
+
+void MainLoopPass(benchmark::State& state) {
+  const bool clock_on = state.range(0) != 0;
+  const fs::path config = tree() / "TOLVACGA" / "TOLVA.CFG";
+  write_file(config, clock_on ? "300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n"
+                              : "300,\"Timer off\",\"C:\",\"DEFAULT\"\r\n");
+  Desktop d("\\TOLVACGA");
+  int polls = 0;
+  Clock::time_point last;
+  d.host.at_poll = [&](pc::Machine&) {
+    // The title's poll, then the first passes, which draw the cursor box and the clock.
+    if (++polls < 4) {
+      last = Clock::now();
+      return;
+    }
+    Clock::time_point now = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(now - last).count());
+    if (!state.KeepRunning()) throw Stop{};
+    last = Clock::now();
+  };
+  if (state.KeepRunning()) d.run();
+  write_file(config, "300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n");
+}
+BENCHMARK(MainLoopPass)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kNanosecond)
+    ->UseManualTime()
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
 
 long resident_kb() {
   std::ifstream status("/proc/self/status");

@@ -21,12 +21,14 @@ class StarRandom {
 };
 
 // The crosses' pace, set by the machine's timer rather than by how fast the host runs: a cross
-// every 5 ms, a full cycle of 100 drawn and 100 erased in one second. After a stall the pace
-// starts afresh instead of catching up in a burst.
+// every third timer tick, about six a second, so that they come one by one and the window,
+// which shows every cross as a frame of its own, stays cheap while nobody is looking. After a
+// stall the pace starts afresh instead of catching up in a burst.
 class StarPace {
  public:
-  static constexpr int64_t kCrossInterval_us = 5'000;
-  static constexpr int64_t kMostBehind_us = 55'000;
+  static constexpr int64_t kTick_us = 54'925;
+  static constexpr int64_t kCrossInterval_us = 3 * kTick_us;
+  static constexpr int64_t kMostBehind_us = kCrossInterval_us;
 
   // How long to wait before the next cross, given the machine clock now.
   int64_t wait_before_next(int64_t now_us);

@@ -129,8 +129,9 @@ TEST(StarField, TheSameHundredCrossesAtEveryStartThenAllErased) {
   }
   EXPECT_TRUE(first.centres_white);
   EXPECT_TRUE(first.black_after_erasing);
-  // Paced by the machine's timer: the 200 crosses of a cycle take a second (less one step).
-  EXPECT_NEAR(first.seconds_per_cycle, 0.995, 0.011);
+  // Paced by the machine's timer: from the check before the first cross to the one after the
+  // last, 200 steps of the pace.
+  EXPECT_NEAR(first.seconds_per_cycle, 200 * desktop::StarPace::kCrossInterval_us / 1e6, 0.011);
 }
 
 // Crosses at the edges lose the pixels that would fall off the screen, and nothing wraps;
@@ -154,15 +155,18 @@ TEST(StarField, CrossesAreClippedAndErasingClearsSharedPixels) {
   EXPECT_EQ(rig.pixel(101, 101) + rig.pixel(102, 101) + rig.pixel(101, 102), 3);
 }
 
-TEST(StarPace, ACrossEveryFiveMillisecondsAndNoBurstAfterAStall) {
+TEST(StarPace, ACrossEveryThirdTickAndNoBurstAfterAStall) {
+  const int64_t step = desktop::StarPace::kCrossInterval_us;
+  EXPECT_EQ(step, 164'775);
   desktop::StarPace pace;
-  EXPECT_EQ(pace.wait_before_next(1'000'000), 0);
-  EXPECT_EQ(pace.wait_before_next(1'000'000), 5'000);
-  EXPECT_EQ(pace.wait_before_next(1'008'000), 2'000);
-  EXPECT_EQ(pace.wait_before_next(1'030'000), 0);   // behind, and catching up
-  EXPECT_EQ(pace.wait_before_next(1'030'000), 0);
-  EXPECT_EQ(pace.wait_before_next(3'000'000), 0);   // after a stall the pace starts afresh
-  EXPECT_EQ(pace.wait_before_next(3'000'000), 5'000);
+  const int64_t t = 1'000'000;
+  EXPECT_EQ(pace.wait_before_next(t), 0);
+  EXPECT_EQ(pace.wait_before_next(t), step);
+  EXPECT_EQ(pace.wait_before_next(t + step + 4'775), step - 4'775);
+  EXPECT_EQ(pace.wait_before_next(t + 4 * step), 0);  // behind, and catching up
+  EXPECT_EQ(pace.wait_before_next(t + 4 * step), 0);
+  EXPECT_EQ(pace.wait_before_next(t + 60 * step), 0);  // after a stall the pace starts afresh
+  EXPECT_EQ(pace.wait_before_next(t + 60 * step), step);
 }
 
 // An external saver runs from the launch batch file after the desktop has ended; the drive line
