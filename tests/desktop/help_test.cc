@@ -46,6 +46,7 @@ struct MenuRun {
   Outcome outcome;
   std::string subject;
   int beeps;
+  std::vector<int> colours;  // on a page: a frame cell, the subject, the first text line
 };
 
 MenuRun in_help_menu(std::function<void(DesktopRig&)> input) {
@@ -53,12 +54,13 @@ MenuRun in_help_menu(std::function<void(DesktopRig&)> input) {
   rig.pass_title();
   rig.key("H");
   rig.then([&] { input(rig); });
-  MenuRun out{Outcome::nothing, "", 0};
+  MenuRun out{Outcome::nothing, "", 0, {}};
   rig.then([&] {
     if (rig.video_mode() == 3) {
       out.outcome = Outcome::page;
       out.subject = rig.text_at(6, 17, 40);
       out.subject = out.subject.substr(0, out.subject.find_last_not_of(' ') + 1);
+      out.colours = {attribute(rig, 24, 40), attribute(rig, 6, 17), attribute(rig, 8, 3)};
     } else if (rig.text_at(8, 21, 12) != "Please selec") {
       out.outcome = Outcome::desktop;
     }
@@ -80,6 +82,7 @@ TEST(HelpMenu, KeysOneToSevenActOtherKeysBeep) {
     MenuRun run = in_help_menu([k](DesktopRig& rig) { push(rig, k.c_str()); });
     EXPECT_EQ(run.outcome, Outcome::page) << k;
     EXPECT_EQ(run.subject, subjects[size_t(choice - 1)]) << k;
+    EXPECT_EQ(run.colours, (std::vector<int>{0x1E, 0x1F, 0x1F})) << k;
   }
   MenuRun seven = in_help_menu([](DesktopRig& rig) { push(rig, "7"); });
   EXPECT_EQ(seven.outcome, Outcome::desktop);
