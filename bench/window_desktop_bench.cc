@@ -33,7 +33,8 @@ int g_seconds = 5;
 double cpu_seconds() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
-  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 struct Run {
@@ -84,7 +85,8 @@ BENCHMARK(SaverCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void HelpPageCpu(benchmark::State& state) {
   // The title takes one waiting key and drops it; then the menu's H and the help menu's 1.
-  for (auto _ : state) report(state, window_cpu("300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n", {"z", "H", "1"}), 3);
+  for (auto _ : state)
+    report(state, window_cpu("300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n", {"z", "H", "1"}), 3);
 }
 BENCHMARK(HelpPageCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -14,8 +14,7 @@ namespace {
 constexpr int kClockX = 80, kClockY = 155;  // inside the clock region
 
 void type(DesktopRig& rig, const std::string& text) {
-  for (char c : text)
-    rig.then([&rig, c] { rig.machine_.keyboard().push_key(pc::key_for_char(c)); });
+  for (char c : text) rig.then([&rig, c] { rig.machine_.keyboard().push_key(pc::key_for_char(c)); });
 }
 
 TEST(ClockText, TwelveHourFormWithItsBlankAndSuffix) {
@@ -39,16 +38,26 @@ TEST(TimeEntry, AcceptedFormsAndRefusals) {
     std::optional<dos::TimeOfDay> time;
   };
   const std::vector<Case> cases = {
-      {"9:05", dos::TimeOfDay{9, 5, 0, 0}},     {"9:5", std::nullopt},
-      {"12", std::nullopt},                      {"12.30", dos::TimeOfDay{12, 30, 0, 0}},
-      {"12:30:5", dos::TimeOfDay{12, 30, 5, 0}}, {"12:3:45", dos::TimeOfDay{12, 3, 45, 0}},
-      {"0.00.59", dos::TimeOfDay{0, 0, 59, 0}},  {"23:59", dos::TimeOfDay{23, 59, 0, 0}},
-      {"24:00", std::nullopt},                   {"12:60", std::nullopt},
-      {"12:30:60", std::nullopt},                {"12:30:123", dos::TimeOfDay{12, 30, 12, 0}},
-      {"12:30:5x", dos::TimeOfDay{12, 30, 5, 0}}, {"12:30x", std::nullopt},
-      {"12:30:", std::nullopt},                  {"123:30", std::nullopt},
-      {"12-30", std::nullopt},                   {":30", std::nullopt},
-      {"ab", std::nullopt},                      {"12:305", std::nullopt},
+      {"9:05", dos::TimeOfDay{9, 5, 0, 0}},
+      {"9:5", std::nullopt},
+      {"12", std::nullopt},
+      {"12.30", dos::TimeOfDay{12, 30, 0, 0}},
+      {"12:30:5", dos::TimeOfDay{12, 30, 5, 0}},
+      {"12:3:45", dos::TimeOfDay{12, 3, 45, 0}},
+      {"0.00.59", dos::TimeOfDay{0, 0, 59, 0}},
+      {"23:59", dos::TimeOfDay{23, 59, 0, 0}},
+      {"24:00", std::nullopt},
+      {"12:60", std::nullopt},
+      {"12:30:60", std::nullopt},
+      {"12:30:123", dos::TimeOfDay{12, 30, 12, 0}},
+      {"12:30:5x", dos::TimeOfDay{12, 30, 5, 0}},
+      {"12:30x", std::nullopt},
+      {"12:30:", std::nullopt},
+      {"123:30", std::nullopt},
+      {"12-30", std::nullopt},
+      {":30", std::nullopt},
+      {"ab", std::nullopt},
+      {"12:305", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(desktop::parse_time_entry(c.entry), c.time) << c.entry;
 }
@@ -80,7 +89,8 @@ TEST_F(DesktopTest, ClockIsRedrawnOnlyWhenItsTextChangesOrAfterAMove) {
   then(look_then_spoil);
   run();
   EXPECT_EQ(field, (std::vector<int>{0, 1, 0, 1, 0}));
-  EXPECT_EQ(texts, (std::vector<std::string>{" 10:00 am", " 10:00 am", " 10:01 am", " 10:01 am", " 10:01 am"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{" 10:00 am", " 10:00 am", " 10:01 am", " 10:01 am", " 10:01 am"}));
   // The frame: two pixels wide at the sides, one at the top and bottom.
   EXPECT_EQ(pixel(38, 150) + pixel(39, 156) + pixel(121, 161) + pixel(120, 156), 4);
   EXPECT_EQ(pixel(40, 151) + pixel(119, 160), 0);
@@ -169,9 +179,8 @@ TEST(TimeDialog, ARefusedEntryWaitsAtMostTwoSecondsOrUntilAKey) {
   EXPECT_EQ(refused.time.hours * 60 + refused.time.minutes, 600);
   EXPECT_EQ(refused.cursor_x, 1);
 
-  DialogRun cut = time_dialog_run("9:5", [](DesktopRig& rig) {
-    rig.machine_.keyboard().push_key(*pc::key_by_name("Right"));
-  });
+  DialogRun cut = time_dialog_run(
+      "9:5", [](DesktopRig& rig) { rig.machine_.keyboard().push_key(*pc::key_by_name("Right")); });
   EXPECT_LT(cut.seconds_waited, 0.1);
   EXPECT_EQ(cut.cursor_x, 2);
   EXPECT_FALSE(cut.desktop_ended);

@@ -27,14 +27,10 @@ TEST_F(DesktopTest, HelpMenuShowsItsSevenLinesWithTheirTrailingBlanks) {
   run();
   // Each line is followed by the panel's black inside, which reads as blanks.
   const std::vector<std::string> expected = {
-      "   Please select aspect of help required",
-      "   1: Selecting and Running an application     ",
-      "   2: Using the Icon Editor                    ",
-      "   3: Using the PLF Editor                     ",
-      "   4: Using the Screen Updater                 ",
-      "   5: Setup, Print, Shell and Show             ",
-      "   6: Using the mouse                          ",
-      "   7: No more help required                    ",
+      "   Please select aspect of help required",        "   1: Selecting and Running an application     ",
+      "   2: Using the Icon Editor                    ", "   3: Using the PLF Editor                     ",
+      "   4: Using the Screen Updater                 ", "   5: Setup, Print, Shell and Show             ",
+      "   6: Using the mouse                          ", "   7: No more help required                    ",
   };
   EXPECT_EQ(rows, expected);
 }
@@ -71,12 +67,9 @@ MenuRun in_help_menu(std::function<void(DesktopRig&)> input) {
 }
 
 TEST(HelpMenu, KeysOneToSevenActOtherKeysBeep) {
-  const std::vector<std::string> subjects = {"Selecting and Running an application",
-                                             "Icon Editor",
-                                             "Program Loading File (PLF) Editor",
-                                             "Screen Updater",
-                                             "Setup, Print, Show and Shell options",
-                                             "Using the Mouse"};
+  const std::vector<std::string> subjects = {"Selecting and Running an application", "Icon Editor",
+                                             "Program Loading File (PLF) Editor",    "Screen Updater",
+                                             "Setup, Print, Show and Shell options", "Using the Mouse"};
   for (int choice = 1; choice <= 6; ++choice) {
     std::string k(1, char('0' + choice));
     MenuRun run = in_help_menu([k](DesktopRig& rig) { push(rig, k.c_str()); });
@@ -139,7 +132,7 @@ TEST_F(DesktopTest, HelpPageFrameColoursAndClock) {
   std::string clock_before, clock_after;
   then([&] {
     for (int r : {1, 2, 4, 5, 20, 22, 24}) rows.push_back(text_row(r));
-    colours = {attribute(*this, 1, 1), attribute(*this, 4, 80), attribute(*this, 2, 37),
+    colours = {attribute(*this, 1, 1), attribute(*this, 4, 80),  attribute(*this, 2, 37),
                attribute(*this, 8, 3), attribute(*this, 21, 37), attribute(*this, 25, 1)};
     clock_before = text_at(21, 36, 9);
     advance(60);
@@ -154,8 +147,8 @@ TEST_F(DesktopTest, HelpPageFrameColoursAndClock) {
   std::string titled = frame("║", "", "║", true);
   titled.replace(std::string("║").size() + 35, 5, "Tolva");
   EXPECT_EQ(rows, (std::vector<std::string>{frame("╔", "═", "╗", false), titled, frame("╠", "═", "╣", false),
-                                           frame("║", "", "║", true), frame("╠", "═", "╣", false),
-                                           frame("╠", "═", "╣", false), frame("╚", "═", "╝", false)}));
+                                            frame("║", "", "║", true), frame("╠", "═", "╣", false),
+                                            frame("╠", "═", "╣", false), frame("╚", "═", "╝", false)}));
   EXPECT_EQ(colours, (std::vector<int>{0x1E, 0x1E, 0x1F, 0x1F, 0x1F, 0x07}));
   EXPECT_EQ(clock_before, " 10:00 am");
   EXPECT_EQ(clock_after, " 10:01 am");
