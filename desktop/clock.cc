@@ -31,8 +31,8 @@ void Desktop::draw_clock() {
   show_pointer_if_present();
 }
 
-// Called on every pass of the loops that wait on the graphics screen: one time read and one
-// comparison unless the minute has changed.
+// Called on every pass of the loops that wait on the graphics screen: one time read, one text
+// built and one comparison unless the minute has changed.
 void Desktop::update_clock() {
   if (!clock_on()) return;
   build_clock_text();
