@@ -35,6 +35,21 @@ TEST_F(DesktopTest, HelpMenuShowsItsSevenLinesWithTheirTrailingBlanks) {
   EXPECT_EQ(rows, expected);
 }
 
+TEST_F(DesktopTest, HelpMenuKeepsTheClockCurrent) {
+  pass_title();
+  key("H");
+  then([] {});  // the menu's first pass draws the clock
+  std::string before, after;
+  then([&] {
+    before = text_at(20, 6, 9);
+    advance(60);
+  });
+  then([&] { after = text_at(20, 6, 9); });
+  run();
+  EXPECT_EQ(before, " 10:00 am");
+  EXPECT_EQ(after, " 10:01 am");
+}
+
 // What came of a key or a press in the help menu: a page, the desktop again, or nothing.
 enum class Outcome { page, desktop, nothing };
 
