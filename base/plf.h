@@ -38,8 +38,8 @@ struct PlfRead {
 };
 
 // "\TOLVACGA\PLF\" + name + extension. The kernel finds the file whatever the case of its
-// name. A name that is empty or holds a path (\ / :) is a bad file name (error 64): records
-// always come from the one folder.
+// name. A name that is empty, holds a path (\ / :) or is a device (CON, CON.X) is a bad file
+// name (error 64): records always come from the one folder, and always from a file.
 std::string plf_path(std::string_view item_name, std::string_view extension = ".PLF");
 
 // All nine fields; a file that ends after field 8 fails with error 62.

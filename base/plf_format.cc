@@ -1,3 +1,4 @@
+#include "base/name_checks.h"
 #include "base/plf.h"
 #include "base/quoted_line.h"
 #include "platform/dos/error.h"
@@ -15,7 +16,7 @@ std::array<const std::string*, PlfRecord::kFields> PlfRecord::fields() const {
 }
 
 std::string plf_path(std::string_view item_name, std::string_view extension) {
-  if (item_name.empty() || item_name.find_first_of("\\/:") != std::string_view::npos)
+  if (item_name.empty() || item_name.find_first_of("\\/:") != std::string_view::npos || is_device_name(item_name))
     throw dos::Error(dos::Err::bad_file_name);
   std::string path = "\\TOLVACGA\\PLF\\";
   path += item_name;

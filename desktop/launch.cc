@@ -1,3 +1,4 @@
+#include "base/name_checks.h"
 #include "base/whole_file.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_batch.h"
@@ -21,6 +22,13 @@ std::optional<Step> Desktop::launch_item() {
   const Item& item = s_.items[cursor_item()];
   const base::PlfRecord& record = item.record;
   if (s_.cursor_x == 1 && s_.cursor_y == 5) return exit_to_dos();
+  // These fields become commands and lines of the launch batch file, where <, > or | (which no
+  // DOS name holds) would redirect: a directory of X>TOLVA.CFG would overwrite the configuration.
+  if (base::holds_redirection(record.drive) || base::holds_redirection(record.directory) ||
+      base::holds_redirection(record.file_name)) {
+    beep();
+    return std::nullopt;
+  }
   if ((s_.cursor_x == 8 || s_.cursor_x == 9) && s_.cursor_y == 5) return run_tolva_app(item);
   // The disk request needs the confirmation dialog, which is not built yet: the launch is
   // refused instead of skipping the request.

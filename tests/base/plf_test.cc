@@ -29,8 +29,10 @@ base::PlfRecord games() {
 TEST(Plf, PathNamesTheRecordFolder) {
   EXPECT_EQ(base::plf_path("GAMES"), "\\TOLVACGA\\PLF\\GAMES.PLF");
   EXPECT_EQ(base::plf_path("games", ".plf"), "\\TOLVACGA\\PLF\\games.plf");
-  for (const char* bad : {"", "..\\TOLVA", "C:X", "a/b"})
+  // Devices, in any case and with any extension, are no record files.
+  for (const char* bad : {"", "..\\TOLVA", "C:X", "a/b", "CON", "nul", "Prn.x", "CLOCK$", "COM4", "lpt1"})
     EXPECT_EQ(error_of([&] { base::plf_path(bad); }), 64) << bad;
+  for (const char* fine : {"CONSOLE", "COM5", "LPT", "NULL", "XCON"}) EXPECT_NO_THROW(base::plf_path(fine)) << fine;
 }
 
 TEST(Plf, NewRecordIsWrittenAsOneLine) {
