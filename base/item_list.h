@@ -41,6 +41,8 @@ ItemList parse_item_list(FieldReader& in);
 // double quote, blanks at either end, a line break) is refused with error 5 before anything is
 // written.
 void save_item_list(dos::Kernel& dos, const ItemList& list, std::string_view name = kItemListFile);
+// True when the list can hold the name: it reads back as itself (see save_item_list).
+bool item_name_fits(std::string_view name);
 std::string item_list_text(const ItemList& list);
 int saved_count(const ItemList& list);
 

@@ -26,13 +26,16 @@ int saved_count(const ItemList& list) {
   return ItemList::kMaxSaved;
 }
 
+// A name is read back by the field reading rule as an unquoted text field.
+bool item_name_fits(std::string_view name) {
+  return !name.empty() && name.find_first_of(",\r\n\x1A") == std::string_view::npos && name.front() != '"' &&
+         name.front() != ' ' && name.back() != ' ';
+}
+
 namespace {
 
-// A name is read back by the field reading rule as an unquoted text field.
 void check_name(const std::string& name) {
-  bool fits = name.find_first_of(",\r\n\x1A") == std::string::npos && name.front() != '"' &&
-              name.front() != ' ' && name.back() != ' ';
-  if (!fits) throw dos::Error(dos::Err::illegal_function_call, "Item name cannot be stored: " + name);
+  if (!item_name_fits(name)) throw dos::Error(dos::Err::illegal_function_call, "Item name cannot be stored: " + name);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/name_checks.h"
 #include "screenbuild/screen_build.h"
 
 namespace screenbuild {
@@ -75,8 +76,16 @@ void ScreenBuild::list_editor() {
 }
 
 void ScreenBuild::ask_for_name(int k) {
-  prompt("Please enter PLF name for " + base::console_number(base::Number(k)) + ":");
-  list_.entry(k) = rt_.keyboard().item_input();
+  // A name the list cannot hold would fail the save at GO and lose every edit, and a device is
+  // no record: both are answered like a refused field number.
+  std::string name;
+  for (;;) {
+    prompt("Please enter PLF name for " + base::console_number(base::Number(k)) + ":");
+    name = rt_.keyboard().item_input();
+    if (name.empty() || (base::item_name_fits(name) && !base::is_device_name(name))) break;
+    rt_.screen().bell();
+  }
+  list_.entry(k) = name;
   // Clearing an entry removes it; the later ones move up.
   if (list_.entry(k).empty() && k != kEditedEntries) {
     for (int g = k + 1; g <= kEditedEntries; ++g) list_.entry(g - 1) = list_.entry(g);
