@@ -35,7 +35,8 @@ bool item_name_fits(std::string_view name) {
 namespace {
 
 void check_name(const std::string& name) {
-  if (!item_name_fits(name)) throw dos::Error(dos::Err::illegal_function_call, "Item name cannot be stored: " + name);
+  if (!item_name_fits(name))
+    throw dos::Error(dos::Err::illegal_function_call, "Item name cannot be stored: " + name);
 }
 
 }  // namespace

@@ -47,6 +47,24 @@ Number numeric_value(std::string_view text) {
   return Number(value);
 }
 
+bool is_number_text(std::string_view text) {
+  size_t i = 0, end = text.size();
+  while (i < end && text[i] == ' ') ++i;
+  while (end > i && text[end - 1] == ' ') --end;
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  bool any_digit = false, point = false;
+  for (; i < end; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      any_digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return any_digit;
+}
+
 int round_half_even(Number value) {
   constexpr Number kLimit = Number(1 << 30);
   if (std::isnan(value)) throw dos::Error(dos::Err::illegal_function_call);

@@ -22,6 +22,10 @@ std::string shortest_number(Number value);
 // A number too large for a single-precision value is an overflow (error 6).
 Number numeric_value(std::string_view text);
 
+// True when the whole text, blanks at either end aside, is a number: digits with an optional
+// sign and decimal point (" 3", "-1", "2.5"). "7up", "." and "" are not.
+bool is_number_text(std::string_view text);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // Values beyond +-2^30 are clamped there, which is far outside every screen and table.
 int round_half_even(Number value);

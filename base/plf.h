@@ -44,7 +44,8 @@ std::string plf_path(std::string_view item_name, std::string_view extension = ".
 
 // All nine fields; a file that ends after field 8 fails with error 62.
 PlfRecord read_plf_v2(dos::Kernel& dos, std::string_view path);
-// Fields 1 to 8, then field 9 when the file holds one.
+// Fields 1 to 8, then field 9 when the file holds one. A file that ends after field 8 is
+// version 1 only when fields 7 and 8 are numbers; any other fails with error 62.
 PlfRead read_plf_any(dos::Kernel& dos, std::string_view path);
 // Fields 1 to 8; field 9 is never read (left empty).
 PlfRecord read_plf_first_eight(dos::Kernel& dos, std::string_view path);

@@ -1,4 +1,5 @@
 #include "base/name_checks.h"
+#include "base/numbers.h"
 #include "base/plf.h"
 #include "base/quoted_line.h"
 #include "platform/dos/error.h"
@@ -16,7 +17,8 @@ std::array<const std::string*, PlfRecord::kFields> PlfRecord::fields() const {
 }
 
 std::string plf_path(std::string_view item_name, std::string_view extension) {
-  if (item_name.empty() || item_name.find_first_of("\\/:") != std::string_view::npos || is_device_name(item_name))
+  if (item_name.empty() || item_name.find_first_of("\\/:") != std::string_view::npos ||
+      is_device_name(item_name))
     throw dos::Error(dos::Err::bad_file_name);
   std::string path = "\\TOLVACGA\\PLF\\";
   path += item_name;
@@ -50,6 +52,11 @@ PlfRecord parse_plf_v2(FieldReader& in) {
 PlfRead parse_plf_any(FieldReader& in) {
   PlfRead result;
   read_first_eight(in, result.record);
+  // A stray quote merges two fields of a newer record, which then ends after eight; its
+  // positions are no longer numbers. Taken for an old record it would be rewritten for good
+  // with every field shifted, so it is read as what it was: a record short of field 9.
+  if (in.at_end() && !(is_number_text(result.record.position_x) && is_number_text(result.record.position_y)))
+    throw dos::Error(dos::Err::input_past_end, "Record of eight fields without its positions");
   if (in.at_end()) {
     result.record.disk_to_request.clear();
     result.version = PlfVersion::v1;

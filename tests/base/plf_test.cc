@@ -32,7 +32,8 @@ TEST(Plf, PathNamesTheRecordFolder) {
   // Devices, in any case and with any extension, are no record files.
   for (const char* bad : {"", "..\\TOLVA", "C:X", "a/b", "CON", "nul", "Prn.x", "CLOCK$", "COM4", "lpt1"})
     EXPECT_EQ(error_of([&] { base::plf_path(bad); }), 64) << bad;
-  for (const char* fine : {"CONSOLE", "COM5", "LPT", "NULL", "XCON"}) EXPECT_NO_THROW(base::plf_path(fine)) << fine;
+  for (const char* fine : {"CONSOLE", "COM5", "LPT", "NULL", "XCON"})
+    EXPECT_NO_THROW(base::plf_path(fine)) << fine;
 }
 
 TEST(Plf, NewRecordIsWrittenAsOneLine) {
@@ -84,6 +85,35 @@ TEST(Plf, UnquotedAndPresentButEmptyFields) {
   EXPECT_EQ(any.record.description, "Hand made");
   EXPECT_EQ(any.record.directory, "\\");
   EXPECT_EQ(any.record.disk_to_request, "");  // present, empty: not NONE
+}
+
+// Eight fields are an old record only when the positions are numbers; a newer record whose
+// stray quote merged two fields is no old record, and fails as one short of field 9.
+TEST(Plf, EightFieldsAreAnOldRecordOnlyWithNumbersForPositions) {
+  struct Case {
+    const char* x;
+    const char* y;
+    bool old;
+  };
+  for (Case c : {Case{"4", "1", true},
+                 {" 3 ", "2.5", true},
+                 {"-1", "+0", true},
+                 {"0", "0", true},
+                 {"1", "NONE", false},
+                 {"7up", "1", false},
+                 {"", "1", false},
+                 {".", "1", false}}) {
+    BaseMachine m;
+    m.write_host("TOLVACGA/PLF/R.PLF", std::string("\"o\",\"DOS\",\"I.CGA\",\"C:\",\"\\\",\"F\",\"") + c.x +
+                                           "\",\"" + c.y + "\"\r\n");
+    int error = error_of(
+        [&] { EXPECT_EQ(base::read_plf_any(m.dos, base::plf_path("R")).version, base::PlfVersion::v1); });
+    EXPECT_EQ(error, c.old ? 0 : 62) << c.x << "," << c.y;
+  }
+  BaseMachine m;
+  m.write_host("TOLVACGA/PLF/MERGED.PLF",
+               "\"A,\"DOS\",\"I.CGA\",\"C:\",\"\\\",\"F\",\"3\",\"2\",\"NONE\"\r\n");
+  EXPECT_EQ(error_of([&] { base::read_plf_any(m.dos, base::plf_path("MERGED")); }), 62);
 }
 
 TEST(Plf, FailuresCarryTheirNumbers) {

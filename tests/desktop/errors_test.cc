@@ -85,6 +85,13 @@ TEST(ErrorScreens, FromTheirCausesWaitForAKeyAndEnd) {
          r.item_list({"OLD"});
        },
        plf_screen("OLD")},
+      {"newer record whose stray quote left eight fields",
+       [](DesktopRig& r) {
+         r.write("TOLVACGA/PLF/OLD.PLF",
+                 "\"o,\"DOS\",\"I.CGA\",\"C:\",\"\\\",\"F\",\"1\",\"1\",\"NONE\"\r\n");
+         r.item_list({"OLD"});
+       },
+       plf_screen("OLD")},
       {"no menu picture", [](DesktopRig& r) { r.dos_.remove("\\TOLVACGA\\TLVSCR.TLV"); }, kFileNotFound},
       {"no configuration", [](DesktopRig& r) { r.dos_.remove("\\TOLVACGA\\TOLVA.CFG"); }, kFileNotFound},
       {"configuration of three fields",
