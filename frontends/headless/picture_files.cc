@@ -1,12 +1,18 @@
 #include "frontends/headless/picture_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
+#include <utility>
 
 #ifdef TOLVA_HAVE_PNG
 #include <png.h>
@@ -133,7 +139,54 @@ std::string encode_png(const pc::Picture& picture) {
 #endif
 }
 
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // The result of close, which is where some file systems report a failed write.
+  int close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void cannot_write(const std::filesystem::path& path, const std::string& why) {
+  throw std::runtime_error("cannot write " + path.string() + ": " + why);
+}
+
+// A device, a FIFO or what a link names is written into as it stands: renaming a new file over
+// it would turn /dev/null into a regular file and cut the link.
+void write_in_place(const std::filesystem::path& path, const std::string& bytes) {
+  // Opened without waiting: a FIFO that nothing reads would hold the run for ever.
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) cannot_write(path, errno == ENXIO ? "nothing reads from it" : std::strerror(errno));
+  int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) cannot_write(path, std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) cannot_write(path, std::strerror(errno));
+    done += size_t(n);
+  }
+  if (fd.close() != 0) cannot_write(path, std::strerror(errno));
+}
+
+}  // namespace
+
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) cannot_write(path, "it is a folder");
+    return write_in_place(path, bytes);
+  }
   std::filesystem::path temp = path;
   temp += ".tmp" + std::to_string(::getpid());
   {

@@ -30,6 +30,8 @@ Bitmap decode_pbm(const std::string& bytes);
 std::string encode_png(const pc::Picture& picture);
 
 // Writes a whole file through a temporary name beside it, so a failure never leaves half a file.
+// Only a regular file (or a new name) is replaced so: a device, a FIFO or a link is written into
+// in place, and a write that fails there (ENOSPC on /dev/full) throws all the same.
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
 

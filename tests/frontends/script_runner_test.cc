@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "frontends/headless/picture_files.h"
 #include "platform/pc/keyboard.h"
@@ -215,6 +220,53 @@ TEST_F(RunnerTest, PicturesAndDumpsFollowTheMode) {
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], (c.mode == 3 ? "HI" : "  ") + std::string(78, ' '));
   }
+}
+
+// Only regular files are replaced through a temporary name; devices, FIFOs and links are written
+// into as they stand, and a device that refuses the bytes fails the line.
+TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
+  namespace fs = std::filesystem;
+  fs::create_directories(out_);
+  fs::create_symlink("/dev/null", out_ / "null.txt");
+  fs::create_symlink("/dev/full", out_ / "full.txt");
+  fs::create_symlink("target.txt", out_ / "link.txt");
+  headless::write_file(out_ / "target.txt", "old");
+  ASSERT_EQ(::mkfifo((out_ / "fifo.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((out_ / "unread.txt").c_str(), 0600), 0);
+  // The reader is there before the run; it takes what comes until the writer closes.
+  int reader = ::open((out_ / "fifo.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string through_fifo;
+  std::thread read_fifo([&] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buf[4096];
+    while (std::chrono::steady_clock::now() < until) {
+      ssize_t n = ::read(reader, buf, sizeof buf);
+      if (n > 0) through_fifo.append(buf, size_t(n));
+      if (n == 0 && !through_fifo.empty()) break;
+      if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(reader);
+  });
+  int status = run("dump-text null.txt\ndump-text full.txt\ndump-text fifo.txt\ndump-text link.txt\n"
+                   "dump-text unread.txt\n",
+                   [&] { poll_forever(); });
+  read_fifo.join();
+
+  const std::string errors = errors_.str();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(errors.find("script:2: cannot write " + (out_ / "full.txt").string() + ": No space left"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("script:5: cannot write " + (out_ / "unread.txt").string() + ": nothing reads"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  for (const char* link : {"null.txt", "full.txt", "link.txt"}) EXPECT_TRUE(fs::is_symlink(out_ / link)) << link;
+  EXPECT_TRUE(fs::is_fifo(out_ / "fifo.txt"));
+  EXPECT_TRUE(fs::is_fifo(out_ / "unread.txt"));
+  EXPECT_EQ(through_fifo.size(), 25u * 81u);
+  EXPECT_EQ(headless::read_file(out_ / "target.txt"), through_fifo);
 }
 
 TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
