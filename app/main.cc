@@ -1,7 +1,8 @@
 // tolva: the virtual PC running the Tolva Desktop, in a window or under a headless script.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -101,30 +102,41 @@ int main(int argc, char** argv) {
   }
 
   if (options.headless) {
-    headless::Script script;
     headless::RunnerOptions runner;
     runner.trace = trace.get();
-    if (options.script) {
-      std::string text;
-      if (*options.script == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-      } else {
-        std::ifstream in(*options.script, std::ios::binary);
-        if (!in) return setup_error("cannot read the script " + *options.script);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        runner.script_dir = fs::path(*options.script).parent_path();
-        if (runner.script_dir.empty()) runner.script_dir = ".";
+    // Without a script the machine powers off at its first keyboard poll.
+    std::istringstream no_script;
+    std::ifstream file;
+    std::istream* script = &no_script;
+    if (options.script && *options.script == "-") {
+      script = &std::cin;
+    } else if (options.script) {
+      if (is_folder(*options.script)) return setup_error("the script " + *options.script + " is a folder");
+      file.open(*options.script, std::ios::binary);
+      if (!file)
+        return setup_error("cannot read the script " + *options.script + ": " + std::strerror(errno));
+      // A file is checked whole before anything of it runs (line by line, keeping nothing); a
+      // pipe or a device is taken as it comes.
+      std::error_code ec;
+      if (fs::is_regular_file(*options.script, ec)) {
+        try {
+          headless::check_script(file);
+        } catch (const headless::ScriptError& e) {
+          std::cerr << e.what() << "\n";
+          return kExitUsage;
+        }
+        file.clear();
+        file.seekg(0);
+        if (!file) return setup_error("cannot read the script " + *options.script + " again");
       }
-      try {
-        script = headless::parse_script(text);
-      } catch (const headless::ScriptError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitUsage;
-      }
+      script = &file;
+      runner.script_dir = fs::path(*options.script).parent_path();
+      if (runner.script_dir.empty()) runner.script_dir = ".";
     }
     try {
+      headless::ScriptReader reader(*script);
       System machine(system);
-      headless::ScriptRunner run(machine.machine(), std::move(script), runner);
+      headless::ScriptRunner run(machine.machine(), reader, runner);
       return run.run([&] { machine.boot(); });
     } catch (const std::exception& e) {
       std::cerr << "tolva: " << e.what() << "\n";

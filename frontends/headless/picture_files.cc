@@ -168,7 +168,8 @@ void write_in_place(const std::filesystem::path& path, const std::string& bytes)
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) cannot_write(path, errno == ENXIO ? "nothing reads from it" : std::strerror(errno));
   int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) cannot_write(path, std::strerror(errno));
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
+    cannot_write(path, std::strerror(errno));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <istream>
 #include <limits>
 #include <optional>
+#include <sstream>
 
 namespace headless {
 
@@ -263,23 +265,88 @@ int64_t parse_time_of_day(std::string_view t) {
   return us;
 }
 
-Script parse_script(std::string_view text) {
-  Script script;
-  int line = 0;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view l = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    ++line;
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    if (l.find('\0') != std::string_view::npos) throw ScriptError(line, "NUL character in the line");
-    size_t first = 0;
-    while (first < l.size() && is_blank(l[first])) ++first;
-    if (first == l.size() || l[first] == '#') continue;
-    script.commands.push_back(parse_line(line, l.substr(first)));
+int ScriptReader::next_byte() {
+  if (!pending_.empty()) {
+    int c = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return c;
   }
-  script.line_count = line;
+  return read_byte();
+}
+
+int ScriptReader::read_byte() {
+  int c = in_.get();
+  if (c == std::char_traits<char>::eof() && in_.bad())
+    throw ScriptError(line_ + 1, "the script cannot be read");
+  return c == std::char_traits<char>::eof() ? -1 : c;
+}
+
+std::optional<std::string> ScriptReader::next_line() {
+  constexpr int kEnd = -1, kCtrlZ = 0x1A;
+  if (ended_) return std::nullopt;
+  if (!started_) {
+    started_ = true;
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    for (char b : kBom) {
+      int c = read_byte();
+      if (c == kEnd) break;
+      pending_ += char(c);
+      if (char(c) != b) break;
+    }
+    if (pending_ == kBom) pending_.clear();
+  }
+  std::string line;
+  for (;;) {
+    int c = next_byte();
+    // The LF of a CR LF pair ends nothing more; it is not waited for, so a CR alone ends a line
+    // at once even from a pipe.
+    if (after_cr_) {
+      after_cr_ = false;
+      if (c == '\n') continue;
+    }
+    if (c == kEnd || c == kCtrlZ) {
+      ended_ = true;
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      after_cr_ = true;
+      break;
+    }
+    if (c == 0) throw ScriptError(line_ + 1, "NUL character in the line");
+    if (line.size() == kMaxLineLength)
+      throw ScriptError(line_ + 1, "line longer than " + std::to_string(kMaxLineLength) + " characters");
+    line += char(c);
+  }
+  ++line_;
+  return line;
+}
+
+std::optional<Command> ScriptReader::next() {
+  while (std::optional<std::string> l = next_line()) {
+    std::string_view text = *l;
+    size_t first = 0;
+    while (first < text.size() && is_blank(text[first])) ++first;
+    if (first == text.size() || text[first] == '#') continue;
+    return parse_line(line_, text.substr(first));
+  }
+  return std::nullopt;
+}
+
+Script parse_script(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  ScriptReader reader(in);
+  Script script;
+  while (std::optional<Command> c = reader.next()) script.commands.push_back(std::move(*c));
+  script.line_count = reader.line_count();
   return script;
+}
+
+void check_script(std::istream& in) {
+  ScriptReader reader(in);
+  while (reader.next()) {
+  }
 }
 
 }  // namespace headless

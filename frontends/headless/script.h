@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,9 +58,42 @@ class ScriptError : public std::runtime_error {
 // Names accepted by `key` besides a single printable character, spelled as scripts write them.
 const std::vector<std::string_view>& key_names();
 
+// Reads a script a line at a time, as the runner needs its commands, so a script from a pipe is
+// carried out as it comes and one that never ends needs no more memory than one line.
 // One command a line; a line whose first non-blank character is '#' is a comment, and blank
 // lines are skipped. '#' anywhere else is an ordinary character, so `key #` and `type a#b` work.
+// A line ends with LF, CR LF or CR alone; a UTF-8 byte order mark before the first line is
+// skipped; Ctrl-Z ends the script, as it ends a DOS text file. A line longer than
+// kMaxLineLength, a NUL character or a stream that cannot be read is a ScriptError naming the line.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::istream& in) : in_(in) {}
+
+  // The next command; nullopt at the end of the script.
+  std::optional<Command> next();
+  // Lines read so far.
+  int line_count() const { return line_; }
+
+  static constexpr size_t kMaxLineLength = 4096;
+
+ private:
+  std::optional<std::string> next_line();
+  int next_byte();
+  int read_byte();
+
+  std::istream& in_;
+  int line_ = 0;
+  std::string pending_;  // bytes looked at for the byte order mark, not yet taken
+  bool started_ = false;
+  bool after_cr_ = false;
+  bool ended_ = false;
+};
+
+// A whole script read at once, for scripts held in memory.
 Script parse_script(std::string_view text);
+// Reads every line of a script and throws the first ScriptError, keeping nothing: a file can be
+// checked whole before anything of it runs.
+void check_script(std::istream& in);
 
 // "HH:MM:SS" or "HH:MM:SS.hh" as microseconds since midnight; throws std::invalid_argument.
 int64_t parse_time_of_day(std::string_view text);

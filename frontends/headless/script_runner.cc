@@ -46,7 +46,15 @@ const char* op_name(Op op) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(pc::Machine& machine, Script script, RunnerOptions options)
-    : machine_(machine), script_(std::move(script)), options_(std::move(options)) {}
+    : machine_(machine), options_(std::move(options)) {
+  source_ = [commands = std::move(script.commands), next = size_t(0)]() mutable -> std::optional<Command> {
+    if (next == commands.size()) return std::nullopt;
+    return std::move(commands[next++]);
+  };
+}
+
+ScriptRunner::ScriptRunner(pc::Machine& machine, ScriptReader& reader, RunnerOptions options)
+    : machine_(machine), source_([&reader] { return reader.next(); }), options_(std::move(options)) {}
 
 ScriptRunner::~ScriptRunner() {
   if (machine_.host() == this) machine_.set_host(nullptr);
@@ -57,6 +65,22 @@ std::ostream& ScriptRunner::errors() const { return options_.errors ? *options_.
 void ScriptRunner::fail(int line, const std::string& message) {
   errors() << "script:" << line << ": " << message << std::endl;
   ++failures_;
+}
+
+// A line that cannot be read ends the script there, as its end would.
+std::optional<Command> ScriptRunner::next_command() {
+  if (script_done_) return std::nullopt;
+  std::optional<Command> c;
+  reading_script_ = true;
+  try {
+    c = source_();
+  } catch (const ScriptError& e) {
+    errors() << e.what() << std::endl;
+    script_unreadable_ = true;
+  }
+  reading_script_ = false;
+  if (!c) script_done_ = true;
+  return c;
 }
 
 void ScriptRunner::trace(std::string_view event) {
@@ -83,7 +107,7 @@ int ScriptRunner::run(const std::function<void()>& boot) {
       cv.wait_for(lock, std::chrono::seconds(1));
       uint64_t beat = heartbeat_.load();
       auto now = std::chrono::steady_clock::now();
-      if (beat != seen || !machine_running_) {
+      if (beat != seen || !machine_running_ || reading_script_) {
         seen = beat;
         since = now;
       } else if (now - since > std::chrono::seconds(options_.stall_seconds)) {
@@ -112,11 +136,11 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   machine_.set_host(nullptr);
 
   // The machine is off: what is left of the script sees its last picture, memory and files.
-  while (next_ < script_.commands.size()) {
-    const Command& c = script_.commands[next_++];
-    current_line_ = c.line;
-    execute(c, false);
+  while (std::optional<Command> c = next_command()) {
+    current_line_ = c->line;
+    execute(*c, false);
   }
+  if (script_unreadable_) return 2;
   return failures_ ? 1 : 0;
 }
 
@@ -124,7 +148,7 @@ void ScriptRunner::check_budget(pc::IdleKind) {
   if (++idle_points_without_progress_ <= options_.idle_budget) return;
   fail(current_line_, "the program made no progress for " + std::to_string(options_.idle_budget) +
                           " idle points (it never asked for a key again); giving up");
-  next_ = script_.commands.size();
+  script_done_ = true;
   keys_.clear();
   waiting_ = false;
   stopping_ = true;
@@ -162,11 +186,10 @@ void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
 
   idle_points_without_progress_ = 0;
   if (!keys_.empty()) return push_next_key();
-  while (next_ < script_.commands.size()) {
-    const Command& c = script_.commands[next_++];
-    current_line_ = c.line;
-    watched_line_ = c.line;
-    if (execute(c, true) == Step::yield) return;
+  while (std::optional<Command> c = next_command()) {
+    current_line_ = c->line;
+    watched_line_ = c->line;
+    if (execute(*c, true) == Step::yield) return;
   }
   // The script has ended: so does the machine.
   stopping_ = true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "frontends/headless/script.h"
@@ -36,11 +37,14 @@ struct RunnerOptions {
 class ScriptRunner : public pc::Host {
  public:
   ScriptRunner(pc::Machine& machine, Script script, RunnerOptions options = {});
+  // Takes the commands from `reader` as they are needed; the reader outlives the runner.
+  ScriptRunner(pc::Machine& machine, ScriptReader& reader, RunnerOptions options = {});
   ~ScriptRunner() override;
 
   // Runs `boot` (which runs the machine's programs until it powers off) with the script feeding
   // it, then whatever is left of the script against the last picture, memory and files.
-  // Returns 0 when every expectation held and the script ran to its end, 1 otherwise.
+  // Returns 0 when every expectation held and the script ran to its end, 1 when one failed,
+  // 2 when a line of the script could not be read (the script ends there).
   int run(const std::function<void()>& boot);
 
   int failures() const { return failures_; }
@@ -56,6 +60,7 @@ class ScriptRunner : public pc::Host {
   enum class Step { next_command, yield };
 
   void fail(int line, const std::string& message);
+  std::optional<Command> next_command();
   Step execute(const Command& c, bool machine_on);
   void queue_keys(const Command& c);
   void push_next_key();
@@ -68,9 +73,10 @@ class ScriptRunner : public pc::Host {
   void watchdog();
 
   pc::Machine& machine_;
-  Script script_;
+  std::function<std::optional<Command>()> source_;
   RunnerOptions options_;
-  size_t next_ = 0;
+  bool script_done_ = false;
+  bool script_unreadable_ = false;
   int current_line_ = 0;
   int failures_ = 0;
 
@@ -86,6 +92,7 @@ class ScriptRunner : public pc::Host {
 
   std::atomic<uint64_t> heartbeat_{0};
   std::atomic<bool> machine_running_{false};
+  std::atomic<bool> reading_script_{false};  // a slow pipe is no stuck machine
   std::atomic<int> watched_line_{0};
 };
 

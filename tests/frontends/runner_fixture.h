@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,6 +35,16 @@ class RunnerTest : public ::testing::Test {
   }
 
   int run(const std::string& script, const std::function<void()>& program, int64_t idle_budget = 100'000) {
+    headless::ScriptRunner runner(fresh_machine(), headless::parse_script(script), options(idle_budget));
+    return runner.run(program);
+  }
+  // The same with the script read from a stream as the run goes.
+  int run(std::istream& script, const std::function<void()>& program) {
+    headless::ScriptReader reader(script);
+    headless::ScriptRunner runner(fresh_machine(), reader, options(100'000));
+    return runner.run(program);
+  }
+  headless::RunnerOptions options(int64_t idle_budget) {
     // Made here, not in the constructor: a death test's child ends without cleaning up.
     std::filesystem::create_directories(out_);
     headless::RunnerOptions options;
@@ -41,10 +52,12 @@ class RunnerTest : public ::testing::Test {
     options.output_dir = out_;
     options.script_dir = out_;
     options.idle_budget = idle_budget;
-    // Every run powers its machine off, so each gets a fresh one.
+    return options;
+  }
+  // Every run powers its machine off, so each gets a fresh one.
+  pc::Machine& fresh_machine() {
     if (machine_->powered_off()) machine_ = std::make_unique<pc::Machine>(config());
-    headless::ScriptRunner runner(*machine_, headless::parse_script(script), options);
-    return runner.run(program);
+    return *machine_;
   }
 
   // int 16h: 00h waits for a key, 01h looks (an idle point when nothing waits).

@@ -248,9 +248,10 @@ TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
     }
     ::close(reader);
   });
-  int status = run("dump-text null.txt\ndump-text full.txt\ndump-text fifo.txt\ndump-text link.txt\n"
-                   "dump-text unread.txt\n",
-                   [&] { poll_forever(); });
+  int status =
+      run("dump-text null.txt\ndump-text full.txt\ndump-text fifo.txt\ndump-text link.txt\n"
+          "dump-text unread.txt\n",
+          [&] { poll_forever(); });
   read_fifo.join();
 
   const std::string errors = errors_.str();
@@ -262,7 +263,8 @@ TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
             std::string::npos)
       << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
-  for (const char* link : {"null.txt", "full.txt", "link.txt"}) EXPECT_TRUE(fs::is_symlink(out_ / link)) << link;
+  for (const char* link : {"null.txt", "full.txt", "link.txt"})
+    EXPECT_TRUE(fs::is_symlink(out_ / link)) << link;
   EXPECT_TRUE(fs::is_fifo(out_ / "fifo.txt"));
   EXPECT_TRUE(fs::is_fifo(out_ / "unread.txt"));
   EXPECT_EQ(through_fifo.size(), 25u * 81u);
