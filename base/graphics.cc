@@ -200,17 +200,6 @@ void Graphics::paint_cell(int row, int column, std::span<const uint8_t, 8> glyph
     machine_.memory().write8(cga_address(cga::pixel_offset(x, y + i)), glyph_rows[i]);
 }
 
-void Graphics::scroll_text_up() {
-  auto& memory = machine_.memory();
-  uint8_t row[cga::kBytesPerRow];
-  for (int y = 0; y + 8 < cga::kHeight; ++y) {
-    memory.read_block(cga_address(cga::pixel_offset(0, y + 8)), row);
-    memory.write_block(cga_address(cga::pixel_offset(0, y)), row);
-  }
-  for (int y = cga::kHeight - 8; y < cga::kHeight; ++y)
-    memory.fill(cga_address(cga::pixel_offset(0, y)), cga::kBytesPerRow, 0);
-}
-
 void Graphics::clear() { machine_.memory().fill(cga_address(0), cga::kMemorySize, 0); }
 
 }  // namespace base

@@ -43,8 +43,6 @@ class Graphics {
   // Text cells of the 80x25 grid (row and column from 1): paints the whole 8x8 cell, glyph
   // pixels white, the others black.
   void paint_cell(int row, int column, std::span<const uint8_t, 8> glyph_rows);
-  // Moves the text rows up by one cell row and blanks the last one.
-  void scroll_text_up();
   // Zeroes all of CGA memory, the bytes that hold no pixel included.
   void clear();
 

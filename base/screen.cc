@@ -128,6 +128,8 @@ void Screen::sync_from_bios_cursor() {
 
 void Screen::put_char_here(uint8_t code) {
   if (graphics_active()) {
+    // Nothing wraps on the graphics screen: a cell past its edge is not drawn.
+    if (row_ > kRows || column_ > kColumns) return;
     std::array<uint8_t, 8> rows{};
     auto glyph = machine_.glyphs().cga(code);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = glyph[i];
@@ -144,21 +146,22 @@ void Screen::put_char_here(uint8_t code) {
   machine_.int86(kVideoInt, r);
 }
 
+// The graphics screen never scrolls, or a long text would push the menu picture up: the text
+// position moves on below the last row, where nothing is drawn. The text screen scrolls as
+// the console does.
 void Screen::new_line() {
   column_ = 1;
-  if (row_ < kRows) {
-    ++row_;
+  if (row_ < kRows || graphics_active()) {
+    row_ = std::min(row_ + 1, kRows + 1);
     return;
   }
-  if (graphics_active()) {
-    graphics_.scroll_text_up();
-  } else {
-    bios_scroll_up(machine_, 1, text_attribute());
-  }
+  bios_scroll_up(machine_, 1, text_attribute());
 }
 
+// On the graphics screen the position moves on past column 80 (and Backspace comes back from
+// there); the text screen wraps to the next row.
 void Screen::advance() {
-  if (++column_ > kColumns) new_line();
+  if (++column_ > kColumns && !graphics_active()) new_line();
 }
 
 void Screen::put_char(uint8_t code) {

@@ -41,8 +41,10 @@ class Screen {
   int row() const { return row_; }
   int column() const { return column_; }
 
-  // Prints at the text position, wrapping at column 80 and scrolling up at the bottom. The
-  // bell character (7) sounds the beep instead of being printed.
+  // Prints at the text position. On the text screen it wraps at column 80 and scrolls up at
+  // the bottom; on the graphics screen nothing wraps or scrolls, and what falls past column 80
+  // or below row 25 is not drawn. The bell character (7) sounds the beep instead of being
+  // printed.
   void print(std::string_view text, Eol end);
   void print_at(int row, int column, std::string_view text, Eol end) {
     locate(row, column);

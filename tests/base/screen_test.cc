@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "base/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
@@ -73,15 +75,39 @@ TEST_F(ScreenTest, PrintingOnTheGraphicsScreenPaintsWholeCells) {
   EXPECT_EQ(cell(4, 1), glyph('\xC9'));
 }
 
-TEST_F(ScreenTest, WrapAtColumn80AndScrollAtTheBottom) {
+// Nothing wraps or scrolls on the graphics screen: what falls past column 80 or below row 25
+// is not drawn, and the rest of the picture stays where it is.
+TEST_F(ScreenTest, GraphicsTextNeverWrapsOrScrolls) {
   screen.set_graphics_mode();
-  screen.print_at(24, 80, "XY", base::Eol::no);
-  EXPECT_EQ(cell(24, 80), glyph('X'));
-  EXPECT_EQ(cell(25, 1), glyph('Y'));
-  screen.print("", base::Eol::yes);  // from row 25: everything moves up one row
-  EXPECT_EQ(cell(23, 80), glyph('X'));
-  EXPECT_EQ(cell(24, 1), glyph('Y'));
+  rt.graphics().set_pixel(100, 50, 1);
+  screen.print_at(24, 79, "XYZ", base::Eol::no);
+  EXPECT_EQ(cell(24, 79), glyph('X'));
+  EXPECT_EQ(cell(24, 80), glyph('Y'));
   EXPECT_EQ(cell(25, 1), (std::array<uint8_t, 8>{}));
+  EXPECT_EQ(screen.column(), 82);
+  screen.print_at(25, 1, std::string(250, 'Q'), base::Eol::yes);
+  screen.print("below", base::Eol::yes);
+  EXPECT_EQ(cell(24, 79), glyph('X'));  // nothing moved up
+  EXPECT_EQ(cell(25, 80), glyph('Q'));
+  EXPECT_TRUE(rt.graphics().pixel(100, 50));
+  int lit = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x) lit += rt.graphics().pixel(x, y);
+  int expected = 1;
+  for (char c : std::string("XY") + std::string(80, 'Q'))
+    for (uint8_t row : glyph(c)) expected += std::popcount(row);
+  EXPECT_EQ(lit, expected);
+}
+
+// The text screen is the console: it wraps at column 80 and scrolls at the bottom.
+TEST_F(ScreenTest, TextScreenWrapsAtColumn80AndScrollsAtTheBottom) {
+  screen.set_text_mode();
+  screen.print_at(24, 80, "XY", base::Eol::no);
+  EXPECT_EQ(text_cell(24, 80) & 0xFF, 'X');
+  EXPECT_EQ(text_cell(25, 1) & 0xFF, 'Y');
+  screen.print("", base::Eol::yes);  // from row 25: everything moves up one row
+  EXPECT_EQ(text_cell(23, 80) & 0xFF, 'X');
+  EXPECT_EQ(text_cell(24, 1) & 0xFF, 'Y');
   EXPECT_EQ(screen.row(), 25);
 
   // 24 full rows without line ends leave the position at row 25, column 1.

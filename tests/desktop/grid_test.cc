@@ -188,5 +188,30 @@ TEST_F(DesktopTest, DescriptionFollowsTheBoxAndALongOnesTailStays) {
   EXPECT_EQ(tail, "xyzABCD");
 }
 
+// A description that does not fit the line is cut at the screen's edge: it neither runs onto
+// row 24 over the bottom row's icons nor scrolls the menu picture up under the grid.
+TEST_F(DesktopTest, ALongDescriptionIsCutAtTheScreensEdge) {
+  plf("SEVENTY", std::string(75, 'S'), "DOS", 1, 1);
+  plf("LONGEST", std::string(250, 'L'), "DOS", 2, 1);
+  item_list({"SEVENTY", "LONGEST"});
+  pass_title();
+  std::vector<std::string> rows_seen;
+  std::vector<int> stray_pixels;
+  auto look = [&] {
+    rows_seen.push_back(text_at(23, 20, 61));
+    int stray = 0;
+    for (int y = 0; y < 200; ++y)
+      if (y < 26 || y >= 184)  // above the grid's first row, and rows 24 and 25
+        for (int x = 0; x < 640; ++x) stray += pixel(x, y) != (x + y) % 2;
+    stray_pixels.push_back(stray);
+  };
+  then(look);
+  key("Right");
+  then(look);
+  run();
+  EXPECT_EQ(rows_seen, (std::vector<std::string>{std::string(61, 'S'), std::string(61, 'L')}));
+  EXPECT_EQ(stray_pixels, (std::vector<int>{0, 0}));
+}
+
 }  // namespace
 }  // namespace desktop_test
