@@ -31,7 +31,7 @@ void draw_icon(base::Graphics& graphics, const PositionTables& positions, const 
   graphics.box(x0 - 1, y0 - 2, x0 + 52, y0 + 22, 1);
   for (int c = 1; c <= IconPixels::kColumns; ++c)
     for (int r = 1; r <= IconPixels::kRows; ++r)
-      graphics.set_pixel(x0 + c, y0 + r, pixels.at(c, r) == 0 ? 0 : 1);
+      graphics.set_pixel(x0 + c, y0 + r, pixels.at(c, r));  // rounded there, halves to even
 }
 
 void draw_status_box(base::Graphics& graphics) {

@@ -12,8 +12,8 @@ class Kernel;
 
 namespace screenbuild {
 
-// An icon: 50 columns by 20 rows of numbers, 0 black and anything else white, stored in its file
-// column by column from the top left.
+// An icon: 50 columns by 20 rows of numbers, stored in its file column by column from the top
+// left. A number is a colour: rounded halves to even, 0 is black and anything else white.
 class IconPixels {
  public:
   static constexpr int kColumns = 50;
@@ -34,8 +34,8 @@ class IconPixels {
 // Where icon files live; the icon name carries its extension.
 inline constexpr std::string_view kIconFolder = "\\tolvacga\\icons\\";
 
-// Reads the 1000 numbers by the field reading rule into `pixels`; every value but 0 is white. A file with
-// fewer fails with error 62; what follows the 1000th number is never read.
+// Reads the 1000 numbers by the field reading rule into `pixels`. A file with fewer fails with
+// error 62; what follows the 1000th number is never read.
 void parse_icon_file(base::FieldReader& in, IconPixels& pixels);
 // Opens \tolvacga\icons\ + icon name, reads it into `pixels` and closes it.
 void read_icon_file(dos::Kernel& dos, std::string_view icon_name, IconPixels& pixels);

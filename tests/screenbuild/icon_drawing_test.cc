@@ -94,14 +94,19 @@ TEST_F(Drawing, AValueTheTablesDoNotHoldDrawsNothing) {
   }
 }
 
-TEST_F(Drawing, EveryIconValueButZeroIsWhite) {
-  for (base::Number value : {1.0f, 2.0f, 255.0f, 256.0f, -1.0f, 0.25f}) {
+// Icon values are numbers, rounded halves to even before use: only those that round to 0 are
+// black.
+TEST_F(Drawing, IconValuesAreRoundedHalvesToEven) {
+  struct Case {
+    base::Number value;
+    int shown;
+  };
+  for (Case c : {Case{1, 1}, {2, 1}, {255, 1}, {256, 1}, {-1, 1}, {1.5f, 1}, {0.51f, 1}, {-0.6f, 1}, {0, 0},
+                 {0.25f, 0}, {0.4f, 0}, {0.5f, 0}, {-0.5f, 0}}) {
     SetUp();
-    pixels.at(1, 1) = value;
-    pixels.at(2, 1) = 0;
+    pixels.at(1, 1) = c.value;
     screenbuild::draw_icon(g(), positions, pixels, 1, 1);
-    EXPECT_EQ(g().pixel(11, 31), 1) << value;
-    EXPECT_EQ(g().pixel(12, 31), 0) << value;
+    EXPECT_EQ(g().pixel(11, 31), c.shown) << c.value;
   }
 }
 
