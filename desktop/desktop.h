@@ -39,7 +39,8 @@ class Desktop : public dos::Program {
   static constexpr std::string_view kConfigFile = "\\tolvacga\\Tolva.cfg";
   static constexpr std::string_view kLaunchBatch = "\\tolvacga\\temp.bat";
   static constexpr std::string_view kVersion = "Version 2.10";
-  static constexpr std::string_view kNotice = "Tolva Desktop for the virtual PC - X or Esc leaves for DOS";
+  // The title is gone as soon as the menu is read, so the notice promises nothing to do there.
+  static constexpr std::string_view kNotice = "Tolva Desktop for the virtual PC - loading the menu";
 
  private:
   // title.cc

@@ -11,13 +11,15 @@ TEST_F(DesktopTest, TitleShowsThePictureTheNoticeAndTheVersionThenTheMenu) {
   std::string notice, version;
   int title_pixel = -1, menu_pixel = -1;
   then([&] {
-    notice = text_at(23, 1, desktop::Desktop::kNotice.size());
+    notice = text_at(23, 1, 67);
+    notice.erase(notice.find_last_not_of(' ') + 1);
     version = text_at(23, 68, 12);
     title_pixel = pixel(639, 0);
   });
   then([&] { menu_pixel = pixel(639, 0) + 2 * pixel(638, 0); });
   run();
-  EXPECT_EQ(notice, desktop::Desktop::kNotice);
+  // The title is up only while the menu loads: its notice says so, and offers no keys.
+  EXPECT_EQ(notice, "Tolva Desktop for the virtual PC - loading the menu");
   EXPECT_EQ(version, "Version 2.10");
   EXPECT_EQ(title_pixel, 1);
   EXPECT_EQ(menu_pixel, 1);  // the checkerboard: (639, 0) white, (638, 0) black
