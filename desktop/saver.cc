@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "base/name_checks.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_batch.h"
 #include "desktop/star_field.h"
@@ -13,10 +14,6 @@ constexpr std::string_view kBuiltInSaver = "DEFAULT";
 constexpr base::Number kSecondsPerDay = 86400;
 constexpr int kStarWidth = 638;   // x from 0 to 637
 constexpr int kStarHeight = 197;  // y from 0 to 196
-
-// A character that would turn the saver's line in the launch batch file into a redirection;
-// no DOS file name holds one.
-bool holds_redirection(std::string_view text) { return text.find_first_of("<>|") != std::string_view::npos; }
 
 }  // namespace
 
@@ -37,7 +34,8 @@ Step Desktop::start_saver() {
 // external saver runs from the launch batch file after the desktop has ended.
 Step Desktop::screen_saver() {
   const std::string& program = s_.config.saver_program;
-  if (program != kBuiltInSaver && !holds_redirection(program)) return external_saver();
+  // A saver program holding < > or | would make its batch line a redirection.
+  if (program != kBuiltInSaver && !base::holds_redirection(program)) return external_saver();
 
   rt_.screen().set_graphics_mode();
   rt_.screen().clear_screen();
