@@ -3,6 +3,7 @@
 #include "platform/command/interpreter.h"
 #include "desktop/desktop.h"
 #include "framepaint/frame_paint.h"
+#include "iconscan/icon_scan.h"
 #include "screenbuild/screen_build.h"
 
 // Each program adds its include here and its call below.
@@ -11,5 +12,6 @@ void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
   desktop::register_program(programs);
   framepaint::register_program(programs);
+  iconscan::register_program(programs);
   screenbuild::register_program(programs);
 }
