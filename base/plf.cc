@@ -10,6 +10,12 @@ PlfRecord read_plf_v2(dos::Kernel& dos, std::string_view path) {
   return parse_plf_v2(in);
 }
 
+void read_plf_v2_into(dos::Kernel& dos, std::string_view path, PlfRecord& record) {
+  ReadFile file(dos, path);
+  FieldReader in = file.fields();
+  parse_plf_v2_into(in, record);
+}
+
 PlfRead read_plf_any(dos::Kernel& dos, std::string_view path) {
   ReadFile file(dos, path);
   FieldReader in = file.fields();

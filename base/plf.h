@@ -44,6 +44,9 @@ std::string plf_path(std::string_view item_name, std::string_view extension = ".
 
 // All nine fields; a file that ends after field 8 fails with error 62.
 PlfRecord read_plf_v2(dos::Kernel& dos, std::string_view path);
+// The same, read into `record` field by field: a read that fails part way leaves the fields
+// read so far in it, and the rest as they were.
+void read_plf_v2_into(dos::Kernel& dos, std::string_view path, PlfRecord& record);
 // Fields 1 to 8, then field 9 when the file holds one. A file that ends after field 8 is
 // version 1 only when fields 7 and 8 are numbers; any other fails with error 62.
 PlfRead read_plf_any(dos::Kernel& dos, std::string_view path);
@@ -55,6 +58,7 @@ void write_plf(dos::Kernel& dos, std::string_view path, const PlfRecord& record)
 
 // The readers' rules over any field source (files, fuzzing).
 PlfRecord parse_plf_v2(FieldReader& in);
+void parse_plf_v2_into(FieldReader& in, PlfRecord& record);
 PlfRead parse_plf_any(FieldReader& in);
 PlfRecord parse_plf_first_eight(FieldReader& in);
 // The exact bytes write_plf writes.

@@ -44,9 +44,13 @@ PlfRecord parse_plf_first_eight(FieldReader& in) {
 
 PlfRecord parse_plf_v2(FieldReader& in) {
   PlfRecord record;
+  parse_plf_v2_into(in, record);
+  return record;
+}
+
+void parse_plf_v2_into(FieldReader& in, PlfRecord& record) {
   read_first_eight(in, record);
   record.disk_to_request = in.read_text();
-  return record;
 }
 
 PlfRead parse_plf_any(FieldReader& in) {

@@ -2,6 +2,7 @@
 
 #include "platform/command/interpreter.h"
 #include "desktop/desktop.h"
+#include "entryedit/entry_edit.h"
 #include "framepaint/frame_paint.h"
 #include "iconscan/icon_scan.h"
 #include "screenbuild/screen_build.h"
@@ -11,6 +12,7 @@
 void register_builtin_programs(dos::ProgramTable& programs) {
   command::register_program(programs);
   desktop::register_program(programs);
+  entryedit::register_program(programs);
   framepaint::register_program(programs);
   iconscan::register_program(programs);
   screenbuild::register_program(programs);
