@@ -1,5 +1,5 @@
 // Load, Save and New, the check of typed record names, and the file errors of Load and Save.
-#include <cctype>
+#include <algorithm>
 #include <string>
 
 #include "entryedit/entry_edit.h"
