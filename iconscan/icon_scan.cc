@@ -66,8 +66,8 @@ int IconScan::run() {
 
 void IconScan::report(const dos::Error& failure) {
   try {
-    dos_.print("Icon catalogue " + std::string(kCatalogue) + " not written: " + failure.what() + " (" +
-               std::to_string(failure.number()) + ")\r\n");
+    dos_.print("Cannot write " + std::string(kCatalogue) + ": " + dos::Error::describe(failure.code()) +
+               " (" + std::to_string(failure.number()) + ")\r\n");
   } catch (const dos::Error&) {
     // Standard output that fails as well leaves the exit code to tell.
   }

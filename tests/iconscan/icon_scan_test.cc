@@ -110,7 +110,7 @@ TEST_F(IconScan, ACatalogueThatCannotBeWrittenEndsWithTheErrorNumber) {
     else
       EXPECT_FALSE(std::filesystem::exists(t.root / "TOLVACGA/ICONS"));
     const std::string report = support::text_row(t.machine, 0) + support::text_row(t.machine, 1);
-    EXPECT_NE(report.find("Icon catalogue \\tolvaCGA\\icons\\icons.dat not written: "), std::string::npos)
+    EXPECT_NE(report.find("Cannot write \\tolvaCGA\\icons\\icons.dat: "), std::string::npos)
         << report;
     EXPECT_NE(report.find("(" + std::to_string(c.exit_code) + ")"), std::string::npos) << report;
   }
