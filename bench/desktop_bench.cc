@@ -24,26 +24,23 @@
 #include "app/programs/system.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
+#include "support/in_process.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Ends a run from inside the machine; no program catches it.
-struct Stop {};
+using bench_support::Stop;
 
-void write_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The installation tree with one more level, \TOLVACGA\BIG, whose 41 cells all hold an item;
 // the one at (8, 5) runs NOTHING.BAT, so pressing Enter there costs a child and a rebuild.
 struct BenchTree {
-  fs::path path = fs::temp_directory_path() / ("tolva-bench-desktop-" + std::to_string(::getpid()));
+  bench_support::TreeCopy copy{TOLVA_BENCH_TREE, "tolva-bench-desktop-"};
+  fs::path path = copy.path();
   BenchTree() {
-    fs::remove_all(path);
-    fs::copy(TOLVA_BENCH_TREE, path, fs::copy_options::recursive);
     fs::create_directories(path / "TOLVACGA" / "BIG");
     fs::copy_file(path / "TOLVACGA" / "TLVSCR.TLV", path / "TOLVACGA" / "BIG" / "TLVSCR.TLV");
     write_file(path / "TOLVACGA" / "NOTHING.BAT", "rem\r\n");
@@ -56,15 +53,12 @@ struct BenchTree {
         list += name + "\r\n";
         std::string file = (x == 8 && y == 5) ? "NOTHING" : "PROG" + std::to_string(n);
         write_file(path / "TOLVACGA" / "PLF" / (name + ".PLF"),
-                   "\"Item " + std::to_string(n) + " of the full level\",\"DOS\",\"DISK.CGA\",\"C:\",\"\\APPS\",\"" +
-                       file + "\",\"" + std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"NONE\"\r\n");
+                   "\"Item " + std::to_string(n) +
+                       " of the full level\",\"DOS\",\"DISK.CGA\",\"C:\",\"\\APPS\",\"" + file + "\",\"" +
+                       std::to_string(x) + "\",\"" + std::to_string(y) + "\",\"NONE\"\r\n");
       }
     }
     write_file(path / "TOLVACGA" / "BIG" / "TOLVAFLS.DAT", list);
-  }
-  ~BenchTree() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
   }
 };
 
@@ -73,39 +67,11 @@ const fs::path& tree() {
   return t.path;
 }
 
-// Calls the script at every keyboard poll that finds nothing waiting, and notes when a child
-// program ends (the machine's "exit" trace line).
-class BenchHost : public pc::Host {
- public:
-  std::function<void(pc::Machine&)> at_poll;
-  std::function<void()> at_exit;
-  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
-    if (kind == pc::IdleKind::keyboard_poll && !machine.keyboard().key_pending()) at_poll(machine);
-  }
-  void trace(std::string_view event) override {
-    if (at_exit && event.rfind("exit", 0) == 0) at_exit();
-  }
-};
-
 struct Desktop {
-  explicit Desktop(const std::string& level) {
-    SystemOptions options;
-    options.machine.virtual_clock = true;
-    options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
-    options.machine.printer.file = "/dev/null";
-    options.root = tree();
-    system = std::make_unique<System>(options);
-    system->machine().set_host(&host);
-    system->dos().change_directory(level);
-  }
-  void run() {
-    try {
-      system->dos().exec("C:\\TOLVACGA\\DESKTOP.EXE", "");
-    } catch (const Stop&) {
-    }
-  }
+  explicit Desktop(const std::string& level) : system(bench_support::make_system(tree(), host, level)) {}
+  void run() { bench_support::run_until_stopped(*system, "C:\\TOLVACGA\\DESKTOP.EXE"); }
+  bench_support::PollHost host;
   std::unique_ptr<System> system;
-  BenchHost host;
 };
 
 void push(pc::Machine& machine, const char* key) { machine.keyboard().push_key(*pc::key_by_name(key)); }
@@ -150,7 +116,11 @@ void Restart41(benchmark::State& state) {
   };
   if (state.KeepRunning()) d.run();
 }
-BENCHMARK(Restart41)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(11)->ReportAggregatesOnly(true);
+BENCHMARK(Restart41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
 
 void MainLoopPass(benchmark::State& state) {
   const bool clock_on = state.range(0) != 0;

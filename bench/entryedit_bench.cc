@@ -7,72 +7,35 @@
 //                      to the command loop's next poll after the Load (manual time)
 // The figures are medians of the repetitions (see README.md).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "app/programs/system.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"
+#include "support/in_process.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Ends a run from inside the machine; no program catches it.
-struct Stop {};
-
-struct BenchTree {
-  fs::path path = fs::temp_directory_path() / ("tolva-bench-entryedit-" + std::to_string(::getpid()));
-  BenchTree() {
-    fs::remove_all(path);
-    fs::copy(TOLVA_BENCH_TREE, path, fs::copy_options::recursive);
-  }
-  ~BenchTree() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
+using bench_support::Stop;
 
 const fs::path& tree() {
-  static const BenchTree t;
-  return t.path;
+  static const bench_support::TreeCopy t(TOLVA_BENCH_TREE, "tolva-bench-entryedit-");
+  return t.path();
 }
 
-class BenchHost : public pc::Host {
- public:
-  std::function<void(pc::Machine&)> at_poll;
-  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
-    if (kind == pc::IdleKind::keyboard_poll && !machine.keyboard().key_pending()) at_poll(machine);
-  }
-};
-
 struct Editor {
-  Editor() {
-    SystemOptions options;
-    options.machine.virtual_clock = true;
-    options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
-    options.machine.printer.file = "/dev/null";
-    options.root = tree();
-    system = std::make_unique<System>(options);
-    system->machine().set_host(&host);
-    system->dos().change_directory("\\TOLVACGA");
-  }
-  void run() {
-    try {
-      system->dos().exec("C:\\TOLVACGA\\ENTRYEDT.EXE", "");
-    } catch (const Stop&) {
-    }
-  }
-  // Text row 19 from column 10 of the graphics screen is "Menu bar is active".
+  Editor() : system(bench_support::make_system(tree(), host, "\\TOLVACGA")) {}
+  void run() { bench_support::run_until_stopped(*system, "C:\\TOLVACGA\\ENTRYEDT.EXE"); }
+  bench_support::PollHost host;
   std::unique_ptr<System> system;
-  BenchHost host;
 };
 
 void push(pc::Machine& machine, const std::string& key) {
@@ -82,9 +45,14 @@ void push(pc::Machine& machine, const std::string& key) {
 void StartToMenuBar(benchmark::State& state) {
   tree();
   for (auto _ : state) {
-    Editor e;
-    e.host.at_poll = [&](pc::Machine&) { throw Stop{}; };
-    e.run();
+    auto e = std::make_unique<Editor>();
+    e->host.at_poll = [&](pc::Machine&) { throw Stop{}; };
+    e->run();
+    // Tearing the system down is no part of the start: closing the kernel's watch on the icon
+    // folder, changed a moment ago, waits on the host for tens of milliseconds.
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(StartToMenuBar)->Unit(benchmark::kMillisecond)->Repetitions(11)->ReportAggregatesOnly(true);
@@ -92,8 +60,8 @@ BENCHMARK(StartToMenuBar)->Unit(benchmark::kMillisecond)->Repetitions(11)->Repor
 void SaveLoadRoundTrip(benchmark::State& state) {
   Editor e;
   // First a description and a name: "Save as:" RT, so every Save after asks "(y/n)?".
-  std::deque<std::string> keys = {"e", "B", "Enter", "Enter", "Enter", "Enter", "1", "Enter",
-                                  "3", "Enter", "3", "Enter", "s", "r", "t", "Enter"};
+  std::deque<std::string> keys = {"e", "B",     "Enter", "Enter", "Enter", "Enter", "1", "Enter",
+                                  "3", "Enter", "3",     "Enter", "s",     "r",     "t", "Enter"};
   const std::deque<std::string> round_trip = {"s", "y", "l", "r", "t", "Enter"};
   bool timing = false;
   Clock::time_point started;
@@ -115,7 +83,12 @@ void SaveLoadRoundTrip(benchmark::State& state) {
   e.run();
   if (!fs::exists(tree() / "TOLVACGA" / "PLF" / "RT.PLF")) state.SkipWithError("the record was not saved");
 }
-BENCHMARK(SaveLoadRoundTrip)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(SaveLoadRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -43,7 +43,11 @@ void StartToPrompt(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(StartToPrompt)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11)->ReportAggregatesOnly(true);
+BENCHMARK(StartToPrompt)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
 
 double window_cpu_seconds(int wait_ms) {
   pid_t pid = start({g_tolva, "--root", g_root.string(), "--printer-file", "/dev/null"},

@@ -1,0 +1,78 @@
+#pragma once
+// A program run in process for a benchmark: a private copy of the built installation tree, a
+// system over it on the virtual clock, and a host that calls back at every keyboard poll that
+// finds nothing waiting (and, if asked, when a program ends).
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/programs/system.h"
+#include "platform/pc/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+
+namespace bench_support {
+
+// Ends a run from inside the machine; no program catches it.
+struct Stop {};
+
+// The tree at `source` copied to a temporary folder named after `prefix` and this process,
+// removed at the end.
+class TreeCopy {
+ public:
+  TreeCopy(const std::filesystem::path& source, const std::string& prefix)
+      : path_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::copy(source, path_, std::filesystem::copy_options::recursive);
+  }
+  ~TreeCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TreeCopy(const TreeCopy&) = delete;
+  TreeCopy& operator=(const TreeCopy&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class PollHost : public pc::Host {
+ public:
+  std::function<void(pc::Machine&)> at_poll;
+  std::function<void()> at_exit;
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
+    if (kind == pc::IdleKind::keyboard_poll && !machine.keyboard().key_pending()) at_poll(machine);
+  }
+  void trace(std::string_view event) override {
+    if (at_exit && event.rfind("exit", 0) == 0) at_exit();
+  }
+};
+
+// The system over drive C: at `root`: virtual clock from noon, printer to /dev/null, the host
+// given, the current directory `directory`.
+inline std::unique_ptr<System> make_system(const std::filesystem::path& root, PollHost& host,
+                                           std::string_view directory) {
+  SystemOptions options;
+  options.machine.virtual_clock = true;
+  options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
+  options.machine.printer.file = "/dev/null";
+  options.root = root;
+  auto system = std::make_unique<System>(options);
+  system->machine().set_host(&host);
+  system->dos().change_directory(directory);
+  return system;
+}
+
+// Runs the file through the kernel until it ends or a callback throws Stop.
+inline void run_until_stopped(System& system, std::string_view file) {
+  try {
+    system.dos().exec(file, "");
+  } catch (const Stop&) {
+  }
+}
+
+}  // namespace bench_support
