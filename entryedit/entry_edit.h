@@ -16,6 +16,9 @@ namespace entryedit {
 // the message line and the command loop goes on.
 enum class Route { start_up, failure_screen, file_error };
 
+// What a field holds: any text, or a DOS name (drive, directory), which takes no redirection.
+enum class Typed { text, name };
+
 // The PLF editor: one record on screen, the commands Edit, Save, Load, New and eXit, the icon
 // catalogue (refreshed by iconscan at every start) for the icon selection.
 class EntryEdit : public dos::Program {
@@ -48,10 +51,10 @@ class EntryEdit : public dos::Program {
 
   // field_entry.cc
   void field_entry();
-  std::string edit_field_text(size_t limit, std::string_view refused);
+  std::string edit_field_text(size_t limit, Typed kind);
   void enter_description();
   void enter_drive();
-  void enter_upper_case(std::string_view prompt_text, std::string& field, std::string_view refused);
+  void enter_upper_case(std::string_view prompt_text, std::string& field, Typed kind);
   void enter_disk_to_request();
   void select_program_type();
   void select_icon();

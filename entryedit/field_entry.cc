@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "base/name_checks.h"
 #include "entryedit/entry_edit.h"
 #include "entryedit/texts.h"
 
@@ -11,10 +12,12 @@ namespace entryedit {
 namespace {
 
 // A double quote cannot be stored in a record; nor can a control character (a line end or
-// Ctrl-Z would cut the record short when it is read back).
-constexpr std::string_view kNeverStored = "\"";
-// No DOS name holds these, and in the desktop's "cd" and "call" lines they would redirect.
-constexpr std::string_view kNeverInNames = "\"<>|";
+// Ctrl-Z would cut the record short when it is read back). In a name no redirection either:
+// in the desktop's "cd" and "call" lines it would redirect.
+bool can_type(char c, Typed kind) {
+  if (static_cast<unsigned char>(c) < 32 || c == '"') return false;
+  return kind == Typed::text || !base::holds_redirection(std::string_view(&c, 1));
+}
 
 bool is_digit_between(const std::string& answer, char first, char last) {
   return !answer.empty() && answer[0] >= first && answer[0] <= last;
@@ -24,7 +27,7 @@ const std::string kNoIcon;
 
 }  // namespace
 
-std::string EntryEdit::edit_field_text(size_t limit, std::string_view refused) {
+std::string EntryEdit::edit_field_text(size_t limit, Typed kind) {
   message(":" + std::string(30, ' '));
   std::string text;
   auto show = [&] { message(": " + text + "   "); };
@@ -42,7 +45,7 @@ std::string EntryEdit::edit_field_text(size_t limit, std::string_view refused) {
       show();
       continue;
     }
-    if (static_cast<unsigned char>(c) < 32 || refused.find(c) != std::string_view::npos) continue;
+    if (!can_type(c, kind)) continue;
     if (text.size() >= limit) continue;
     text += c;
     show();
@@ -52,8 +55,8 @@ std::string EntryEdit::edit_field_text(size_t limit, std::string_view refused) {
 void EntryEdit::field_entry() {
   enter_description();
   enter_drive();
-  enter_upper_case("Enter directory (Enter to skip)", plf_record_.directory, kNeverInNames);
-  enter_upper_case("Enter filename (Enter to skip)", plf_record_.file_name, kNeverStored);
+  enter_upper_case("Enter directory (Enter to skip)", plf_record_.directory, Typed::name);
+  enter_upper_case("Enter filename (Enter to skip)", plf_record_.file_name, Typed::text);
   enter_disk_to_request();
   select_program_type();
   select_icon();
@@ -65,7 +68,7 @@ void EntryEdit::field_entry() {
 void EntryEdit::enter_description() {
   prompt(plf_record_.description.empty() ? "Enter program description "
                                          : "Enter program description (Enter to skip)");
-  std::string answer = edit_field_text(33, kNeverStored);
+  std::string answer = edit_field_text(33, Typed::text);
   if (!answer.empty()) plf_record_.description = answer;
   draw_editor_screen();
 }
@@ -73,15 +76,15 @@ void EntryEdit::enter_description() {
 // A letter alone gets its colon; what does not start with a drive letter is dropped unseen.
 void EntryEdit::enter_drive() {
   prompt("Enter Drive (Enter to skip)");
-  std::string answer = upper_case(edit_field_text(2, kNeverInNames));
+  std::string answer = upper_case(edit_field_text(2, Typed::name));
   if (answer.size() == 1) answer += ':';
   if (answer.size() == 2 && answer[0] >= 'A' && answer[0] <= 'Z') plf_record_.drive = answer;
   draw_editor_screen();
 }
 
-void EntryEdit::enter_upper_case(std::string_view prompt_text, std::string& field, std::string_view refused) {
+void EntryEdit::enter_upper_case(std::string_view prompt_text, std::string& field, Typed kind) {
   prompt(prompt_text);
-  std::string answer = upper_case(edit_field_text(20, refused));
+  std::string answer = upper_case(edit_field_text(20, kind));
   if (!answer.empty()) field = answer;
   draw_editor_screen();
 }
@@ -90,7 +93,7 @@ void EntryEdit::enter_upper_case(std::string_view prompt_text, std::string& fiel
 void EntryEdit::enter_disk_to_request() {
   if (plf_record_.drive == "A:" || plf_record_.drive == "B:") {
     prompt("Request which disk? (Enter to skip)");
-    std::string answer = upper_case(edit_field_text(20, kNeverStored));
+    std::string answer = upper_case(edit_field_text(20, Typed::text));
     if (!answer.empty()) plf_record_.disk_to_request = answer;
   } else {
     plf_record_.disk_to_request = "NONE";
@@ -149,7 +152,7 @@ void EntryEdit::select_icon() {
 void EntryEdit::enter_position(std::string_view prompt_text, std::string& field, char last_digit) {
   for (;;) {
     prompt(prompt_text);
-    const std::string answer = edit_field_text(1, kNeverStored);
+    const std::string answer = edit_field_text(1, Typed::text);
     const bool refused = answer.empty() ? field == "0" : !is_digit_between(answer, '1', last_digit);
     if (!refused) {
       if (!answer.empty()) field = answer;

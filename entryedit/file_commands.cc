@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/name_checks.h"
 #include "entryedit/entry_edit.h"
 #include "entryedit/texts.h"
-#include "platform/dos/names.h"
 
 namespace entryedit {
 
@@ -22,7 +22,7 @@ bool ends_with_extension(const std::string& name) {
 // A device is in every folder: saving as PRN would print the record, loading CON would read the
 // keyboard. Wildcards and blanks make no file name.
 bool names_no_file(std::string_view stem) {
-  return stem.find_first_of("*? ") != std::string_view::npos || dos::names::device_of(stem).has_value();
+  return stem.find_first_of("*? ") != std::string_view::npos || base::is_device_name(stem);
 }
 
 }  // namespace
