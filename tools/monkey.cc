@@ -1,0 +1,376 @@
+// tolva_monkey: a seeded stream of random keys, clicks and waits fed through the whole system on
+// the headless runner, the way a careless user would use it, with the checks no script states:
+// no crash, no hang, nothing written outside the drive, no file changed that the programs do not
+// write, and memory that stays flat.
+//
+//   tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR]
+//
+// It prints its seed first; the same seed and count replay the same run. Exit status 0 when
+// every check held, 1 when one failed, 2 for a bad command line.
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/programs/system.h"
+#include "frontends/headless/script.h"
+#include "frontends/headless/script_runner.h"
+#include "platform/pc/bda.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video_adapter.h"
+#include "tests/support/temp_drive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Resident memory in bytes, as the kernel counts it.
+int64_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Follows the programs that start and end through the runner's trace lines ("start PATH",
+// "exit CODE"), so the monkey knows whether a prompt it meets is the top-level interpreter's.
+class ProcessWatch : public std::streambuf {
+ public:
+  // Interpreters running now, the top-level one included.
+  int interpreters() const {
+    int n = 0;
+    for (const std::string& p : stack_) n += is_interpreter(p);
+    return n;
+  }
+
+  std::map<std::string, int64_t> starts;  // by program
+  std::map<std::string, int64_t> inputs;  // by the program running when the input came
+  std::string running() const { return stack_.empty() ? std::string("(none)") : stack_.back(); }
+  // Desktop runs in a row that ended almost at once: a level whose files no longer load.
+  int short_desktop_runs = 0;
+
+ protected:
+  int overflow(int c) override {
+    if (c == EOF) return 0;
+    if (c != '\n') {
+      line_ += char(c);
+      return c;
+    }
+    if (line_.rfind("start ", 0) == 0) {
+      stack_.push_back(line_.substr(6));
+      ++starts[stack_.back()];
+      if (is_desktop(stack_.back())) desktop_started_at_ = total_inputs();
+    } else if (line_.rfind("exit ", 0) == 0 && !stack_.empty()) {
+      if (is_desktop(stack_.back())) short_desktop_runs = total_inputs() - desktop_started_at_ < 4 ? short_desktop_runs + 1 : 0;
+      stack_.pop_back();
+    }
+    line_.clear();
+    return c;
+  }
+
+ private:
+  int64_t total_inputs() const {
+    int64_t n = 0;
+    for (const auto& [program, count] : inputs) n += count;
+    return n;
+  }
+  static bool is_desktop(const std::string& path) {
+    return path.size() >= 11 && path.compare(path.size() - 11, 11, "DESKTOP.EXE") == 0;
+  }
+  static bool is_interpreter(const std::string& path) {
+    return path.size() >= 11 && path.compare(path.size() - 11, 11, "COMMAND.COM") == 0;
+  }
+  std::vector<std::string> stack_;
+  std::string line_;
+  int64_t desktop_started_at_ = 0;
+};
+
+// The script: one random command a line, made when the runner asks for it, so what comes next
+// can look at the machine as it is (a DOS prompt gets "TOLVA" or "EXIT" typed, as a user who
+// wants the desktop back would).
+class MonkeyScript : public std::streambuf {
+ public:
+  MonkeyScript(uint64_t seed, int64_t inputs, pc::Machine& machine, const ProcessWatch& processes)
+      : rng_(seed), inputs_(inputs), machine_(machine), processes_(processes) {}
+
+  int64_t made() const { return made_; }
+  // Puts back the files the programs write, as a user would from a backup; called at the
+  // top-level prompt once the desktop no longer starts.
+  std::function<void()> restore;
+  int64_t restores = 0;
+  // Resident memory when the given number of inputs had been made.
+  std::map<int64_t, int64_t> memory;
+  std::function<bool(int64_t)> sample_memory_at;
+  bool machine_went_off = false;
+
+ protected:
+  int underflow() override {
+    if (pos_ < line_.size()) return traits_type::to_int_type(line_[pos_]);
+    if (made_ >= inputs_) return EOF;
+    if (machine_.powered_off()) {
+      machine_went_off = true;
+      return EOF;
+    }
+    if (sample_memory_at && sample_memory_at(made_)) memory[made_] = resident_bytes();
+    line_ = next_line() + "\n";
+    ++const_cast<ProcessWatch&>(processes_).inputs[processes_.running()];
+    pos_ = 0;
+    ++made_;
+    return traits_type::to_int_type(line_[pos_]);
+  }
+  int uflow() override {
+    int c = underflow();
+    if (c != EOF) ++pos_;
+    return c;
+  }
+
+ private:
+  static bool has_ctrl_c() {
+    static const bool known = [] {
+      for (std::string_view name : headless::key_names())
+        if (name == "Ctrl-C") return true;
+      return false;
+    }();
+    return known;
+  }
+
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // The line of text up to the cursor, when a text screen shows a DOS prompt there.
+  bool at_prompt() const {
+    const pc::VideoAdapter& adapter = machine_.active_adapter();
+    if (!adapter.text_mode()) return false;
+    pc::TextCells cells = adapter.text_cells();
+    int row = machine_.bda().cursor_row(0), column = machine_.bda().cursor_column(0);
+    if (row >= cells.rows || column < 4 || column > cells.columns) return false;
+    std::string text;
+    for (int c = 0; c < column; ++c) text += char(cells.codes[size_t(row * cells.columns + c)]);
+    static const std::regex prompt(R"(^[A-Z]:\\[^>]*>$)");
+    return std::regex_match(text, prompt);
+  }
+
+  std::string next_line() {
+    if (!pending_.empty()) {
+      std::string line = pending_.front();
+      pending_.pop_front();
+      return line;
+    }
+    if (at_prompt()) {
+      // The top-level prompt starts the desktop again; a nested one (the desktop's Shell, the
+      // DOS prompt item) is left.
+      pending_.push_back("key Enter");
+      if (processes_.interpreters() > 1) return "type EXIT";
+      if (processes_.short_desktop_runs >= 20 && restore) {
+        restore();
+        ++restores;
+        const_cast<ProcessWatch&>(processes_).short_desktop_runs = 0;
+      }
+      return "type TOLVA";
+    }
+    static const char* const keys[] = {"Up",  "Down", "Left", "Right", "Enter", "Esc",       "Backspace",
+                                       "Tab", "Home", "End",  "PgUp",  "PgDn",  "Ins",       "Del",
+                                       "F1",  "F2",   "F10",  "Space", "Y",     "N"};
+    static const char* const commands[] = {"h", "s", "p", "o", "e", "x", "1", "2", "5", "0", "y", "n", "c"};
+    int roll = pick(1000);
+    if (roll < 450) return std::string("key ") + keys[pick(4)];  // moving about is most of it
+    if (roll < 600) return std::string("key ") + keys[pick(int(std::size(keys)))];
+    if (roll < 700) return std::string("key ") + commands[pick(int(std::size(commands)))];
+    if (roll < 760) return std::string("key ") + char(' ' + 1 + pick(94));
+    if (roll < 780) {
+      // Now and then a whole answer, as a user who knows the way out of a prompt types it.
+      static const char* const answers[] = {"GO", "Q", "quit", "1", "12:30", "DIRC", "README", "README.TXT"};
+      pending_.push_back("key Enter");
+      return std::string("type ") + answers[pick(int(std::size(answers)))];
+    }
+    if (roll < 880) {
+      // Presses land on the grid and the menu band more often than anywhere else.
+      int x = pick(640), y = pick(3) == 0 ? 180 + pick(20) : pick(200);
+      return "click " + std::to_string(x) + " " + std::to_string(y) + (pick(8) == 0 ? " right" : "");
+    }
+    if (roll < 920) return "move " + std::to_string(pick(640)) + " " + std::to_string(pick(200));
+    if (roll < 990) return "wait " + std::to_string(100 + pick(2000)) + "ms";
+    if (roll < 998) return "wait " + std::to_string(30 + pick(300)) + "s";  // long enough for a saver
+    return has_ctrl_c() ? "key Ctrl-C" : "key Esc";
+  }
+
+  std::mt19937_64 rng_;
+  int64_t inputs_;
+  int64_t made_ = 0;
+  pc::Machine& machine_;
+  const ProcessWatch& processes_;
+  std::deque<std::string> pending_;
+  std::string line_;
+  size_t pos_ = 0;
+};
+
+// What a folder holds: every file's bytes by its path relative to the folder.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = support::read_host_file(e.path());
+  return files;
+}
+
+// Files the programs write on purpose: launch batch files, the configuration, records, item
+// lists, menu pictures and the catalogue. Anything else that changes is a fault.
+bool may_change(const std::string& path) {
+  static const std::regex written(
+      R"((^|.*/)(TEMP\.BAT|TOLVA\.CFG|TOLVAFLS\.DAT|TLVSCR\.TLV|ICONS\.DAT)$|^TOLVACGA/PLF/[^/]+\.PLF$)",
+      std::regex::icase);
+  return std::regex_match(path, written);
+}
+
+struct Args {
+  uint64_t seed = 0;
+  bool seed_given = false;
+  int64_t inputs = 1'000'000;
+  fs::path tree = TOLVA_TREE_DIR;
+  std::optional<fs::path> keep;
+};
+
+bool parse_number(const std::string& text, auto& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string value = i + 1 < argc ? argv[i + 1] : "";
+    bool ok = true;
+    if (a == "--seed") {
+      ok = parse_number(value, args.seed), args.seed_given = true, ++i;
+    } else if (a == "--inputs") {
+      ok = parse_number(value, args.inputs) && args.inputs > 0, ++i;
+    } else if (a == "--tree") {
+      args.tree = value, ++i;
+    } else if (a == "--keep") {
+      args.keep = value, ++i;
+    } else {
+      ok = false;
+    }
+    if (!ok || value.empty()) {
+      std::cerr << "usage: tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR]\n";
+      return 2;
+    }
+  }
+  if (!args.seed_given) args.seed = std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::cout << "tolva_monkey --seed " << args.seed << " --inputs " << args.inputs << std::endl;
+
+  support::TempDir scratch("tolva-monkey-");
+  fs::path base = args.keep ? *args.keep : scratch.path();
+  fs::path root = base / "c";
+  fs::remove_all(root);
+  fs::create_directories(base);
+  fs::copy(args.tree, root, fs::copy_options::recursive);
+  // Programs from outside the system (host links, DOS binaries) would take the monkey's keys in
+  // real time and write where they like; without them their items say so and come back.
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = char(toupper(static_cast<unsigned char>(c)));
+    if ((ext == ".EXE" || ext == ".COM") && support::read_host_file(e.path()).rfind("TOLVA-PROGRAM ", 0) != 0)
+      fs::remove(e.path());
+  }
+  const std::map<std::string, std::string> before = contents(root);
+
+  SystemOptions options;
+  options.machine.virtual_clock = true;
+  options.machine.start_time_of_day_us = int64_t(23) * 3600 * 1'000'000;  // midnight comes along
+  options.machine.printer.file = base / "printer.txt";
+  options.root = root;
+
+  int status = 0;
+  auto started = std::chrono::steady_clock::now();
+  int64_t made = 0;
+  std::map<int64_t, int64_t> memory;
+  {
+    System system(options);
+    ProcessWatch processes;
+    std::ostream trace(&processes);
+    MonkeyScript monkey(args.seed, args.inputs, system.machine(), processes);
+    monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
+    monkey.restore = [&] {
+      for (const auto& [path, bytes] : before)
+        if (may_change(path)) support::write_host_file(root / path, bytes);
+    };
+    std::istream stream(&monkey);
+    headless::ScriptReader reader(stream);
+    headless::RunnerOptions runner_options;
+    runner_options.trace = &trace;
+    runner_options.output_dir = base;
+    headless::ScriptRunner runner(system.machine(), reader, runner_options);
+    try {
+      status = runner.run([&] { system.boot(); });
+    } catch (const std::exception& e) {
+      std::cerr << "the run stopped: " << e.what() << "\n";
+      status = 1;
+    }
+    made = monkey.made();
+    std::cout << "  files restored " << monkey.restores << " times\n";
+    for (const auto& [program, n] : processes.starts)
+      std::cout << "  " << program << ": started " << n << " times, " << processes.inputs[program] << " inputs\n";
+    memory = monkey.memory;
+    if (monkey.machine_went_off) {
+      std::cerr << "the machine switched itself off after input " << made << "\n";
+      status = 1;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  for (const auto& e : fs::directory_iterator(base)) {
+    std::string name = e.path().filename().string();
+    if (name != "c" && name != "printer.txt") {
+      std::cerr << "written outside the drive: " << e.path() << "\n";
+      status = 1;
+    }
+  }
+  const std::map<std::string, std::string> after = contents(root);
+  for (const auto& [path, bytes] : before) {
+    auto it = after.find(path);
+    if (may_change(path)) continue;
+    if (it == after.end()) {
+      std::cerr << "removed: " << path << "\n";
+      status = 1;
+    } else if (it->second != bytes) {
+      std::cerr << "changed: " << path << "\n";
+      status = 1;
+    }
+  }
+  for (const auto& [path, bytes] : after)
+    if (!before.count(path) && !may_change(path)) {
+      std::cerr << "new file: " << path << "\n";
+      status = 1;
+    }
+
+  std::cout << made << " inputs in " << seconds << " s (" << int64_t(double(made) / seconds) << " a second)\n";
+  for (const auto& [n, bytes] : memory) std::cout << "resident after " << n << " inputs: " << bytes / 1024 << " KiB\n";
+  if (memory.size() == 2) {
+    int64_t growth = memory.rbegin()->second - memory.begin()->second;
+    // Pages the allocator keeps for reuse come and go; a leak grows with every cycle.
+    if (growth > 1024 * 1024) {
+      std::cerr << "resident memory grew by " << growth / 1024 << " KiB\n";
+      status = 1;
+    }
+  }
+  std::cout << (status == 0 ? "every check held" : "a check failed: replay with the line above") << "\n";
+  return status;
+}
