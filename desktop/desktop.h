@@ -24,6 +24,9 @@ enum class Step { title_screen, restart_desktop, end };
 // What a mouse press came to (click_result).
 enum ClickResult { kNothing = 0, kSameCell = 1, kMenuWord = 2 };
 
+// The buttons of the confirmation dialog (dialog_choice, mouse_pick).
+enum DialogChoice { kOk = 0, kCancel = 1, kNoPick = 2 };
+
 // The desktop: title screen, menu rebuild, icon grid and cursor box, mouse and menu bar,
 // launching, and the error screens.
 class Desktop : public dos::Program {
@@ -39,6 +42,7 @@ class Desktop : public dos::Program {
   static constexpr std::string_view kConfigFile = "\\tolvacga\\Tolva.cfg";
   static constexpr std::string_view kLaunchBatch = "\\tolvacga\\temp.bat";
   static constexpr std::string_view kVersion = "Version 2.10";
+  static constexpr std::string_view kReleaseLine = "    Released in December 2026";
   // The title is gone as soon as the menu is read, so the notice promises nothing to do there.
   static constexpr std::string_view kNotice = "Tolva Desktop for the virtual PC - loading the menu";
 
@@ -114,6 +118,16 @@ class Desktop : public dos::Program {
   void help_page(const HelpPage& page);
   void help_page_wait();
   void print_page_clock();
+
+  // dialog.cc
+  void dialog_frame();
+  int confirm_dialog();
+  void draw_choice();
+  void dialog_mouse_pick();
+
+  // disk_request.cc, about.cc
+  int disk_request(const base::PlfRecord& record);
+  void about_box();
 
   // errors.cc
   void set_route(Route route, std::string subject = {});

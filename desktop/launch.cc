@@ -1,19 +1,10 @@
 #include "base/name_checks.h"
 #include "base/whole_file.h"
+#include "desktop/capitals.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_batch.h"
 
 namespace desktop {
-
-namespace {
-
-std::string capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
-}
-
-}  // namespace
 
 // The item under the cursor: its cell decides first, then its record. The desktop never stays
 // in memory while an ordinary program runs: the launch batch file runs it after the desktop
@@ -30,12 +21,8 @@ std::optional<Step> Desktop::launch_item() {
     return std::nullopt;
   }
   if ((s_.cursor_x == 8 || s_.cursor_x == 9) && s_.cursor_y == 5) return run_tolva_app(item);
-  // The disk request needs the confirmation dialog, which is not built yet: the launch is
-  // refused instead of skipping the request.
-  if (record.disk_to_request != "NONE") {
-    beep();
-    return std::nullopt;
-  }
+  // Only "NONE" exactly asks for no disk.
+  if (record.disk_to_request != "NONE" && disk_request(record) == kCancel) return Step::restart_desktop;
   std::string type = capitals(record.program_type);
   if (type == "MENU") return enter_menu_level(item);
   if (type == "TOLVA") return run_tolva_app(item);

@@ -98,10 +98,9 @@ std::optional<Step> Desktop::handle_mouse_press() {
     time_dialog();
     return Step::restart_desktop;
   }
-  // The title's About box is not built yet.
   if (y < 20 && x > 230 && x < 390) {
-    beep();
-    return std::nullopt;
+    about_box();
+    return Step::restart_desktop;
   }
   if (y >= 15 && y < s_.cell_y[1] - 6) {
     for (const MenuWord& word : kMenuWords) {

@@ -21,6 +21,14 @@ struct DesktopConfig {
   std::string saver_program;
 };
 
+// The confirmation dialog: the button the user is on (and the result), the one highlighted on
+// the screen, and the button under the last left press (kOk, kCancel or kNoPick).
+struct DialogState {
+  int choice = 0;
+  int shown_choice = 0;
+  int mouse_pick = 2;
+};
+
 // Everything the desktop holds for one run. A full restart (after a record upgrade) throws it
 // away whole by putting a fresh one in its place, so nothing can be forgotten.
 struct State {
@@ -54,6 +62,7 @@ struct State {
   static constexpr int kStars = 100;
   std::array<int, kStars + 1> star_x{};
   std::array<int, kStars + 1> star_y{};
+  DialogState dialog;
 };
 
 }  // namespace desktop

@@ -77,22 +77,6 @@ TEST_F(DesktopTest, AnEmptyBottomLeftCellBeeps) {
   EXPECT_EQ(beeps(), 1);
 }
 
-// The disk request needs the confirmation dialog, which is not built yet: an item that asks
-// for a disk is refused with a beep and nothing is launched. Only "NONE" exactly asks for none.
-TEST(Launching, AnItemThatAsksForADiskIsRefusedForNow) {
-  for (const char* disk : {"", "none", "DISK 1"}) {
-    DesktopRig rig;
-    rig.plf("APP", "An application", "DOS", 1, 1, disk);
-    rig.item_list({"APP"});
-    rig.pass_title();
-    rig.key("Enter");
-    RunResult r = rig.run();
-    EXPECT_FALSE(r.ended) << disk;
-    EXPECT_EQ(rig.beeps(), 1) << disk;
-    EXPECT_EQ(rig.read("TOLVACGA/TEMP.BAT"), DesktopRig::kOldBatch) << disk;
-  }
-}
-
 TEST(LaunchBatch, TheOtherVariants) {
   EXPECT_EQ(desktop::show_viewer_batch(),
             "echo off\r\n\r\ncommand /c show\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n");

@@ -80,8 +80,8 @@ TEST_F(MousePress, PressesMadeBeforeTheMenuShowsAreDropped) {
   EXPECT_EQ(state().cursor_x, 1);
 }
 
-// Blocked cells of the bottom row, the gaps between cells, the frame and the title (its About
-// box is later work) beep and leave the box where it was, drawn.
+// Blocked cells of the bottom row, the gaps between cells and the frame beep and leave the box
+// where it was, drawn.
 TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
   struct Case {
     int x, y;
@@ -91,8 +91,7 @@ TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
                  {380, 177, "blocked cell (6, 5)"},
                  {70, kRow1y, "between cells"},
                  {kCell1x, 52, "below a hit area"},
-                 {3, 100, "frame"},
-                 {300, 10, "title"}}) {
+                 {3, 100, "frame"}}) {
     DesktopRig rig;
     rig.pass_title();
     rig.click(c.x, c.y);
@@ -106,18 +105,18 @@ TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
   }
 }
 
-// The band's words give their letters; outside them a press in the band is a grid press.
+// The band's words give their letters; outside them a press in the band is a grid press. The
+// words of commands that leave the loop are tested with their commands.
 TEST(MousePlaces, MenuBandWordsGiveTheirLetters) {
   struct Case {
     int x, y;
     std::string token;
     int beeps;
   };
-  // Print, shOw, Setup and shEll are not built yet and beep; Help and "B" beep not.
+  // Help and "B" beep not.
   const std::vector<Case> cases = {
-      {12, 20, "P", 1},   {54, 15, "P", 1},  {80, 23, "O", 1},  {130, 20, "S", 1},  {190, 20, "E", 1},
       {586, 15, "H", 0},  {638, 23, "H", 0}, {300, 21, "B", 0}, {11, 20, "ST", 1},  {60, 20, "ST", 1},
-      {585, 20, "ST", 1}, {30, 24, "ST", 1}, {30, 14, "ST", 1}, {300, 19, "ST", 1},
+      {585, 20, "ST", 1}, {30, 24, "ST", 1}, {30, 14, "ST", 1}, {230, 19, "ST", 1},
   };
   for (const Case& c : cases) {
     DesktopRig rig;

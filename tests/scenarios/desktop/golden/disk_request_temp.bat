@@ -1,0 +1,8 @@
+echo off
+b:
+cd \
+call GAME
+C:
+echo off
+cd\tolvacga
+tolva
