@@ -50,7 +50,7 @@ void Keyboard::short_wait() {
   }
 }
 
-std::string Keyboard::line_input(size_t max_length) {
+std::string Keyboard::line_input(size_t max_length, std::string_view refused) {
   std::string line;
   for (;;) {
     std::string k = wait_key();
@@ -63,7 +63,7 @@ std::string Keyboard::line_input(size_t max_length) {
       if (screen_.step_back()) screen_.put_char_here(' ');
       continue;
     }
-    if (uint8_t(c) < 32 || line.size() >= max_length) continue;
+    if (uint8_t(c) < 32 || line.size() >= max_length || refused.find(c) != std::string_view::npos) continue;
     line.push_back(c);
     screen_.print(k, Eol::no);
   }

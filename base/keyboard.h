@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc {
 class Machine;
@@ -40,8 +41,9 @@ class Keyboard {
   void short_wait();
 
   // Line input: echoes at the text position, Backspace removes the last character, Enter ends
-  // the line and moves the text position to the next line. The whole line as typed.
-  std::string line_input(size_t max_length = kMaxLine);
+  // the line and moves the text position to the next line. The whole line as typed; the
+  // characters in `refused` are not taken.
+  std::string line_input(size_t max_length = kMaxLine, std::string_view refused = {});
   // Item input: the typed line read by the field reading rule as one text field.
   std::string item_input(size_t max_length = kMaxLine);
 

@@ -4,8 +4,10 @@
 
 namespace base {
 
+bool quotable(std::string_view text) { return text.find_first_of("\"\r\n\x1A") == std::string_view::npos; }
+
 void check_quotable(std::string_view text) {
-  if (text.find_first_of("\"\r\n\x1A") != std::string_view::npos)
+  if (!quotable(text))
     throw dos::Error(dos::Err::illegal_function_call,
                      "A double quote or line break cannot be stored in a field");
 }

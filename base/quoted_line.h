@@ -16,6 +16,8 @@ using Field = std::variant<std::string, Number>;
 // shortest form, then CR LF. A text holding a double quote, a line break or an end-of-file mark
 // (Ctrl-Z) cannot be read back and is refused (error 5).
 std::string quoted_field_line(std::span<const Field> fields);
+// Whether a text can be stored in a quoted field and read back the same.
+bool quotable(std::string_view text);
 // Throws error 5 when a text could not be stored in a quoted field.
 void check_quotable(std::string_view text);
 

@@ -58,7 +58,6 @@ class Desktop : public dos::Program {
   Step main_loop();
   void beep();
   void note_activity();
-  void refuse_unbuilt_command();
 
   // grid.cc
   void set_cell_positions();
@@ -128,6 +127,15 @@ class Desktop : public dos::Program {
   // disk_request.cc, about.cc
   int disk_request(const base::PlfRecord& record);
   void about_box();
+
+  // setup.cc
+  Step setup_dialog();
+  void write_config();
+
+  // commands.cc
+  Step print_command();
+  Step show_command();
+  Step shell_command();
 
   // errors.cc
   void set_route(Route route, std::string subject = {});

@@ -64,22 +64,16 @@ Step Desktop::main_loop() {
       }
     }
     if (token == "h" || token == "H") return help_menu();
-    if (token == "s" || token == "S" || token == "p" || token == "P" || token == "O" || token == "o" ||
-        token == "e" || token == "E") {
-      refuse_unbuilt_command();
-      redraw = true;
-      continue;
-    }
+    if (token == "s" || token == "S") return setup_dialog();
+    if (token == "p" || token == "P") return print_command();
+    if (token == "O" || token == "o") return show_command();
+    if (token == "e" || token == "E") return shell_command();
     if (token == "ES" || token == "x" || token == "X") return exit_to_dos();
 
     update_clock();
     if (saver_due()) return start_saver();
   }
 }
-
-// Setup, Print, shOw and shEll are not built yet: their keys and menu words sound the
-// refusal, and the loop puts back the cursor box that a press on a menu word had erased.
-void Desktop::refuse_unbuilt_command() { beep(); }
 
 void Desktop::note_activity() { s_.activity_time = rt_.now(); }
 

@@ -48,9 +48,11 @@ class StepHost : public pc::Host {
     step();
   }
   void tone(int frequency_hz, int64_t duration_us) override { tones.emplace_back(frequency_hz, duration_us); }
+  void trace(std::string_view event) override { traces.emplace_back(event); }
 
   std::deque<std::function<void()>> steps;
   std::vector<std::pair<int, int64_t>> tones;
+  std::vector<std::string> traces;  // program starts and ends, commands run
   int polls = 0;
   long idles = 0;
 };
