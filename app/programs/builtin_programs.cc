@@ -6,6 +6,7 @@
 #include "framepaint/frame_paint.h"
 #include "iconscan/icon_scan.h"
 #include "screenbuild/screen_build.h"
+#include "show/viewer.h"
 
 // Each program adds its include here and its call below.
 
@@ -16,4 +17,5 @@ void register_builtin_programs(dos::ProgramTable& programs) {
   framepaint::register_program(programs);
   iconscan::register_program(programs);
   screenbuild::register_program(programs);
+  show::register_program(programs);
 }

@@ -200,7 +200,8 @@ TEST(InstallTree, ProgramStubsNameABuiltInProgram) {
                                                     {"\\TOLVACGA\\ICONSCAN.EXE", "iconscan"},
                                                     {"\\TOLVACGA\\SCRNBLD.EXE", "screenbuild"},
                                                     {"\\TOLVACGA\\FRAMEPNT.EXE", "framepaint"},
-                                                    {"\\TOLVACGA\\CGAEMU.EXE", "cgaemu"}};
+                                                    {"\\TOLVACGA\\CGAEMU.EXE", "cgaemu"},
+                                                    {"\\TOLVACGA\\SHOW.EXE", "show"}};
   for (const auto& [file, program] : stubs) {
     const auto path = find_dos(file);
     ASSERT_TRUE(path) << file;
@@ -305,7 +306,9 @@ TEST(InstallTree, ItemsLeadToProgramsAndLevelsThatExist) {
       } else if (item.type == "TOLVA") {
         EXPECT_TRUE(program_exists("\\TOLVACGA\\" + item.file, "\\TOLVACGA")) << item.file;
       } else {
-        EXPECT_TRUE(program_exists(item.file, item.directory == "\\" ? "" : item.directory)) << item.file;
+        // The launch calls the file name as a command line: the program, then its arguments.
+        const std::string program = item.file.substr(0, item.file.find(' '));
+        EXPECT_TRUE(program_exists(program, item.directory == "\\" ? "" : item.directory)) << item.file;
       }
     }
     if (level != "\\TOLVACGA") {

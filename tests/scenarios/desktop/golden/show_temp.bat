@@ -1,0 +1,6 @@
+echo off
+
+command /c show
+echo off
+cd\tolvacga
+tolva
