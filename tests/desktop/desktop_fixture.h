@@ -40,6 +40,7 @@ class StepHost : public pc::Host {
  public:
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
     if (++idles > 2'000'000) throw StepsDone{};  // a program that no longer polls the keyboard
+    if (kind == pc::IdleKind::mouse_poll && at_mouse_poll && at_mouse_poll()) at_mouse_poll = nullptr;
     if (kind != pc::IdleKind::keyboard_poll || machine.keyboard().key_pending()) return;
     if (steps.empty()) throw StepsDone{};
     auto step = std::move(steps.front());
@@ -53,6 +54,9 @@ class StepHost : public pc::Host {
   std::deque<std::function<void()>> steps;
   std::vector<std::pair<int, int64_t>> tones;
   std::vector<std::string> traces;  // program starts and ends, commands run
+  // Runs at every poll of the mouse driver until it returns true: input that comes while the
+  // program is busy between two keyboard polls.
+  std::function<bool()> at_mouse_poll;
   int polls = 0;
   long idles = 0;
 };

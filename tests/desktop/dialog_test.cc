@@ -175,6 +175,21 @@ TEST_F(DiskRequest, APressOnTheOtherButtonMovesTheHighlightAndASecondOneConfirms
   EXPECT_EQ(beeps(), 0);
 }
 
+// A press on Cancel made once the panel was drawn, before the dialog took input.
+TEST_F(DiskRequest, PressesMadeBeforeItOpenedAreDropped) {
+  open();
+  host_.at_mouse_poll = [&] {
+    if (pixel(155, 55) == 0) return false;  // the panel's corner, black in the checkerboard
+    press_now(kCancelX, kButtonY);
+    return true;
+  };
+  key("Enter");
+  RunResult r = run();
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(read("TOLVACGA/TEMP.BAT"),
+            "echo off\r\na:\r\ncd \\APPS\r\ncall APP\r\nC:\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n");
+}
+
 TEST(DialogWithoutMouse, KeysStillWork) {
   DesktopRig rig(test_machine(pc::MachineKind::cga, false));
   rig.plf("APP", "An application", "DOS", 1, 1, "DISK 1", "C:");
