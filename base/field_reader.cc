@@ -158,4 +158,10 @@ std::string item_of_line(std::string_view line) {
   return reader.read_text();
 }
 
+std::string without_outer_blanks(std::string_view line) {
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(line.substr(first, line.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace base

@@ -73,5 +73,7 @@ class FieldReader {
 // The one text field of a typed line by the same rule (blanks at both ends dropped, a leading
 // double quote opens a quoted field); empty when the line holds nothing.
 std::string item_of_line(std::string_view line);
+// The whole line without the blanks at either end, commas and quotes kept as typed.
+std::string without_outer_blanks(std::string_view line);
 
 }  // namespace base

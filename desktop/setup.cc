@@ -1,6 +1,7 @@
 #include <cctype>
 #include <string>
 
+#include "base/field_reader.h"
 #include "base/quoted_line.h"
 #include "base/whole_file.h"
 #include "desktop/desktop.h"
@@ -18,12 +19,6 @@ constexpr size_t kLongestIntervalEntry = 3;  // the fourth character ends the en
 constexpr size_t kLongestSaverProgram = 36;
 
 bool is_yes_or_no(const std::string& key) { return key == "y" || key == "Y" || key == "n" || key == "N"; }
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -92,8 +87,8 @@ Step Desktop::setup_dialog() {
     screen.print_at(17, 18, "Filename:", base::Eol::no);
     // Nothing that the file could not hold, and nothing that would turn the saver's launch line
     // into a redirection.
-    std::string name =
-        trimmed(keyboard.line_input(kLongestSaverProgram, "\"" + std::string(kRedirectionCharacters)));
+    std::string name = base::without_outer_blanks(
+        keyboard.line_input(kLongestSaverProgram, "\"" + std::string(kRedirectionCharacters)));
     if (!name.empty()) s_.config.saver_program = name;
   }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "base/field_reader.h"
 #include "base/keyboard.h"
 #include "base/whole_file.h"
 #include "platform/dos/error.h"
@@ -21,19 +22,13 @@ constexpr int kBarForeground = 0, kBarBackground = 7;
 constexpr int kTextForeground = 7, kTextBackground = 0;
 constexpr std::string_view kKeys = " Up Down PgUp PgDn Home End: move   Esc or Q: leave";
 
-std::string trimmed(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 }  // namespace
 
 Viewer::Viewer(const dos::ProgramStart& start) : rt_(start), tail_(start.tail) {}
 
 int Viewer::run() {
   rt_.screen().set_text_mode();
-  std::string name = trimmed(tail_);
+  std::string name = base::without_outer_blanks(tail_);
   for (;;) {
     if (name.empty()) name = ask_for_name();
     if (name.empty()) break;
@@ -49,7 +44,7 @@ int Viewer::run() {
 
 std::string Viewer::ask_for_name() {
   rt_.screen().print(kPrompt, base::Eol::no);
-  return trimmed(rt_.keyboard().line_input());
+  return base::without_outer_blanks(rt_.keyboard().line_input());
 }
 
 // The whole file (up to kMaxBytes) is read at once and closed; a name that is no file gives

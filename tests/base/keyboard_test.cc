@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cga_layout.h"
+#include "base/field_reader.h"
 #include "base_machine.h"
 #include "platform/pc/glyph_rom.h"
 
@@ -66,6 +67,18 @@ TEST_F(KeyboardTest, LineInputEchoesAndEditsAtTheTextPosition) {
   m.host.press("Backspace");
   m.host.type("12345\r");
   EXPECT_EQ(keys.line_input(3), "123");
+
+  // Refused characters are neither taken nor echoed.
+  rt.screen().locate(7, 1);
+  m.host.type("a<b>\"c|\r");
+  EXPECT_EQ(keys.line_input(10, "<>|\""), "abc");
+  EXPECT_EQ(cell(7, 3), glyph('c'));
+}
+
+TEST(WithoutOuterBlanks, KeepsEverythingElse) {
+  EXPECT_EQ(base::without_outer_blanks("  a, \"b\"  c  "), "a, \"b\"  c");
+  EXPECT_EQ(base::without_outer_blanks("   "), "");
+  EXPECT_EQ(base::without_outer_blanks(""), "");
 }
 
 TEST_F(KeyboardTest, ItemInputReadsOneField) {
