@@ -117,6 +117,19 @@ TEST_F(Print, ACommandOverTheLimitEndsOnTheSoftwareErrorScreen) {
   EXPECT_TRUE(commands_run(rig_).empty());
 }
 
+// No \COMMAND.COM: Print and Shell cannot start their interpreter.
+TEST(WithoutInterpreter, PrintAndShellEndOnTheSoftwareErrorScreen) {
+  for (const char* command : {"P", "E"}) {
+    DesktopRig rig;
+    rig.pass_title();
+    rig.key(command);
+    for (const char* k : {"a", "Enter"}) rig.key(k);
+    rig.run();
+    EXPECT_EQ(rig.text_row(1), "Software error - Please contact author if this persists") << command;
+    EXPECT_EQ(rig.text_row(3), "Tap SPACE to exit") << command;
+  }
+}
+
 TEST_F(DesktopTest, ShowWritesItsBatchFileAndEndsInTextMode) {
   pass_title();
   key("o");
