@@ -8,11 +8,11 @@ if(TARGET tolva_menu_screens)
   add_dependencies(bench_desktop tolva_menu_screens)
 endif()
 
-# The window's CPU while the desktop's saver runs and while a help page waits
-# (window_desktop_bench.cc); only with the window frontend.
+# The window's CPU while the desktop waits at its menu, in the Setup dialog, in the saver and on
+# a help page (window_desktop_bench.cc); only with the window frontend.
 if(TARGET tolva_sdl)
   add_executable(bench_window_desktop ${CMAKE_CURRENT_LIST_DIR}/window_desktop_bench.cc)
-  target_link_libraries(bench_window_desktop PRIVATE tolva_sdl benchmark::benchmark)
+  target_link_libraries(bench_window_desktop PRIVATE tolva_sdl tolva_headless benchmark::benchmark)
   target_compile_definitions(bench_window_desktop PRIVATE TOLVA_BENCH_TREE="${CMAKE_BINARY_DIR}/install-tree")
   add_dependencies(bench_window_desktop tolva_install_tree)
   if(TARGET tolva_menu_screens)

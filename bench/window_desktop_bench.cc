@@ -1,4 +1,6 @@
 // The window's CPU (SDL's dummy video driver) while the desktop waits in one of its loops:
+//   MenuCpu      the main loop waiting at the menu
+//   SetupCpu     the Setup dialog waiting at its first question (S in the keyboard buffer)
 //   SaverCpu     the built-in star field running (a configuration whose interval is 1 s)
 //   HelpPageCpu  a help page waiting for Space (H and 1 in the keyboard buffer at power-on)
 // In process, over a copy of the built installation tree: the window runs on this thread; a
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "app/programs/system.h"
+#include "frontends/headless/screen_text.h"
 #include "frontends/sdl/window.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
@@ -39,7 +42,8 @@ double cpu_seconds() {
 
 struct Run {
   double percent = 0;
-  int video_mode = -1;  // at the end: 6 for the star field, 3 for a help page
+  int video_mode = -1;   // at the end: 6 for the star field, 3 for a help page
+  std::u32string row12;  // at the end, where the Setup dialog asks its first question
 };
 
 Run window_cpu(const std::string& config, const std::vector<const char*>& keys) {
@@ -68,6 +72,7 @@ Run window_cpu(const std::string& config, const std::vector<const char*>& keys) 
   sdl::run_window(system, nullptr);
   watcher.join();
   run.video_mode = system.machine().bda().video_mode();
+  run.row12 = headless::screen_text(system.machine())[11];
   fs::remove_all(root);
   return run;
 }
@@ -78,6 +83,32 @@ void report(benchmark::State& state, const Run& run, int expected_mode) {
   if (run.video_mode != expected_mode) state.SkipWithError("the desktop was not where it should wait");
 }
 
+const char* const kConfig = "300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n";
+
+bool asks_for_the_clock(const Run& run) {
+  const std::u32string question = U"Do you want an On-Screen Clock (Y/N)? ";
+  return run.row12.compare(17, question.size(), question) == 0;
+}
+
+void MenuCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    Run run = window_cpu(kConfig, {});
+    report(state, run, 6);
+    if (asks_for_the_clock(run)) state.SkipWithError("the Setup dialog was open");
+  }
+}
+BENCHMARK(MenuCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void SetupCpu(benchmark::State& state) {
+  // The title takes one waiting key and drops it; then the menu's S.
+  for (auto _ : state) {
+    Run run = window_cpu(kConfig, {"z", "S"});
+    report(state, run, 6);
+    if (!asks_for_the_clock(run)) state.SkipWithError("the Setup dialog was not open");
+  }
+}
+BENCHMARK(SetupCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 void SaverCpu(benchmark::State& state) {
   for (auto _ : state) report(state, window_cpu("1,\"Timer on\",\"C:\",\"DEFAULT\"\r\n", {}), 6);
 }
@@ -85,8 +116,7 @@ BENCHMARK(SaverCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void HelpPageCpu(benchmark::State& state) {
   // The title takes one waiting key and drops it; then the menu's H and the help menu's 1.
-  for (auto _ : state)
-    report(state, window_cpu("300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n", {"z", "H", "1"}), 3);
+  for (auto _ : state) report(state, window_cpu(kConfig, {"z", "H", "1"}), 3);
 }
 BENCHMARK(HelpPageCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
