@@ -127,6 +127,33 @@ TEST_F(DesktopTest, SetupShowsItsQuestionsAndEchoesTheAnswers) {
   EXPECT_EQ(read("TOLVACGA/TOLVA.CFG"), "30,\"Timer on\",\"d:\",\"STARS\"\r\n");
 }
 
+// The clock is kept current at the clock question, the drive prompt and the interval entry,
+// not at the saver question; once switched off it stays as it was drawn.
+TEST(SetupClock, IsKeptCurrentWhereTheDialogSaysAndFollowsTheAnswer) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> seen;  // after a minute at each of the four questions
+  };
+  for (Case c : {Case{"y", {" 10:01 am", " 10:02 am", " 10:03 am", " 10:03 am"}},
+                 Case{"n", {" 10:01 am", " 10:01 am", " 10:01 am", " 10:01 am"}}}) {
+    DesktopRig rig;
+    rig.pass_title();
+    rig.key("S");
+    std::vector<std::string> seen;
+    auto a_minute_then = [&](const char* key) {
+      rig.then([&] { rig.advance(60); });
+      rig.then([&] { seen.push_back(rig.text_at(20, 6, 9)); });
+      rig.key(key);
+    };
+    a_minute_then(c.answer);
+    a_minute_then("C");
+    a_minute_then("Enter");
+    a_minute_then("Y");
+    rig.run();
+    EXPECT_EQ(seen, c.seen) << c.answer;
+  }
+}
+
 // A file that cannot be written ends on the software-error screen, the old file whole.
 TEST(SetupFailure, AFileThatCannotBeWrittenEndsOnTheSoftwareErrorScreen) {
   DesktopRig rig;
