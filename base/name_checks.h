@@ -10,8 +10,10 @@ namespace base {
 // not be one, or reading the "file" reads the keyboard.
 bool is_device_name(std::string_view name);
 
-// True when the text holds <, > or |. No DOS name holds them, and in a command line built from
-// the text they would redirect or pipe instead of naming something.
+// <, > and |. No DOS name holds them, and in a command line built from a text they would
+// redirect or pipe instead of naming something.
+inline constexpr std::string_view kRedirectionCharacters = "<>|";
+// True when the text holds one of kRedirectionCharacters.
 bool holds_redirection(std::string_view text);
 
 }  // namespace base

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "base/name_checks.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_batch.h"
 #include "desktop/panel.h"
-#include "desktop/redirection.h"
 
 namespace desktop {
 
@@ -16,7 +16,7 @@ Step Desktop::print_command() {
   screen.print_at(11, 18, "Print file to Printer", base::Eol::yes);
   screen.print_at(13, 18, "Enter filename to print:", base::Eol::no);
   std::string entry = rt_.keyboard().line_input();
-  if (entry.empty() || holds_redirection(entry)) return Step::restart_desktop;
+  if (entry.empty() || base::holds_redirection(entry)) return Step::restart_desktop;
   screen.print_at(13, 18, "Please Wait - Printing File......                 ", base::Eol::yes);
   rt_.run_command("copy " + entry + " prn: >nul");
   return Step::restart_desktop;
@@ -41,7 +41,7 @@ Step Desktop::shell_command() {
   for (const char* line : {"Tolva Dos Shell", "", "To return to TOLVA type EXIT", ""})
     screen.print(line, base::Eol::yes);
   rt_.run_command("");
-  if (!holds_redirection(s_.config.desktop_drive)) rt_.run_command(s_.config.desktop_drive);
+  if (!base::holds_redirection(s_.config.desktop_drive)) rt_.run_command(s_.config.desktop_drive);
   rt_.run_command("cd\\tolvaCGA");
   return Step::restart_desktop;
 }

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "base/field_reader.h"
+#include "base/name_checks.h"
 #include "base/quoted_line.h"
 #include "base/whole_file.h"
 #include "desktop/desktop.h"
 #include "desktop/panel.h"
-#include "desktop/redirection.h"
 
 namespace desktop {
 
@@ -88,7 +88,7 @@ Step Desktop::setup_dialog() {
     // Nothing that the file could not hold, and nothing that would turn the saver's launch line
     // into a redirection.
     std::string name = base::without_outer_blanks(
-        keyboard.line_input(kLongestSaverProgram, "\"" + std::string(kRedirectionCharacters)));
+        keyboard.line_input(kLongestSaverProgram, "\"" + std::string(base::kRedirectionCharacters)));
     if (!name.empty()) s_.config.saver_program = name;
   }
 
