@@ -260,6 +260,10 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
         if (!machine_on) return ignored();
         machine_.timer().set_time_of_day_us(c.time_of_day_us);
         return Step::next_command;
+      case Op::display:
+        // Until the next mode set, as F12 in the window.
+        if (!machine_.show_adapter(c.text)) fail(c.line, "this machine has no " + c.text + " display");
+        return Step::next_command;
       case Op::screenshot: {
         pc::Picture picture = current_picture(machine_);
         bool png = c.text.size() >= 4 && (c.text.substr(c.text.size() - 4) == ".png" ||

@@ -117,6 +117,12 @@ void WindowHost::handle(const SDL_Event& e) {
         force_present_ = true;
         break;
       }
+      if (e.key.keysym.sym == SDLK_F12) {
+        // A machine with two displays: look at the other one until the next mode set.
+        machine_.show_next_adapter();
+        force_present_ = true;
+        break;
+      }
       if (e.key.keysym.sym == SDLK_INSERT) insert_ = !insert_;
       if (auto k = pc_key(e.key.keysym.sym, e.key.keysym.mod); k && keys_.size() < kMaxQueuedKeys)
         keys_.push_back(*k);

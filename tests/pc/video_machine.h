@@ -8,11 +8,19 @@
 
 namespace pc::testing {
 
+inline MachineConfig video_machine_config(MachineKind kind) {
+  MachineConfig c = virtual_machine();
+  c.kind = kind;
+  return c;
+}
+
 // A powered-on machine with a virtual clock and a recording host, for the display tests.
 struct VideoMachine {
   TestHost host;
-  Machine machine{virtual_machine()};
-  VideoMachine() { machine.set_host(&host); }
+  Machine machine;
+  explicit VideoMachine(MachineKind kind = MachineKind::cga) : machine(video_machine_config(kind)) {
+    machine.set_host(&host);
+  }
 
   Regs int10(uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     Regs r;
