@@ -1,5 +1,6 @@
 #include "app/programs/builtin_programs.h"
 
+#include "cgaemu/cgaemu.h"
 #include "platform/command/interpreter.h"
 #include "desktop/desktop.h"
 #include "entryedit/entry_edit.h"
@@ -10,6 +11,7 @@
 // Each program adds its include here and its call below.
 
 void register_builtin_programs(dos::ProgramTable& programs) {
+  cgaemu::register_program(programs);
   command::register_program(programs);
   desktop::register_program(programs);
   entryedit::register_program(programs);

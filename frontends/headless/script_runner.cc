@@ -123,6 +123,8 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   try {
     boot();
   } catch (const pc::PowerOff&) {
+  } catch (const pc::MachineHalted& h) {
+    fail(current_line_, std::string("the machine stopped: ") + h.why);
   } catch (const std::exception& e) {
     fail(current_line_, std::string("the machine stopped: ") + e.what());
   }

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "app/programs/system.h"
 #include "frontends/sdl/window_host.h"
+#include "platform/pc/host.h"
 
 namespace sdl {
 
@@ -30,7 +32,13 @@ int run_window(System& system, std::ostream* trace) {
     pc::Machine& machine;
     ~Detach() { machine.set_host(nullptr); }
   } detach{system.machine()};
-  system.boot();
+  try {
+    system.boot();
+  } catch (const pc::MachineHalted& h) {
+    if (trace) *trace << "machine stopped: " << h.why << std::endl;
+    host.keep_until_closed();
+    return 1;
+  }
   return 0;
 }
 

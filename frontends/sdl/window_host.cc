@@ -102,6 +102,15 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
   if (quit_) machine.power_off();
 }
 
+void WindowHost::keep_until_closed() {
+  present(true);
+  SDL_Event event;
+  while (!quit_) {
+    if (SDL_WaitEventTimeout(&event, 250)) handle(event);
+    if (force_present_) present(true);
+  }
+}
+
 void WindowHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;

@@ -109,6 +109,12 @@ void Machine::sleep_us(int64_t duration_us) {
   } while (clock_.now_us() < wake_at);
 }
 
+void Machine::halt(const char* why) {
+  trace(std::string("halt ") + why);
+  powered_off_ = true;
+  throw MachineHalted{why};
+}
+
 void Machine::power_off() {
   powered_off_ = true;
   throw PowerOff{};

@@ -98,6 +98,8 @@ class Machine {
 
   [[noreturn]] void power_off();
   bool powered_off() const { return powered_off_; }
+  // Stops the machine for good: nothing runs any more.
+  [[noreturn]] void halt(const char* why);
 
   void trace(std::string_view event) {
     if (host_) host_->trace(event);
