@@ -6,6 +6,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/dos/program.h"
 #include "platform/pc/address.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -38,6 +39,6 @@ struct DosMachine : support::MachineFixture {
     return support::text_row(machine, row, segment);
   }
   int pixel(int x, int y) {
-    return (screen_byte(uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)) >> (7 - x % 8)) & 1;
+    return (screen_byte(uint16_t(pc::cga::pixel_offset(x, y))) & pc::cga::pixel_mask(x)) ? 1 : 0;
   }
 };
