@@ -1,6 +1,7 @@
 #include "cgaemu/resident.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "cgaemu/resident_layout.h"
@@ -247,6 +248,8 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
       break;  // a real CGA mode: the CGA's own BIOS sets it below
   }
 
+  // A real CGA mode is traced by the BIOS that sets it below.
+  if (target == kMonoMode || target >= kEmulatedBase) machine_.trace("mode " + std::to_string(bda.video_mode()));
   internal_mode_ = target;
   bda.set_equipment_word(uint16_t(bda.equipment_word() & ~kEquipMonoBit));
   if (target <= kMonoMode) {

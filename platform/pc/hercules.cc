@@ -144,14 +144,14 @@ Hercules::Layout Hercules::layout() const {
   return l;
 }
 
-uint32_t Hercules::text_offset(int row, int column) const {
-  const uint32_t address = uint32_t(crtc_.start_address()) + uint32_t(row * layout().columns + column);
+uint32_t Hercules::text_offset(const Layout& l, int row, int column) const {
+  const uint32_t address = uint32_t(crtc_.start_address()) + uint32_t(row * l.columns + column);
   return (address * 2) % kPageSize;
 }
 
-uint32_t Hercules::graphics_offset(int row, int line, int byte) const {
+uint32_t Hercules::graphics_offset(const Layout& l, int row, int line, int byte) const {
   // Row address bits 0 and 1 pick the bank; the character address counts words within it.
-  const uint32_t address = (uint32_t(crtc_.start_address()) + uint32_t(row * layout().columns)) * 2 + uint32_t(byte);
+  const uint32_t address = (uint32_t(crtc_.start_address()) + uint32_t(row * l.columns)) * 2 + uint32_t(byte);
   return page_shown() + uint32_t(line & 3) * kBankSize + address % kBankSize;
 }
 
@@ -173,7 +173,7 @@ void Hercules::render_text(Picture& out, const Layout& l, bool blink_on) const {
   const uint16_t cursor = crtc_.cursor_address();
   for (int row = 0; row < l.rows; ++row) {
     for (int column = 0; column < l.columns; ++column) {
-      const uint32_t offset = text_offset(row, column);
+      const uint32_t offset = text_offset(l, row, column);
       const uint8_t code = memory_[offset];
       const uint8_t attribute = memory_[offset + 1];
       // The monochrome attribute: 00h (and 08h, 80h, 88h) invisible, x0h with foreground 7 in
@@ -216,7 +216,7 @@ void Hercules::render_graphics(Picture& out, const Layout& l) const {
     for (int line = 0; line < l.lines_per_row; ++line) {
       uint8_t* p = &out.pixels[size_t(row * l.lines_per_row + line) * size_t(l.width)];
       for (int b = 0; b < l.columns * 2; ++b) {
-        const uint8_t byte = memory_[graphics_offset(row, line, b)];
+        const uint8_t byte = memory_[graphics_offset(l, row, line, b)];
         for (int x = 7; x >= 0; --x) *p++ = ((byte >> x) & 1) ? kBright : kBlack;
       }
     }
@@ -230,7 +230,7 @@ TextCells Hercules::text_cells() const {
     cells.rows = l.rows;
     for (int row = 0; row < l.rows; ++row)
       for (int column = 0; column < l.columns; ++column) {
-        const uint32_t offset = text_offset(row, column);
+        const uint32_t offset = text_offset(l, row, column);
         cells.codes.push_back(memory_[offset]);
         cells.attributes.push_back(memory_[offset + 1]);
       }
@@ -247,7 +247,7 @@ TextCells Hercules::text_cells() const {
       TextCells::Ink ink{};
       for (int line = 0; line < 8; ++line) {
         const int y = row * 8 + line;
-        ink[size_t(line)] = memory_[graphics_offset(y / 2, y % 2, column)];
+        ink[size_t(line)] = memory_[graphics_offset(l, y / 2, y % 2, column)];
       }
       cells.ink.push_back(ink);
     }
@@ -263,7 +263,7 @@ std::vector<uint8_t> Hercules::display_memory() const {
   std::vector<uint8_t> out;
   for (int row = 0; row < l.rows; ++row)
     for (int column = 0; column < l.columns; ++column) {
-      const uint32_t offset = text_offset(row, column);
+      const uint32_t offset = text_offset(l, row, column);
       out.push_back(memory_[offset]);
       out.push_back(memory_[offset + 1]);
     }

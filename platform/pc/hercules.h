@@ -84,8 +84,8 @@ class Hercules : public VideoAdapter, public PortDevice {
     int columns, rows, lines_per_row, width, height;
   };
   Layout layout() const;
-  uint32_t text_offset(int row, int column) const;
-  uint32_t graphics_offset(int row, int line, int byte) const;
+  uint32_t text_offset(const Layout& l, int row, int column) const;
+  uint32_t graphics_offset(const Layout& l, int row, int line, int byte) const;
   uint32_t page_shown() const { return (mode_control_ & kModeSecondPage) ? kPageSize : 0; }
   void map_second_page();
   void render_text(Picture& out, const Layout& l, bool blink_on) const;
