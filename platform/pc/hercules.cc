@@ -156,11 +156,17 @@ uint32_t Hercules::graphics_offset(const Layout& l, int row, int line, int byte)
 }
 
 void Hercules::render(Picture& out, bool blink_on) const {
+  if (!(mode_control_ & kModeVideoEnable)) {
+    // A dark monitor, at the size of the card's text screen whatever the CRTC holds.
+    out.width = kCellWidth * 80;
+    out.height = kGlyphLines * kCellRows;
+    out.pixels.assign(size_t(out.width) * size_t(out.height), kBlack);
+    return;
+  }
   const Layout l = layout();
   out.width = l.width;
   out.height = l.height;
   out.pixels.assign(size_t(l.width) * size_t(l.height), kBlack);
-  if (!(mode_control_ & kModeVideoEnable)) return;
   if (text_mode())
     render_text(out, l, blink_on);
   else

@@ -84,6 +84,10 @@ TEST(MonochromeBios, ModesGoToTheCardThatCanShowThem) {
 
   VideoMachine both(MachineKind::hercules_cga);
   EXPECT_EQ(both.machine.active_adapter().name(), "cga");
+  Picture dark;  // the card nobody has programmed yet: a dark screen of its usual size
+  both.machine.hercules()->render(dark, true);
+  EXPECT_EQ(dark.width, 720);
+  EXPECT_EQ(dark.height, 350);
   both.set_mode(7);
   EXPECT_EQ(both.machine.active_adapter().name(), "hercules");
   EXPECT_TRUE(both.machine.show_adapter("cga"));
