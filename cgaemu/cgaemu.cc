@@ -38,6 +38,7 @@ constexpr uint32_t kColourMemory = 0xB8000, kMonoMemory = 0xB0000;
 constexpr uint8_t kPageOff = pc::Hercules::kConfigAllowGraphics;
 constexpr uint8_t kPageOn = pc::Hercules::kConfigAllowGraphics | pc::Hercules::kConfigMapSecondPage;
 constexpr uint8_t kCgaText = 0x03;
+constexpr uint16_t kPspEnvironment = 0x2C;  // the segment of a program's environment block
 
 }  // namespace
 
@@ -229,7 +230,7 @@ void CgaEmu::uninstall() {
   ints.set_vector(kTimerInterrupt, mem.read_far(pc::linear(segment, kSavedTimerVector)));
   ints.set_vector(kVideoInterrupt, mem.read_far(pc::linear(segment, kSavedVideoVector)));
   try {
-    dos_.free(mem.read16(pc::linear(segment, 0x2C)));
+    dos_.free(mem.read16(pc::linear(segment, kPspEnvironment)));
   } catch (const dos::Error&) {
     tell("Unable to free environment.");
   }

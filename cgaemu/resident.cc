@@ -6,6 +6,7 @@
 
 #include "cgaemu/resident_layout.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/crtc.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/hercules.h"
@@ -298,7 +299,7 @@ void Resident::periodic_copy() {
 
 pc::VideoMemory Resident::screen() const {
   const bool text = machine_.bda().video_mode() <= kLastTextMode;
-  return {pc::kCgaSegment, 0x4000, text ? pc::kMonoSegment : uint16_t(0), {psp_, kGlyphs}};
+  return {pc::kCgaSegment, pc::cga::kMemorySize, text ? pc::kMonoSegment : uint16_t(0), {psp_, kGlyphs}};
 }
 
 void Resident::emulated_function(pc::Regs& regs) {
