@@ -2,7 +2,6 @@
 // installation, then a run that finds it resident): every run ends with exit code 0, the
 // video BIOS always answers afterwards (through the resident part or the BIOS itself), and
 // the resident part is there exactly when its query says so.
-// fuzz-instrument: cgaemu/cgaemu.cc cgaemu/resident.cc
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
