@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <iostream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -35,7 +36,7 @@ int run_window(System& system, std::ostream* trace) {
   try {
     system.boot();
   } catch (const pc::MachineHalted& h) {
-    if (trace) *trace << "machine stopped: " << h.why << std::endl;
+    std::cerr << "tolva: the machine stopped: " << h.why << "\n";
     host.keep_until_closed();
     return 1;
   }
