@@ -13,16 +13,8 @@
 // A real machine and DOS kernel with drive C: over a fresh temporary folder, removed at the end.
 struct DosMachine : support::MachineFixture {
   explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga)
-      : MachineFixture("tolva-bgi-", config(kind)) {
+      : MachineFixture("tolva-bgi-", support::virtual_config(kind)) {
     dos.set_current_drive('C');
-  }
-
-  static pc::MachineConfig config(pc::MachineKind kind) {
-    pc::MachineConfig c;
-    c.kind = kind;
-    c.virtual_clock = true;
-    c.start_time_of_day_us = 0;
-    return c;
   }
 
   void write_file(const std::string& relative, std::string_view bytes) { write_host(relative, bytes); }

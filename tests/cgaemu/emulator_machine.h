@@ -12,7 +12,7 @@
 // file through its standard output; a hook in front of the BIOS, there before the emulator,
 // notes the calls the emulator passes on.
 struct EmulatorMachine : support::MachineFixture {
-  explicit EmulatorMachine(pc::MachineKind kind) : MachineFixture("tolva-cgaemu-", config(kind)) {
+  explicit EmulatorMachine(pc::MachineKind kind) : MachineFixture("tolva-cgaemu-", support::virtual_config(kind)) {
     cgaemu::register_program(programs);
     write_host("TOLVACGA/CGAEMU.EXE", "TOLVA-PROGRAM cgaemu\r\n");
     dos.set_current_drive('C');
@@ -24,14 +24,6 @@ struct EmulatorMachine : support::MachineFixture {
       machine.interrupts().call(bios, r);
     });
     ints.set_vector(0x10, hook_at);
-  }
-
-  static pc::MachineConfig config(pc::MachineKind kind) {
-    pc::MachineConfig c;
-    c.kind = kind;
-    c.virtual_clock = true;
-    c.start_time_of_day_us = 0;
-    return c;
   }
 
   // Runs CGAEMU with `tail` and returns what it printed.
@@ -60,14 +52,7 @@ struct EmulatorMachine : support::MachineFixture {
   }
 
   pc::Regs int10(uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Regs r;
-    r.set_ah(ah);
-    r.set_al(al);
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    machine.int86(0x10, r);
-    return r;
+    return support::int10(machine, ah, al, bx, cx, dx);
   }
   uint8_t internal_mode() { return int10(0xBF).al(); }
 
