@@ -97,7 +97,8 @@ void DesktopIdleCpu(benchmark::State& state) {
   fs::remove_all(root);
   state.counters["cpu_percent"] = percent;
   state.counters["idle_seconds"] = g_idle_seconds;
-  state.SetLabel(std::string(hercules ? "hercules, emulated" : "cga") + ", SDL_VIDEODRIVER=" + g_video_driver);
+  state.SetLabel(std::string(hercules ? "hercules, emulated" : "cga") +
+                 ", SDL_VIDEODRIVER=" + g_video_driver);
 }
 BENCHMARK(DesktopIdleCpu)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

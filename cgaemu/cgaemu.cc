@@ -42,13 +42,15 @@ constexpr uint16_t kPspEnvironment = 0x2C;  // the segment of a program's enviro
 
 }  // namespace
 
-CgaEmu::CgaEmu(const dos::ProgramStart& start) : dos_(start.dos), machine_(start.machine), tail_(start.tail) {}
+CgaEmu::CgaEmu(const dos::ProgramStart& start)
+    : dos_(start.dos), machine_(start.machine), tail_(start.tail) {}
 
 void CgaEmu::say(std::string_view text) { dos_.print(text); }
 
 void CgaEmu::usage(bool from_heading) {
   // Written a character at a time up to the end-of-text mark, as the program does.
-  std::string text = from_heading ? std::string(kUsageFromHeading) : std::string(kUsage) + std::string(kUsageFromHeading);
+  std::string text =
+      from_heading ? std::string(kUsageFromHeading) : std::string(kUsage) + std::string(kUsageFromHeading);
   for (char c : text) {
     if (c == kEndOfText) break;
     dos_.print(std::string_view(&c, 1));
@@ -109,13 +111,25 @@ bool CgaEmu::scan_switches() {
       return false;
     }
     switch (tail_[++i]) {
-      case 'M': mono_ = true; break;
-      case 'C': cga_ = true; break;
-      case 'U': uninstall_ = true; break;
+      case 'M':
+        mono_ = true;
+        break;
+      case 'C':
+        cga_ = true;
+        break;
+      case 'U':
+        uninstall_ = true;
+        break;
       case 'H':
-      case 'L': hercules_cga_ = true; break;
-      case 'E': emulation_ = true; break;
-      case '?': usage(true); return false;
+      case 'L':
+        hercules_cga_ = true;
+        break;
+      case 'E':
+        emulation_ = true;
+        break;
+      case '?':
+        usage(true);
+        return false;
       default:
         say("Unknown command switch");
         say(kCrLf);
@@ -159,7 +173,8 @@ bool CgaEmu::detect(Hardware& found) {
   if (r == kSecondProbe) {
     // It stays: the Leading Edge's own page answered at B800 all along.
     uint16_t video = machine_.bda().equipment_word() & pc::BiosData::kEquipInitialVideoMask;
-    if (video != pc::BiosData::kEquipVideoMono80) return abort("Leading Edge in CGA mode ... Installation aborted.");
+    if (video != pc::BiosData::kEquipVideoMono80)
+      return abort("Leading Edge in CGA mode ... Installation aborted.");
     found.cga_present = false;
     graphics_message = "Leading Edge Graphics found.";
   } else {

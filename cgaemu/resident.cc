@@ -66,7 +66,8 @@ Resident::Resident(pc::Machine& machine, uint16_t psp, const Hardware& hardware)
   const pc::GlyphRom& glyphs = machine_.glyphs();
   for (uint16_t code = 0; code < kGlyphCount; ++code)
     for (int row = 0; row < 8; ++row)
-      mem.write8(pc::linear(psp_, uint16_t(kGlyphs + code * 8 + row)), glyphs.cga(uint8_t(code))[size_t(row)]);
+      mem.write8(pc::linear(psp_, uint16_t(kGlyphs + code * 8 + row)),
+                 glyphs.cga(uint8_t(code))[size_t(row)]);
   for (size_t i = 0; i < kBanner.size(); ++i)
     mem.write8(pc::linear(psp_, uint16_t(kBannerCopy + i)), uint8_t(kBanner[i]));
 
@@ -120,7 +121,8 @@ void Resident::set_state(pc::Regs& regs) {
   } else if (wanted <= kMonoMode) {
     emulation_active_ = false;
     set_mode(wanted, true);
-  } else if (wanted >= kEmulatedBase && wanted <= kEmulatedBase + kLastCgaMode && hardware_.hercules_graphics) {
+  } else if (wanted >= kEmulatedBase && wanted <= kEmulatedBase + kLastCgaMode &&
+             hardware_.hercules_graphics) {
     emulation_active_ = true;
     set_mode(uint8_t(wanted - kEmulatedBase), true);
   } else {
@@ -137,9 +139,9 @@ void Resident::query(pc::Regs& regs) const {
   regs.set_bh(bda.active_page());
   regs.cx = kVersion;
   regs.set_dh(0);
-  regs.set_dl(uint8_t((hardware_.mono_text_present ? kHasMonoText : 0) | (hardware_.cga_present ? kHasCga : 0) |
-                      (hardware_.hercules_graphics ? kHasHerculesGraphics : 0) |
-                      (emulation_active_ ? kEmulationActive : 0)));
+  regs.set_dl(uint8_t(
+      (hardware_.mono_text_present ? kHasMonoText : 0) | (hardware_.cga_present ? kHasCga : 0) |
+      (hardware_.hercules_graphics ? kHasHerculesGraphics : 0) | (emulation_active_ ? kEmulationActive : 0)));
   regs.set_carry(false);
 }
 
@@ -210,7 +212,8 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
   switch (target) {
     case kMonoMode:
       if (already_mono) break;
-      if (bda.active_page() == 0 && internal_call && (previous == kEmulatedText80 || previous == kEmulatedText80 + 1))
+      if (bda.active_page() == 0 && internal_call &&
+          (previous == kEmulatedText80 || previous == kEmulatedText80 + 1))
         copy_page(pc::kCgaSegment, pc::kMonoSegment);
       else
         reset_card(false);
@@ -250,7 +253,8 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
   }
 
   // A real CGA mode is traced by the BIOS that sets it below.
-  if (target == kMonoMode || target >= kEmulatedBase) machine_.trace("mode " + std::to_string(bda.video_mode()));
+  if (target == kMonoMode || target >= kEmulatedBase)
+    machine_.trace("mode " + std::to_string(bda.video_mode()));
   internal_mode_ = target;
   bda.set_equipment_word(uint16_t(bda.equipment_word() & ~kEquipMonoBit));
   if (target <= kMonoMode) {
@@ -263,7 +267,8 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
       machine_.int86(kVideoInterrupt, regs);
     }
   }
-  if (target == kMonoMode) bda.set_equipment_word(uint16_t(bda.equipment_word() | pc::BiosData::kEquipVideoMono80));
+  if (target == kMonoMode)
+    bda.set_equipment_word(uint16_t(bda.equipment_word() | pc::BiosData::kEquipVideoMono80));
   if (graphics_copy_ || text_copy_) copy_enabled_ = true;
   internal_call_ = false;
 }

@@ -1,11 +1,11 @@
 #include "app/programs/builtin_programs.h"
 
 #include "cgaemu/cgaemu.h"
-#include "platform/command/interpreter.h"
 #include "desktop/desktop.h"
 #include "entryedit/entry_edit.h"
 #include "framepaint/frame_paint.h"
 #include "iconscan/icon_scan.h"
+#include "platform/command/interpreter.h"
 #include "screenbuild/screen_build.h"
 
 // Each program adds its include here and its call below.

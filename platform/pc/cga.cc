@@ -21,8 +21,7 @@ constexpr uint8_t kPaletteMono[3] = {3, 4, 7};  // cyan, red, white: the palette
 
 }  // namespace
 
-Cga::Cga(Machine& machine)
-    : machine_(machine), memory_(new uint8_t[kMemorySize]()) {
+Cga::Cga(Machine& machine) : machine_(machine), memory_(new uint8_t[kMemorySize]()) {
   Memory& mem = machine_.memory();
   mem.map_video_page(linear(kCgaSegment, 0), memory_.get());
   mem.map_video_page(linear(kCgaSegment, 0x4000), memory_.get());

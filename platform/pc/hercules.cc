@@ -26,9 +26,7 @@ uint32_t page_address(uint16_t segment, uint32_t offset) { return linear(segment
 }  // namespace
 
 Hercules::Hercules(Machine& machine, bool second_page_fixed)
-    : machine_(machine),
-      second_page_fixed_(second_page_fixed),
-      memory_(new uint8_t[kMemorySize]()) {
+    : machine_(machine), second_page_fixed_(second_page_fixed), memory_(new uint8_t[kMemorySize]()) {
   Memory& mem = machine_.memory();
   mem.map_video_page(page_address(kMonoSegment, 0), memory_.get());
   mem.map_video_page(page_address(kMonoSegment, Memory::kPageSize), memory_.get() + Memory::kPageSize);
@@ -131,14 +129,18 @@ void Hercules::out(uint16_t port, uint8_t value) {
   ++register_writes_;
 }
 
-uint64_t Hercules::change_stamp() const { return watch_.stamp(memory_.get(), register_writes_ + crtc_.writes()); }
+uint64_t Hercules::change_stamp() const {
+  return watch_.stamp(memory_.get(), register_writes_ + crtc_.writes());
+}
 
 Hercules::Layout Hercules::layout() const {
   Layout l{};
   const bool text = text_mode();
-  l.columns = std::clamp<int>(crtc_.reg(Crtc6845::kHorizontalDisplayed), 1, text ? kMaxTextColumns : kMaxGraphicsColumns);
+  l.columns = std::clamp<int>(crtc_.reg(Crtc6845::kHorizontalDisplayed), 1,
+                              text ? kMaxTextColumns : kMaxGraphicsColumns);
   l.lines_per_row = crtc_.reg(Crtc6845::kMaxScanLine) + 1;
-  l.rows = std::clamp<int>(crtc_.reg(Crtc6845::kVerticalDisplayed), 1, std::min(kMaxRows, kMaxHeight / l.lines_per_row));
+  l.rows = std::clamp<int>(crtc_.reg(Crtc6845::kVerticalDisplayed), 1,
+                           std::min(kMaxRows, kMaxHeight / l.lines_per_row));
   l.width = l.columns * (text ? kCellWidth : kGraphicsCellWidth);
   l.height = l.rows * l.lines_per_row;
   return l;
@@ -198,15 +200,17 @@ void Hercules::render_text(Picture& out, const Layout& l, bool blink_on) const {
         underline = foreground_bits == 1 && background_bits == 0;
       }
       if (blink_enabled && (attribute & kAttributeBlink) && !blink_on) ink = paper;
-      const bool has_cursor = blink_on && ((uint32_t(crtc_.start_address()) + uint32_t(row * l.columns + column)) & 0x3FFF) ==
-                                              (cursor & 0x3FFF);
+      const bool has_cursor =
+          blink_on && ((uint32_t(crtc_.start_address()) + uint32_t(row * l.columns + column)) & 0x3FFF) ==
+                          (cursor & 0x3FFF);
       const GlyphRom::MdaGlyph& glyph = glyphs.mda(code);
       const bool ninth_repeats = code >= kFirstLineDrawing && code <= kLastLineDrawing;
       for (int line = 0; line < l.lines_per_row; ++line) {
         const uint8_t bits = line < kGlyphLines ? glyph[size_t(line)] : 0;
         const bool full_line = (underline && line == kUnderlineLine) ||
                                (has_cursor && crtc_.cursor_covers_line(line, l.lines_per_row));
-        uint8_t* p = &out.pixels[size_t(row * l.lines_per_row + line) * size_t(l.width) + size_t(column * kCellWidth)];
+        uint8_t* p =
+            &out.pixels[size_t(row * l.lines_per_row + line) * size_t(l.width) + size_t(column * kCellWidth)];
         for (int x = 0; x < kCellWidth; ++x) {
           bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth_repeats && (bits & 1);
           if (full_line) on = true;

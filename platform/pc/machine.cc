@@ -65,7 +65,8 @@ void Machine::build_adapters() {
     cga_ = std::make_unique<Cga>(*this);
     adapters_.push_back(cga_.get());
   }
-  if (kind == MachineKind::hercules || kind == MachineKind::hercules_cga || kind == MachineKind::leading_edge) {
+  if (kind == MachineKind::hercules || kind == MachineKind::hercules_cga ||
+      kind == MachineKind::leading_edge) {
     hercules_ = std::make_unique<Hercules>(*this, kind == MachineKind::leading_edge);
     adapters_.push_back(hercules_.get());
   }

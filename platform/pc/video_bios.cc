@@ -161,7 +161,8 @@ void VideoBios::handle(Regs& regs) {
       set_mode(regs.al());
       return;
     case kAlternateSelect:
-      if (regs.bl() == kEgaInformation && machine_.config().kind == MachineKind::ega) answer_ega_information(regs);
+      if (regs.bl() == kEgaInformation && machine_.config().kind == MachineKind::ega)
+        answer_ega_information(regs);
       // Anything else is unknown to a CGA's or a monochrome card's BIOS: the registers come
       // back as they went in, which is how callers tell.
       return;
@@ -172,9 +173,9 @@ void VideoBios::handle(Regs& regs) {
 }
 
 void VideoBios::answer_ega_information(Regs& regs) const {
-  regs.set_bh(0);     // a colour display
-  regs.set_bl(3);     // 256 KiB
-  regs.cx = 0x0009;   // no feature bits; switches for an enhanced colour display
+  regs.set_bh(0);    // a colour display
+  regs.set_bl(3);    // 256 KiB
+  regs.cx = 0x0009;  // no feature bits; switches for an enhanced colour display
 }
 
 bool VideoBios::serve(Regs& regs, const VideoMemory& screen) {
@@ -249,7 +250,8 @@ void VideoBios::set_mode(uint8_t mode) {
   bda.set_colour_select(colour_select);
 
   // Video off while the timing changes, as the BIOS does to spare the monitor.
-  ports.out(uint16_t(info.crtc_base + kModeControlOffset), uint8_t(info.mode_control & ~Cga::kModeVideoEnable));
+  ports.out(uint16_t(info.crtc_base + kModeControlOffset),
+            uint8_t(info.mode_control & ~Cga::kModeVideoEnable));
   for (size_t r = 0; r < info.crtc->size(); ++r) crtc_out(Crtc6845::Register(r), (*info.crtc)[r]);
 
   const Screen screen = own_memory();
@@ -425,7 +427,8 @@ void VideoBios::read_char_attr(const Screen& s, Regs& regs) {
       continue;
     }
     // Any colour but the background counts as ink.
-    uint16_t word = uint16_t(read8(s, graphics_offset(y, column * 2)) << 8 | read8(s, graphics_offset(y, column * 2 + 1)));
+    uint16_t word = uint16_t(read8(s, graphics_offset(y, column * 2)) << 8 |
+                             read8(s, graphics_offset(y, column * 2 + 1)));
     uint8_t bits = 0;
     for (int p = 0; p < 8; ++p)
       if ((word >> (14 - 2 * p)) & 3) bits |= uint8_t(0x80 >> p);

@@ -93,8 +93,10 @@ class VideoBios {
   void select_page(uint8_t page);
   void read_light_pen(Regs& regs);
   void scroll(const Screen& s, Regs& regs, bool up);
-  void scroll_text(const Screen& s, int top, int left, int bottom, int right, int lines, bool up, uint8_t attribute);
-  void scroll_graphics(const Screen& s, int top, int left, int bottom, int right, int lines, bool up, uint8_t fill);
+  void scroll_text(const Screen& s, int top, int left, int bottom, int right, int lines, bool up,
+                   uint8_t attribute);
+  void scroll_graphics(const Screen& s, int top, int left, int bottom, int right, int lines, bool up,
+                       uint8_t fill);
   void read_char_attr(const Screen& s, Regs& regs);
   void write_chars(const Screen& s, uint8_t code, uint8_t attribute, uint8_t page, uint16_t count,
                    bool with_attribute);

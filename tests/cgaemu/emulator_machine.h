@@ -12,7 +12,8 @@
 // file through its standard output; a hook in front of the BIOS, there before the emulator,
 // notes the calls the emulator passes on.
 struct EmulatorMachine : support::MachineFixture {
-  explicit EmulatorMachine(pc::MachineKind kind) : MachineFixture("tolva-cgaemu-", support::virtual_config(kind)) {
+  explicit EmulatorMachine(pc::MachineKind kind)
+      : MachineFixture("tolva-cgaemu-", support::virtual_config(kind)) {
     cgaemu::register_program(programs);
     write_host("TOLVACGA/CGAEMU.EXE", "TOLVA-PROGRAM cgaemu\r\n");
     dos.set_current_drive('C');

@@ -25,7 +25,8 @@ const std::string kUsageFromHeading =
     "/L - Indicates Leading Edge Model D\r\n"
     "/U - Uninstall\r\n"
     "... Use /H or /L in addition to desired mode on installation only ...\r\n\n";
-const std::string kHerculesFound = "Monochrome Text found ... Monochrome Graphics found.\r\nCGA not detected.\r\n\n";
+const std::string kHerculesFound =
+    "Monochrome Text found ... Monochrome Graphics found.\r\nCGA not detected.\r\n\n";
 const std::string kInstalled = "Resident Installed.\r\n";
 const std::string kEmulation = "Now in CGA EMULATION mode.\r\n\n";
 const std::string kCgaAbort = "CGA detected ... /H[ercules] not specified ... Installation aborted.\r\n\n";
@@ -53,8 +54,8 @@ TEST(Installer, FirstRunsPrintTheirMessagesAndInstallOnlyWhereTheyMay) {
        kHerculesFound + kInstalled + "There is no CGA available ... /C[GA] Ignored.\r\n", 0x07},
       {MachineKind::hercules, " /C /E",
        kHerculesFound + kInstalled + "There is no CGA available ... /C[GA] Ignored.\r\n", 0x07},
-      {MachineKind::hercules, " /H", kHerculesFound + kInstalled + "No mode change specified ... none made.\r\n\n",
-       0x07},
+      {MachineKind::hercules, " /H",
+       kHerculesFound + kInstalled + "No mode change specified ... none made.\r\n\n", 0x07},
       {MachineKind::hercules, " /U", "Resident not responding ... cannot detach.\r\n\n", -1},
       {MachineKind::cga, " /E", kCgaAbort, -1},
       {MachineKind::hercules_cga, " /E", kCgaAbort, -1},
@@ -62,15 +63,18 @@ TEST(Installer, FirstRunsPrintTheirMessagesAndInstallOnlyWhereTheyMay) {
       {MachineKind::ega, " /H /E", "EGA detected ... Installation aborted.\r\n\n", -1},
       {MachineKind::cga, " /H /E", "Monochrome Text not found ... Installation aborted.\r\n\n", -1},
       {MachineKind::hercules_cga, "/h/M/C/E",
-       "Monochrome Text found ... Monochrome Graphics found.\r\nCGA detected ... /H[ercules] specified.\r\n\n" +
+       "Monochrome Text found ... Monochrome Graphics found.\r\nCGA detected ... /H[ercules] "
+       "specified.\r\n\n" +
            kInstalled + "Now in MONO mode.\r\n\n",
        0x07},
       {MachineKind::hercules_cga, " /H /C",
-       "Monochrome Text found ... Monochrome Graphics found.\r\nCGA detected ... /H[ercules] specified.\r\n\n" +
+       "Monochrome Text found ... Monochrome Graphics found.\r\nCGA detected ... /H[ercules] "
+       "specified.\r\n\n" +
            kInstalled + "Now in CGA mode.\r\n\n",
        0x03},
       {MachineKind::leading_edge, " /L /E",
-       "Monochrome Text found ... Leading Edge Graphics found.\r\nCGA not detected.\r\n\n" + kInstalled + kEmulation,
+       "Monochrome Text found ... Leading Edge Graphics found.\r\nCGA not detected.\r\n\n" + kInstalled +
+           kEmulation,
        0x16},
   };
   for (const Case& c : cases) {
@@ -128,7 +132,8 @@ TEST(Installer, UninstallingRefusesWhenAnotherProgramTookAVectorOver) {
     pc::Registration hooked = ints.install(other, [&](pc::Regs& r) { ints.call(emulator, r); });
     ints.set_vector(vector, other);
     const std::string which = vector == 0x10 ? "10h" : "08h";
-    EXPECT_EQ(m.run(" /U"), kBanner + "Resident Responding ... Vector " + which + " Changed ... Cannot Detach.\r\n\n");
+    EXPECT_EQ(m.run(" /U"),
+              kBanner + "Resident Responding ... Vector " + which + " Changed ... Cannot Detach.\r\n\n");
     EXPECT_TRUE(resident(m));
     EXPECT_EQ(ints.vector(vector), other);
     ints.set_vector(vector, emulator);
@@ -151,7 +156,8 @@ TEST(Installer, AMemoryBlockThatCannotBeReleasedHaltsTheMachine) {
   constexpr uint16_t kSegment = 0x9000;
   pc::Interrupts& ints = m.machine.interrupts();
   for (size_t i = 0; i < cgaemu::kBanner.size(); ++i)
-    m.machine.memory().write8(pc::linear(kSegment, uint16_t(cgaemu::kBannerCopy + i)), uint8_t(cgaemu::kBanner[i]));
+    m.machine.memory().write8(pc::linear(kSegment, uint16_t(cgaemu::kBannerCopy + i)),
+                              uint8_t(cgaemu::kBanner[i]));
   m.machine.memory().write_far(pc::linear(kSegment, cgaemu::kSavedVideoVector), m.hook_at);
   m.machine.memory().write_far(pc::linear(kSegment, cgaemu::kSavedTimerVector), ints.vector(0x08));
   pc::Registration video = ints.install({kSegment, cgaemu::kVideoHandler}, [](pc::Regs& r) {

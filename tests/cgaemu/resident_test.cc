@@ -118,7 +118,8 @@ TEST_F(Emulated, TheOddRowsAreCopiedForTheThirdScanLineWithinFourTicks) {
   for (uint32_t at = 0; at < 0x1F40; ++at) mem.write8(kColour + 0x2000 + at, uint8_t(random()));
   auto copied = [&] {
     size_t same = 0;
-    for (uint32_t at = 0; at < 0x1F40; ++at) same += mem.read8(kColour + 0x4000 + at) == mem.read8(kColour + 0x2000 + at);
+    for (uint32_t at = 0; at < 0x1F40; ++at)
+      same += mem.read8(kColour + 0x4000 + at) == mem.read8(kColour + 0x2000 + at);
     return same;
   };
   m.ticks(3);

@@ -106,7 +106,8 @@ TEST_F(RunnerTest, AHaltedMachineFailsTheRunAndTheRestSeesItsLastScreen) {
     machine_->halt("a program gave up");
   });
   EXPECT_EQ(status, 1);
-  EXPECT_NE(errors_.str().find("script:1: the machine stopped: a program gave up"), std::string::npos) << errors_.str();
+  EXPECT_NE(errors_.str().find("script:1: the machine stopped: a program gave up"), std::string::npos)
+      << errors_.str();
   EXPECT_EQ(errors_.str().find("script:2"), std::string::npos) << errors_.str();
   EXPECT_TRUE(machine_->powered_off());
 }

@@ -1,5 +1,3 @@
-#include "platform/pc/hercules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "platform/pc/bda.h"
 #include "platform/pc/cga.h"
 #include "platform/pc/glyph_rom.h"
+#include "platform/pc/hercules.h"
 #include "tests/pc/video_machine.h"
 
 namespace pc {
@@ -47,7 +46,8 @@ TEST(MachineKinds, AnswerTheDisplayProbesAsTheirHardwareDoes) {
     if (c.mono_memory) {
       // A byte put into the second page is gone once the page is switched off, unless the
       // page cannot be switched off.
-      ports.out(Hercules::kConfigurationPort, Hercules::kConfigAllowGraphics | Hercules::kConfigMapSecondPage);
+      ports.out(Hercules::kConfigurationPort,
+                Hercules::kConfigAllowGraphics | Hercules::kConfigMapSecondPage);
       EXPECT_TRUE(answers(mem, kColour));
       mem.write8(kColour, 0xAA);
       ports.out(Hercules::kConfigurationPort, Hercules::kConfigAllowGraphics);
@@ -185,7 +185,8 @@ TEST(HerculesGraphics, TheCrtcRegistersLayThePictureOut) {
   EXPECT_FALSE(card.text_mode());
 
   card.crtc().load(std::array<uint8_t, 12>{0x37, 0x28, 0x2D, 0x08, 0x7A, 0x01, 0x64, 0x6C, 0x02, 0x02, 0, 0});
-  ports.out(Hercules::kModeControlPort, Hercules::kModeGraphics | Hercules::kModeVideoEnable | Hercules::kModeSecondPage);
+  ports.out(Hercules::kModeControlPort,
+            Hercules::kModeGraphics | Hercules::kModeVideoEnable | Hercules::kModeSecondPage);
   Memory& mem = v.machine.memory();
   mem.write8(kColour + 80 * 7 + 1, 0x80);           // row 7 of bank 0: line 21, x 8
   mem.write8(kColour + 0x2000 + 80 * 7 + 2, 0x01);  // bank 1: line 22, x 23
@@ -220,9 +221,9 @@ TEST(HerculesPorts, StatusRetraceBitsChangeAndWriteOnlyPortsReadAsFF) {
   EXPECT_EQ(ports.in(Hercules::kConfigurationPort), 0xFF);
   // The light pen latches the CRTC's start address and shows in the status until reset.
   ports.out(Hercules::kLightPenSetPort, 0);
-  EXPECT_TRUE(ports.in(Hercules::kStatusPort) & Hercules::kStatusLightPenTriggered);
+  EXPECT_TRUE(ports.in(Hercules::kStatusPort)&Hercules::kStatusLightPenTriggered);
   ports.out(Hercules::kLightPenResetPort, 0);
-  EXPECT_FALSE(ports.in(Hercules::kStatusPort) & Hercules::kStatusLightPenTriggered);
+  EXPECT_FALSE(ports.in(Hercules::kStatusPort)&Hercules::kStatusLightPenTriggered);
   // Graphics stay off while the configuration forbids them.
   ports.out(Hercules::kConfigurationPort, 0);
   ports.out(Hercules::kModeControlPort, Hercules::kModeGraphics | Hercules::kModeVideoEnable);
