@@ -4,6 +4,9 @@
 //   WindowIdleCpu  the window under SDL's dummy video driver with the prompt waiting for a key:
 //                  the CPU time the process spends per second of waiting, from getrusage of
 //                  two runs that differ only in how long they wait.
+//   DesktopIdleCpu the same with the installation's desktop idle in its main loop, on a CGA
+//                  machine (arg 0) and in emulation on a Hercules card (arg 1, the starting
+//                  batch file replaced by HERCULES.BAT as the user does).
 // Options besides Google Benchmark's: --tolva=PATH, --idle-seconds=N (default 5),
 // --video-driver=NAME (default dummy; x11 under Xvfb measures the real event wait).
 #include <benchmark/benchmark.h>
@@ -49,8 +52,8 @@ BENCHMARK(StartToPrompt)
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
 
-double window_cpu_seconds(int wait_ms) {
-  pid_t pid = start({g_tolva, "--root", g_root.string(), "--printer-file", "/dev/null"},
+double window_cpu_seconds(int wait_ms, const fs::path& root = g_root, const char* machine = "cga") {
+  pid_t pid = start({g_tolva, "--root", root.string(), "--machine", machine, "--printer-file", "/dev/null"},
                     {"SDL_VIDEODRIVER=" + g_video_driver, "SDL_AUDIODRIVER=dummy"});
   std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
   // SDL turns SIGTERM into a quit event: the window closes and the machine powers off.
@@ -71,6 +74,33 @@ void WindowIdleCpu(benchmark::State& state) {
   state.SetLabel("SDL_VIDEODRIVER=" + g_video_driver);
 }
 BENCHMARK(WindowIdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void DesktopIdleCpu(benchmark::State& state) {
+  constexpr int kSettle_ms = 3000;
+  const bool hercules = state.range(0) == 1;
+  const fs::path root = g_root.string() + (hercules ? "-hercules" : "-cga");
+  double percent = 0;
+  for (auto _ : state) {
+    // A fresh copy for each run: the desktop rewrites TEMP.BAT.
+    auto run = [&](int wait_ms) {
+      fs::remove_all(root);
+      fs::copy(TOLVA_BENCH_INSTALL_TREE, root, fs::copy_options::recursive);
+      if (hercules)
+        fs::copy_file(root / "TOLVACGA" / "HERCULES.BAT", root / "TOLVACGA" / "TOLVA.BAT",
+                      fs::copy_options::overwrite_existing);
+      return window_cpu_seconds(wait_ms, root, hercules ? "hercules" : "cga");
+    };
+    double short_run = run(kSettle_ms);
+    double long_run = run(kSettle_ms + g_idle_seconds * 1000);
+    percent = (long_run - short_run) / g_idle_seconds * 100.0;
+  }
+  fs::remove_all(root);
+  state.counters["cpu_percent"] = percent;
+  state.counters["idle_seconds"] = g_idle_seconds;
+  state.SetLabel(std::string(hercules ? "hercules, emulated" : "cga") +
+                 ", SDL_VIDEODRIVER=" + g_video_driver);
+}
+BENCHMARK(DesktopIdleCpu)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,16 +1,18 @@
 #include "app/programs/builtin_programs.h"
 
-#include "platform/command/interpreter.h"
+#include "cgaemu/cgaemu.h"
 #include "desktop/desktop.h"
 #include "entryedit/entry_edit.h"
 #include "framepaint/frame_paint.h"
 #include "iconscan/icon_scan.h"
+#include "platform/command/interpreter.h"
 #include "screenbuild/screen_build.h"
 #include "show/viewer.h"
 
 // Each program adds its include here and its call below.
 
 void register_builtin_programs(dos::ProgramTable& programs) {
+  cgaemu::register_program(programs);
   command::register_program(programs);
   desktop::register_program(programs);
   entryedit::register_program(programs);

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 200;
+// The largest picture an adapter shows (the monochrome text screen).
+constexpr int kPictureWidth = 720;
+constexpr int kPictureHeight = 350;
 constexpr int kMaxKeyRepeat = 10000;
 // Ten days of virtual time is far more than any scenario needs and keeps sums far from overflow.
 constexpr int64_t kMaxWait_us = int64_t(10) * 24 * 3600 * 1'000'000;
@@ -191,6 +194,12 @@ Command parse_line(int line, std::string_view text) {
     c.op = Op::wait;
     c.duration_us = parse_duration(p);
     p.end();
+  } else if (name == "display") {
+    c.op = Op::display;
+    std::string_view adapter = p.word("adapter");
+    if (adapter != "cga" && adapter != "hercules") p.fail("expected \"cga\" or \"hercules\" after display");
+    c.text = std::string(adapter);
+    p.end();
   } else if (name == "idle" || name == "quit") {
     c.op = name == "idle" ? Op::idle : Op::quit;
     p.end();
@@ -226,8 +235,8 @@ Command parse_line(int line, std::string_view text) {
     if (c.x - 1 + width > 80) p.fail("expected text runs past column 80");
   } else if (name == "expect-pixel") {
     c.op = Op::expect_pixel;
-    c.x = p.number("X", 0, kScreenWidth - 1);
-    c.y = p.number("Y", 0, kScreenHeight - 1);
+    c.x = p.number("X", 0, kPictureWidth - 1);
+    c.y = p.number("Y", 0, kPictureHeight - 1);
     c.value = p.number("pixel value", 0, 1);
     p.end();
   } else {

@@ -17,6 +17,7 @@ enum class Op {
   wait,            // wait DURATION
   idle,            // idle
   time,            // time HH:MM:SS[.hh]
+  display,         // display cga|hercules
   screenshot,      // screenshot FILE (.png or .pbm)
   dump_video,      // dump-video FILE
   dump_text,       // dump-text FILE

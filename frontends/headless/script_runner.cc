@@ -123,6 +123,8 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   try {
     boot();
   } catch (const pc::PowerOff&) {
+  } catch (const pc::MachineHalted& h) {
+    fail(current_line_, std::string("the machine stopped: ") + h.why);
   } catch (const std::exception& e) {
     fail(current_line_, std::string("the machine stopped: ") + e.what());
   }
@@ -259,6 +261,10 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
       case Op::time:
         if (!machine_on) return ignored();
         machine_.timer().set_time_of_day_us(c.time_of_day_us);
+        return Step::next_command;
+      case Op::display:
+        // Until the next mode set, as F12 in the window.
+        if (!machine_.show_adapter(c.text)) fail(c.line, "this machine has no " + c.text + " display");
         return Step::next_command;
       case Op::screenshot: {
         pc::Picture picture = current_picture(machine_);

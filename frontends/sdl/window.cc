@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <iostream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "app/programs/system.h"
 #include "frontends/sdl/window_host.h"
+#include "platform/pc/host.h"
 
 namespace sdl {
 
@@ -30,7 +33,13 @@ int run_window(System& system, std::ostream* trace) {
     pc::Machine& machine;
     ~Detach() { machine.set_host(nullptr); }
   } detach{system.machine()};
-  system.boot();
+  try {
+    system.boot();
+  } catch (const pc::MachineHalted& h) {
+    std::cerr << "tolva: the machine stopped: " << h.why << "\n";
+    host.keep_until_closed();
+    return 1;
+  }
   return 0;
 }
 

@@ -102,6 +102,15 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
   if (quit_) machine.power_off();
 }
 
+void WindowHost::keep_until_closed() {
+  present(true);
+  SDL_Event event;
+  while (!quit_) {
+    if (SDL_WaitEventTimeout(&event, 250)) handle(event);
+    if (force_present_) present(true);
+  }
+}
+
 void WindowHost::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
@@ -114,6 +123,12 @@ void WindowHost::handle(const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_F11) {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        force_present_ = true;
+        break;
+      }
+      if (e.key.keysym.sym == SDLK_F12) {
+        // A machine with two displays: look at the other one until the next mode set.
+        machine_.show_next_adapter();
         force_present_ = true;
         break;
       }

@@ -32,6 +32,8 @@ class WindowHost : public pc::Host {
   void trace(std::string_view event) override;
 
   uint64_t frames_presented() const { return frames_presented_; }
+  // After the machine has halted: shows its last picture until the window is closed.
+  void keep_until_closed();
 
  private:
   void handle(const SDL_Event& event);

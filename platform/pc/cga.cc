@@ -21,8 +21,7 @@ constexpr uint8_t kPaletteMono[3] = {3, 4, 7};  // cyan, red, white: the palette
 
 }  // namespace
 
-Cga::Cga(Machine& machine)
-    : machine_(machine), memory_(new uint8_t[kMemorySize]()), seen_memory_(new uint8_t[kMemorySize]()) {
+Cga::Cga(Machine& machine) : machine_(machine), memory_(new uint8_t[kMemorySize]()) {
   Memory& mem = machine_.memory();
   mem.map_video_page(linear(kCgaSegment, 0), memory_.get());
   mem.map_video_page(linear(kCgaSegment, 0x4000), memory_.get());
@@ -95,15 +94,7 @@ void Cga::out(uint16_t port, uint8_t value) {
   ++register_writes_;
 }
 
-uint64_t Cga::change_stamp() const {
-  uint64_t writes = register_writes_ + crtc_.writes();
-  if (writes != seen_register_writes_ || std::memcmp(seen_memory_.get(), memory_.get(), kMemorySize) != 0) {
-    seen_register_writes_ = writes;
-    std::memcpy(seen_memory_.get(), memory_.get(), kMemorySize);
-    ++stamp_;
-  }
-  return stamp_;
-}
+uint64_t Cga::change_stamp() const { return watch_.stamp(memory_.get(), register_writes_ + crtc_.writes()); }
 
 void Cga::render(Picture& out, bool blink_on) const {
   out.width = kWidth;

@@ -92,9 +92,7 @@ class Cga : public VideoAdapter, public PortDevice {
   uint64_t register_writes_ = 0;
 
   // What the picture was computed from when change_stamp() last looked.
-  mutable std::unique_ptr<uint8_t[]> seen_memory_;
-  mutable uint64_t seen_register_writes_ = ~uint64_t(0);
-  mutable uint64_t stamp_ = 0;
+  mutable ChangeWatch watch_{kMemorySize};
 
   Registration ports_;
 };

@@ -32,4 +32,11 @@ class Host {
 // frontend's top level may catch it.
 struct PowerOff {};
 
+// Thrown through every program when a program halts the machine for good. Like PowerOff it is
+// no std::exception, so only the frontend's top level sees it: the window keeps the last
+// picture until it is closed, the runner reports the machine stopped.
+struct MachineHalted {
+  const char* why;
+};
+
 }  // namespace pc

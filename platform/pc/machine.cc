@@ -4,6 +4,7 @@
 
 #include "platform/pc/cga.h"
 #include "platform/pc/glyph_rom.h"
+#include "platform/pc/hercules.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/printer.h"
@@ -59,9 +60,16 @@ void Machine::power_on_self_test() {
 }
 
 void Machine::build_adapters() {
-  // Every kind shows its pictures through the CGA until its monochrome card is built.
-  cga_ = std::make_unique<Cga>(*this);
-  adapters_.push_back(cga_.get());
+  const MachineKind kind = config_.kind;
+  if (kind == MachineKind::cga || kind == MachineKind::ega || kind == MachineKind::hercules_cga) {
+    cga_ = std::make_unique<Cga>(*this);
+    adapters_.push_back(cga_.get());
+  }
+  if (kind == MachineKind::hercules || kind == MachineKind::hercules_cga ||
+      kind == MachineKind::leading_edge) {
+    hercules_ = std::make_unique<Hercules>(*this, kind == MachineKind::leading_edge);
+    adapters_.push_back(hercules_.get());
+  }
 }
 
 void Machine::adapter_mode_set(const VideoAdapter& adapter) {
@@ -100,6 +108,12 @@ void Machine::sleep_us(int64_t duration_us) {
   do {
     idle_point(IdleKind::sleep, wake_at);
   } while (clock_.now_us() < wake_at);
+}
+
+void Machine::halt(const char* why) {
+  trace(std::string("halt ") + why);
+  powered_off_ = true;
+  throw MachineHalted{why};
 }
 
 void Machine::power_off() {

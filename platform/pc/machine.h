@@ -18,6 +18,7 @@ namespace pc {
 
 class GlyphRom;
 class Cga;
+class Hercules;
 class VideoBios;
 class VideoAdapter;
 class KeyboardBios;
@@ -65,6 +66,8 @@ class Machine {
   const GlyphRom& glyphs() const { return *glyphs_; }
   Cga* cga() { return cga_.get(); }  // nullptr on a machine without a CGA
   const Cga* cga() const { return cga_.get(); }
+  Hercules* hercules() { return hercules_.get(); }  // nullptr on a machine without one
+  const Hercules* hercules() const { return hercules_.get(); }
   VideoBios& video_bios() { return *video_bios_; }
   KeyboardBios& keyboard() { return *keyboard_; }
   MouseDriver& mouse() { return *mouse_; }
@@ -95,6 +98,8 @@ class Machine {
 
   [[noreturn]] void power_off();
   bool powered_off() const { return powered_off_; }
+  // Stops the machine for good: nothing runs any more.
+  [[noreturn]] void halt(const char* why);
 
   void trace(std::string_view event) {
     if (host_) host_->trace(event);
@@ -116,6 +121,7 @@ class Machine {
 
   std::unique_ptr<GlyphRom> glyphs_;
   std::unique_ptr<Cga> cga_;
+  std::unique_ptr<Hercules> hercules_;
   std::vector<const VideoAdapter*> adapters_;
   size_t active_ = 0;
   std::unique_ptr<VideoBios> video_bios_;

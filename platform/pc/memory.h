@@ -65,6 +65,7 @@ class Memory {
   // nullptr leaves nothing answering there.
   void map_video_page(uint32_t address, uint8_t* buffer);
   const uint8_t* page_buffer(uint32_t address) const { return pages_[(address & (kAddressSpace - 1)) / kPageSize]; }
+  uint8_t* page_buffer(uint32_t address) { return pages_[(address & (kAddressSpace - 1)) / kPageSize]; }
 
  private:
   std::unique_ptr<uint8_t[]> ram_;

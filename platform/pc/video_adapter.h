@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,20 @@ struct TextCells {
   std::vector<uint8_t> codes;       // text modes
   std::vector<uint8_t> attributes;  // text modes
   std::vector<Ink> ink;             // graphics modes
+};
+
+// What an adapter's picture was last computed from, so its change stamp moves only when its
+// memory (direct writes included) or a register write may have changed the picture.
+class ChangeWatch {
+ public:
+  explicit ChangeWatch(size_t memory_size);
+  uint64_t stamp(const uint8_t* memory, uint64_t register_writes);
+
+ private:
+  size_t size_;
+  std::unique_ptr<uint8_t[]> seen_memory_;
+  uint64_t seen_register_writes_ = ~uint64_t(0);
+  uint64_t stamp_ = 0;
 };
 
 // One display adapter as the frontends see it: they ask it, never its registers.

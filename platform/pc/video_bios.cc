@@ -46,17 +46,21 @@ constexpr std::array<uint8_t, Crtc6845::kTableLength> kCrtc80Columns = {
     0x71, 0x50, 0x5A, 0x0A, 0x1F, 0x06, 0x19, 0x1C, 0x02, 0x07, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
 constexpr std::array<uint8_t, Crtc6845::kTableLength> kCrtcGraphics = {
     0x38, 0x28, 0x2D, 0x0A, 0x7F, 0x06, 0x64, 0x70, 0x02, 0x01, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00};
+// The monochrome card's 80x25 text in 14-line cells.
+constexpr std::array<uint8_t, Crtc6845::kTableLength> kCrtcMonoText = {
+    0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
 
 struct ModeInfo {
   uint16_t columns;
   uint16_t page_size;
   uint8_t mode_control;  // with video enabled
   const std::array<uint8_t, Crtc6845::kTableLength>* crtc;
+  uint16_t crtc_base = Cga::kCrtcBase;
 };
 
 constexpr uint8_t kEnable = Cga::kModeVideoEnable;
 constexpr uint8_t kBlink = Cga::kModeBlink;
-constexpr ModeInfo kModes[kLastCgaMode + 1] = {
+constexpr ModeInfo kModes[kMonoMode + 1] = {
     {40, 0x0800, kBlink | kEnable | Cga::kModeMonochrome, &kCrtc40Columns},
     {40, 0x0800, kBlink | kEnable, &kCrtc40Columns},
     {80, 0x1000, kBlink | kEnable | Cga::kModeMonochrome | Cga::kMode80Columns, &kCrtc80Columns},
@@ -65,16 +69,20 @@ constexpr ModeInfo kModes[kLastCgaMode + 1] = {
     {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics | Cga::kModeMonochrome, &kCrtcGraphics},
     {80, 0x4000, kEnable | Cga::kModeGraphics | Cga::kModeMonochrome | Cga::kModeHighResolution,
      &kCrtcGraphics},
+    // The monochrome card's mode control: video on, blinking, bit 0 for the adapters that
+    // need it to run at 80 columns.
+    {80, 0x1000, 0x29, &kCrtcMonoText, kMonoCrtcBase},
 };
 
 // Light pen latch lag in character positions, by mode.
 constexpr uint8_t kLightPenAdjust[kMonoMode + 1] = {3, 3, 5, 5, 3, 3, 3, 4};
 
-uint32_t cga_address(uint32_t offset) { return linear(kCgaSegment, 0) + (offset % Cga::kMemorySize); }
+// The first page of the monochrome card's memory.
+constexpr uint32_t kMonoMemorySize = 0x8000;
 
 uint32_t graphics_offset(int y, int byte) { return cga::byte_offset(y, byte); }
 
-bool is_cga_kind(MachineKind kind) {
+bool has_colour_display(MachineKind kind) {
   switch (kind) {
     case MachineKind::cga:
     case MachineKind::hercules_cga:
@@ -98,8 +106,24 @@ VideoBios::VideoBios(Machine& machine) : machine_(machine) {
 
 VideoBios::~VideoBios() = default;
 
-bool VideoBios::can_set_cga_mode(uint8_t mode) const {
-  return mode <= kLastCgaMode && is_cga_kind(machine_.config().kind) && machine_.cga() != nullptr;
+bool VideoBios::can_set_mode(uint8_t mode) const {
+  if (mode <= kLastCgaMode) return has_colour_display(machine_.config().kind) && machine_.cga() != nullptr;
+  return mode == kMonoMode && machine_.hercules() != nullptr;
+}
+
+VideoMemory VideoBios::own_memory() const {
+  if (machine_.bda().video_mode() == kMonoMode) return {kMonoSegment, kMonoMemorySize, 0, kGlyphTable};
+  return {kCgaSegment, cga::kMemorySize, 0, kGlyphTable};
+}
+
+uint8_t VideoBios::read8(const Screen& s, uint32_t offset) const {
+  return machine_.memory().read8(linear(s.segment, 0) + offset % s.size);
+}
+
+void VideoBios::write8(const Screen& s, uint32_t offset, uint8_t value) {
+  offset %= s.size;
+  machine_.memory().write8(linear(s.segment, 0) + offset, value);
+  if (s.mirror_segment) machine_.memory().write8(linear(s.mirror_segment, 0) + offset, value);
 }
 
 void VideoBios::power_on() {
@@ -115,22 +139,10 @@ void VideoBios::power_on() {
 
   BiosData& bda = machine_.bda();
   uint16_t equipment = uint16_t(bda.equipment_word() & ~BiosData::kEquipInitialVideoMask);
-  if (can_set_cga_mode(3)) {
-    bda.set_equipment_word(equipment | BiosData::kEquipVideoColor80);
-    set_mode(3);
-    return;
-  }
-  // A monochrome-only machine: its adapter is programmed by its own driver; the BIOS only
-  // records the monochrome text mode.
-  bda.set_equipment_word(equipment | BiosData::kEquipVideoMono80);
-  bda.set_video_mode(kMonoMode);
-  bda.set_video_columns(80);
-  bda.set_video_page_size(0x1000);
-  bda.set_video_page_start(0);
-  for (uint8_t page = 0; page < 8; ++page) bda.set_cursor_position(page, 0);
-  bda.set_cursor_type(kMonoCursorType);
-  bda.set_active_page(0);
-  bda.set_crtc_base(kMonoCrtcBase);
+  // The display the machine starts on: its colour one when it has one.
+  const bool colour = can_set_mode(3);
+  bda.set_equipment_word(equipment | (colour ? BiosData::kEquipVideoColor80 : BiosData::kEquipVideoMono80));
+  set_mode(colour ? 3 : kMonoMode);
 }
 
 bool VideoBios::graphics_mode() const {
@@ -147,7 +159,27 @@ void VideoBios::handle(Regs& regs) {
   switch (regs.ah()) {
     case kSetMode:
       set_mode(regs.al());
-      break;
+      return;
+    case kAlternateSelect:
+      if (regs.bl() == kEgaInformation && machine_.config().kind == MachineKind::ega)
+        answer_ega_information(regs);
+      // Anything else is unknown to a CGA's or a monochrome card's BIOS: the registers come
+      // back as they went in, which is how callers tell.
+      return;
+    default:
+      serve(regs, own_memory());
+      return;
+  }
+}
+
+void VideoBios::answer_ega_information(Regs& regs) const {
+  regs.set_bh(0);    // a colour display
+  regs.set_bl(3);    // 256 KiB
+  regs.cx = 0x0009;  // no feature bits; switches for an enhanced colour display
+}
+
+bool VideoBios::serve(Regs& regs, const VideoMemory& screen) {
+  switch (regs.ah()) {
     case kSetCursorType:
       set_cursor_type(regs.cx);
       break;
@@ -166,26 +198,26 @@ void VideoBios::handle(Regs& regs) {
       break;
     case kScrollUp:
     case kScrollDown:
-      scroll(regs, regs.ah() == kScrollUp);
+      scroll(screen, regs, regs.ah() == kScrollUp);
       break;
     case kReadCharAttr:
-      read_char_attr(regs);
+      read_char_attr(screen, regs);
       break;
     case kWriteCharAttr:
     case kWriteChar:
-      write_chars(regs.al(), regs.bl(), regs.bh(), regs.cx, regs.ah() == kWriteCharAttr);
+      write_chars(screen, regs.al(), regs.bl(), regs.bh(), regs.cx, regs.ah() == kWriteCharAttr);
       break;
     case kSetColourSelect:
       set_colour_select(regs.bh(), regs.bl());
       break;
     case kWritePixel:
-      write_pixel(regs.cx, regs.dx, regs.al());
+      write_pixel(screen, regs.cx, regs.dx, regs.al());
       break;
     case kReadPixel:
-      regs.set_al(read_pixel(regs.cx, regs.dx));
+      regs.set_al(read_pixel(screen, regs.cx, regs.dx));
       break;
     case kTeletype:
-      teletype(regs.al(), regs.bl());
+      teletype(screen, regs.al(), regs.bl());
       break;
     case kReadMode:
       regs.set_al(machine_.bda().video_mode());
@@ -193,22 +225,21 @@ void VideoBios::handle(Regs& regs) {
       regs.set_bh(machine_.bda().active_page());
       break;
     default:
-      // Everything else, the EGA's 12h/10h information call among it, is unknown to a CGA's
-      // BIOS: the registers come back as they went in, which is how callers tell.
-      break;
+      return false;
   }
+  return true;
 }
 
 void VideoBios::set_mode(uint8_t mode) {
-  if (!can_set_cga_mode(mode)) return;
+  if (!can_set_mode(mode)) return;
   machine_.trace("mode " + std::to_string(mode));
   const ModeInfo& info = kModes[mode];
   BiosData& bda = machine_.bda();
-  Memory& mem = machine_.memory();
   Ports& ports = machine_.ports();
+  const bool mono = mode == kMonoMode;
 
   bda.set_video_mode(mode);
-  bda.set_crtc_base(Cga::kCrtcBase);
+  bda.set_crtc_base(info.crtc_base);
   bda.set_video_columns(info.columns);
   bda.set_video_page_size(info.page_size);
   bda.set_video_page_start(0);
@@ -219,19 +250,23 @@ void VideoBios::set_mode(uint8_t mode) {
   bda.set_colour_select(colour_select);
 
   // Video off while the timing changes, as the BIOS does to spare the monitor.
-  ports.out(uint16_t(Cga::kCrtcBase + kModeControlOffset),
+  ports.out(uint16_t(info.crtc_base + kModeControlOffset),
             uint8_t(info.mode_control & ~Cga::kModeVideoEnable));
   for (size_t r = 0; r < info.crtc->size(); ++r) crtc_out(Crtc6845::Register(r), (*info.crtc)[r]);
 
-  if (mode <= 3) {
-    for (uint32_t offset = 0; offset < Cga::kMemorySize; offset += 2)
-      mem.write16(cga_address(offset), kBlankTextCell);
+  const Screen screen = own_memory();
+  if (mode <= 3 || mono) {
+    for (uint32_t offset = 0; offset < screen.size; offset += 2) {
+      write8(screen, offset, uint8_t(kBlankTextCell));
+      write8(screen, offset + 1, uint8_t(kBlankTextCell >> 8));
+    }
   } else {
-    mem.fill(cga_address(0), Cga::kMemorySize, 0);
+    machine_.memory().fill(linear(screen.segment, 0), screen.size, 0);
   }
-  ports.out(uint16_t(Cga::kCrtcBase + kColourSelectOffset), colour_select);
-  ports.out(uint16_t(Cga::kCrtcBase + kModeControlOffset), info.mode_control);
-  set_cursor_type(kDefaultCursorType);
+  // The monochrome card has no colour select (its port there sets the light pen).
+  if (!mono) ports.out(uint16_t(info.crtc_base + kColourSelectOffset), colour_select);
+  ports.out(uint16_t(info.crtc_base + kModeControlOffset), info.mode_control);
+  set_cursor_type(mono ? kMonoCursorType : kDefaultCursorType);
   update_hardware_cursor();
 }
 
@@ -312,7 +347,7 @@ void VideoBios::read_light_pen(Regs& regs) {
   }
 }
 
-void VideoBios::scroll(Regs& regs, bool up) {
+void VideoBios::scroll(const Screen& s, Regs& regs, bool up) {
   int text_columns = graphics_mode() ? (machine_.bda().video_mode() == kLastCgaMode ? 80 : 40) : columns();
   int top = regs.ch(), left = regs.cl();
   int bottom = std::min<int>(regs.dh(), kRows - 1), right = std::min<int>(regs.dl(), text_columns - 1);
@@ -321,29 +356,31 @@ void VideoBios::scroll(Regs& regs, bool up) {
   int lines = regs.al();
   if (lines == 0 || lines > height) lines = height;  // 0 blanks the window
   if (graphics_mode())
-    scroll_graphics(top, left, bottom, right, lines, up, regs.bh());
+    scroll_graphics(s, top, left, bottom, right, lines, up, regs.bh());
   else
-    scroll_text(top, left, bottom, right, lines, up, regs.bh());
+    scroll_text(s, top, left, bottom, right, lines, up, regs.bh());
 }
 
-void VideoBios::scroll_text(int top, int left, int bottom, int right, int lines, bool up, uint8_t attribute) {
-  Memory& mem = machine_.memory();
+void VideoBios::scroll_text(const Screen& s, int top, int left, int bottom, int right, int lines, bool up,
+                            uint8_t attribute) {
   const uint32_t page = machine_.bda().video_page_start();
   const int cols = columns();
-  auto cell = [&](int row, int column) { return cga_address(page + uint32_t((row * cols + column) * 2)); };
+  auto cell = [&](int row, int column) { return page + uint32_t((row * cols + column) * 2); };
   const int height = bottom - top + 1;
   for (int i = 0; i < height; ++i) {
     int row = up ? top + i : bottom - i;
     int from = up ? row + lines : row - lines;
     bool blank = i >= height - lines;
-    for (int column = left; column <= right; ++column)
-      mem.write16(cell(row, column),
-                  blank ? uint16_t((attribute << 8) | ' ') : mem.read16(cell(from, column)));
+    for (int column = left; column <= right; ++column) {
+      const uint32_t to = cell(row, column);
+      write8(s, to, blank ? uint8_t(' ') : read8(s, cell(from, column)));
+      write8(s, to + 1, blank ? attribute : read8(s, cell(from, column) + 1));
+    }
   }
 }
 
-void VideoBios::scroll_graphics(int top, int left, int bottom, int right, int lines, bool up, uint8_t fill) {
-  Memory& mem = machine_.memory();
+void VideoBios::scroll_graphics(const Screen& s, int top, int left, int bottom, int right, int lines, bool up,
+                                uint8_t fill) {
   const int bytes_per_cell = machine_.bda().video_mode() == kLastCgaMode ? 1 : 2;
   const int first_byte = left * bytes_per_cell, last_byte = (right + 1) * bytes_per_cell - 1;
   const int height = (bottom - top + 1) * kCellLines;
@@ -353,16 +390,15 @@ void VideoBios::scroll_graphics(int top, int left, int bottom, int right, int li
     int from = up ? y + shift : y - shift;
     bool blank = i >= height - shift;
     for (int b = first_byte; b <= last_byte; ++b)
-      mem.write8(cga_address(graphics_offset(y, b)),
-                 blank ? fill : mem.read8(cga_address(graphics_offset(from, b))));
+      write8(s, graphics_offset(y, b), blank ? fill : read8(s, graphics_offset(from, b)));
   }
 }
 
-bool VideoBios::glyph_rows(uint8_t code, uint8_t rows[8]) const {
+bool VideoBios::glyph_rows(const Screen& s, uint8_t code, uint8_t rows[8]) const {
   // Read from the tables in memory, as the BIOS does, so a font a program hangs on vector 1Fh
   // is the one drawn and recognised.
   const Memory& mem = machine_.memory();
-  FarPtr table = kGlyphTable;
+  FarPtr table = s.lower_glyphs;
   if (code >= 128) {
     table = machine_.interrupts().vector(kUpperGlyphVector);
     if (table == FarPtr{}) return false;
@@ -372,14 +408,13 @@ bool VideoBios::glyph_rows(uint8_t code, uint8_t rows[8]) const {
   return true;
 }
 
-void VideoBios::read_char_attr(Regs& regs) {
+void VideoBios::read_char_attr(const Screen& s, Regs& regs) {
   BiosData& bda = machine_.bda();
-  Memory& mem = machine_.memory();
   if (!graphics_mode()) {
     uint8_t page = regs.bh() & 7;
     uint32_t offset = uint32_t(page * bda.video_page_size()) +
                       uint32_t((bda.cursor_row(page) * columns() + bda.cursor_column(page)) * 2);
-    regs.ax = mem.read16(cga_address(offset));
+    regs.ax = uint16_t(read8(s, offset) | (read8(s, offset + 1) << 8));
     return;
   }
   const bool high_resolution = bda.video_mode() == kLastCgaMode;
@@ -388,12 +423,12 @@ void VideoBios::read_char_attr(Regs& regs) {
   for (int i = 0; i < kCellLines; ++i) {
     int y = row * kCellLines + i;
     if (high_resolution) {
-      cell[i] = mem.read8(cga_address(graphics_offset(y, column)));
+      cell[i] = read8(s, graphics_offset(y, column));
       continue;
     }
     // Any colour but the background counts as ink.
-    uint16_t word = uint16_t(mem.read8(cga_address(graphics_offset(y, column * 2))) << 8 |
-                             mem.read8(cga_address(graphics_offset(y, column * 2 + 1))));
+    uint16_t word = uint16_t(read8(s, graphics_offset(y, column * 2)) << 8 |
+                             read8(s, graphics_offset(y, column * 2 + 1)));
     uint8_t bits = 0;
     for (int p = 0; p < 8; ++p)
       if ((word >> (14 - 2 * p)) & 3) bits |= uint8_t(0x80 >> p);
@@ -402,7 +437,7 @@ void VideoBios::read_char_attr(Regs& regs) {
   regs.ax = 0;
   uint8_t rows[kCellLines];
   for (int code = 0; code < 256; ++code) {
-    if (!glyph_rows(uint8_t(code), rows)) break;
+    if (!glyph_rows(s, uint8_t(code), rows)) break;
     if (std::equal(rows, rows + kCellLines, cell)) {
       regs.set_al(uint8_t(code));
       return;
@@ -410,17 +445,16 @@ void VideoBios::read_char_attr(Regs& regs) {
   }
 }
 
-void VideoBios::write_chars(uint8_t code, uint8_t attribute, uint8_t page, uint16_t count,
+void VideoBios::write_chars(const Screen& s, uint8_t code, uint8_t attribute, uint8_t page, uint16_t count,
                             bool with_attribute) {
   BiosData& bda = machine_.bda();
-  Memory& mem = machine_.memory();
   if (!graphics_mode()) {
     page &= 7;
     uint32_t offset = uint32_t(page * bda.video_page_size()) +
                       uint32_t((bda.cursor_row(page) * columns() + bda.cursor_column(page)) * 2);
     for (uint16_t i = 0; i < count; ++i, offset += 2) {
-      mem.write8(cga_address(offset), code);
-      if (with_attribute) mem.write8(cga_address(offset + 1), attribute);
+      write8(s, offset, code);
+      if (with_attribute) write8(s, offset + 1, attribute);
     }
     return;
   }
@@ -434,21 +468,20 @@ void VideoBios::write_chars(uint8_t code, uint8_t attribute, uint8_t page, uint1
       ++row;
       if (row >= kRows) break;
     }
-    draw_glyph(row, column++, code, attribute);
+    draw_glyph(s, row, column++, code, attribute);
   }
 }
 
-void VideoBios::draw_glyph(int row, int column, uint8_t code, uint8_t colour) {
-  Memory& mem = machine_.memory();
+void VideoBios::draw_glyph(const Screen& s, int row, int column, uint8_t code, uint8_t colour) {
   uint8_t rows[kCellLines] = {};
-  glyph_rows(code, rows);
+  glyph_rows(s, code, rows);
   const bool xor_mode = colour & kXorColour;
   const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
   for (int i = 0; i < kCellLines; ++i) {
     int y = row * kCellLines + i;
     if (high_resolution) {
-      uint32_t at = cga_address(graphics_offset(y, column));
-      mem.write8(at, xor_mode ? uint8_t(mem.read8(at) ^ rows[i]) : rows[i]);
+      uint32_t at = graphics_offset(y, column);
+      write8(s, at, xor_mode ? uint8_t(read8(s, at) ^ rows[i]) : rows[i]);
       continue;
     }
     uint16_t word = 0;
@@ -456,8 +489,8 @@ void VideoBios::draw_glyph(int row, int column, uint8_t code, uint8_t colour) {
       if (rows[i] & (0x80 >> p)) word |= uint16_t((colour & 3) << (14 - 2 * p));
     for (int half = 0; half < 2; ++half) {
       uint8_t byte = uint8_t(half == 0 ? word >> 8 : word);
-      uint32_t at = cga_address(graphics_offset(y, column * 2 + half));
-      mem.write8(at, xor_mode ? uint8_t(mem.read8(at) ^ byte) : byte);
+      uint32_t at = graphics_offset(y, column * 2 + half);
+      write8(s, at, xor_mode ? uint8_t(read8(s, at) ^ byte) : byte);
     }
   }
 }
@@ -473,9 +506,8 @@ void VideoBios::set_colour_select(uint8_t which, uint8_t value) {
   machine_.ports().out(uint16_t(bda.crtc_base() + kColourSelectOffset), current);
 }
 
-void VideoBios::write_pixel(int x, int y, uint8_t colour) {
+void VideoBios::write_pixel(const Screen& s, int x, int y, uint8_t colour) {
   if (!graphics_mode() || y < 0 || y >= kGraphicsHeight) return;
-  Memory& mem = machine_.memory();
   const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
   const int width = high_resolution ? 640 : 320;
   if (x < 0 || x >= width) return;
@@ -484,13 +516,13 @@ void VideoBios::write_pixel(int x, int y, uint8_t colour) {
   const int shift = (per_byte - 1 - x % per_byte) * bits;
   const uint8_t mask = uint8_t(((1 << bits) - 1) << shift);
   const uint8_t value = uint8_t(((colour & ((1 << bits) - 1)) << shift));
-  uint32_t at = cga_address(graphics_offset(y, x / per_byte));
-  uint8_t byte = mem.read8(at);
+  uint32_t at = graphics_offset(y, x / per_byte);
+  uint8_t byte = read8(s, at);
   byte = (colour & kXorColour) ? uint8_t(byte ^ value) : uint8_t((byte & ~mask) | value);
-  mem.write8(at, byte);
+  write8(s, at, byte);
 }
 
-uint8_t VideoBios::read_pixel(int x, int y) const {
+uint8_t VideoBios::read_pixel(const Screen& s, int x, int y) const {
   if (!graphics_mode() || y < 0 || y >= kGraphicsHeight) return 0;
   const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
   const int width = high_resolution ? 640 : 320;
@@ -498,11 +530,11 @@ uint8_t VideoBios::read_pixel(int x, int y) const {
   const int per_byte = high_resolution ? 8 : 4;
   const int bits = high_resolution ? 1 : 2;
   const int shift = (per_byte - 1 - x % per_byte) * bits;
-  uint8_t byte = machine_.memory().read8(cga_address(graphics_offset(y, x / per_byte)));
+  uint8_t byte = read8(s, graphics_offset(y, x / per_byte));
   return uint8_t((byte >> shift) & ((1 << bits) - 1));
 }
 
-void VideoBios::teletype(uint8_t code, uint8_t colour) {
+void VideoBios::teletype(const Screen& s, uint8_t code, uint8_t colour) {
   BiosData& bda = machine_.bda();
   const bool graphics = graphics_mode();
   const uint8_t page = graphics ? 0 : bda.active_page();
@@ -523,9 +555,9 @@ void VideoBios::teletype(uint8_t code, uint8_t colour) {
       break;
     default:
       if (graphics)
-        draw_glyph(row, column, code, colour);
+        draw_glyph(s, row, column, code, colour);
       else
-        write_chars(code, 0, page, 1, false);
+        write_chars(s, code, 0, page, 1, false);
       if (++column >= cols) {
         column = 0;
         ++row;
@@ -535,12 +567,12 @@ void VideoBios::teletype(uint8_t code, uint8_t colour) {
   if (row >= kRows) {
     row = kRows - 1;
     if (graphics) {
-      scroll_graphics(0, 0, kRows - 1, cols - 1, 1, true, 0);
+      scroll_graphics(s, 0, 0, kRows - 1, cols - 1, 1, true, 0);
     } else {
       // The new line takes the colours of the cell the cursor is on, as on the PC.
       uint32_t offset = uint32_t(bda.video_page_start()) + uint32_t((row * cols + column) * 2);
-      uint8_t attribute = machine_.memory().read8(cga_address(offset + 1));
-      scroll_text(0, 0, kRows - 1, cols - 1, 1, true, attribute);
+      uint8_t attribute = read8(s, offset + 1);
+      scroll_text(s, 0, 0, kRows - 1, cols - 1, 1, true, attribute);
     }
   }
   set_cursor_position(page, uint8_t(row), uint8_t(column));

@@ -9,6 +9,7 @@
 #include "platform/dos/error.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_adapter.h"
 #include "tests/support/dos_error.h"
 
 namespace {
@@ -157,6 +158,21 @@ TEST(ScreenModes, ModeThatCannotBeSetFails) {
   BaseMachine m(config);
   base::Runtime rt(m.start);
   EXPECT_EQ(error_of([&] { rt.screen().set_graphics_mode(); }), 5);
+}
+
+// Without a colour text mode the text screen is the monochrome card's, and what is printed
+// shows there.
+TEST(ScreenModes, AMonochromeMachineGetsMode7AndItsTextScreen) {
+  pc::MachineConfig config = base_test::virtual_machine();
+  config.kind = pc::MachineKind::hercules;
+  BaseMachine m(config);
+  base::Runtime rt(m.start);
+  rt.screen().set_text_mode();
+  EXPECT_EQ(m.machine.bda().video_mode(), 7);
+  rt.screen().print_at(2, 3, "Mono", base::Eol::no);
+  EXPECT_EQ(support::text_row(m.machine, 1, pc::kMonoSegment), "  Mono");
+  EXPECT_EQ(m.machine.active_adapter().name(), "hercules");
+  EXPECT_TRUE(m.machine.active_adapter().text_mode());
 }
 
 }  // namespace

@@ -6,22 +6,15 @@
 #include "platform/dos/kernel.h"
 #include "platform/dos/program.h"
 #include "platform/pc/address.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
 // A real machine and DOS kernel with drive C: over a fresh temporary folder, removed at the end.
 struct DosMachine : support::MachineFixture {
   explicit DosMachine(pc::MachineKind kind = pc::MachineKind::cga)
-      : MachineFixture("tolva-bgi-", config(kind)) {
+      : MachineFixture("tolva-bgi-", support::virtual_config(kind)) {
     dos.set_current_drive('C');
-  }
-
-  static pc::MachineConfig config(pc::MachineKind kind) {
-    pc::MachineConfig c;
-    c.kind = kind;
-    c.virtual_clock = true;
-    c.start_time_of_day_us = 0;
-    return c;
   }
 
   void write_file(const std::string& relative, std::string_view bytes) { write_host(relative, bytes); }
@@ -38,6 +31,6 @@ struct DosMachine : support::MachineFixture {
     return support::text_row(machine, row, segment);
   }
   int pixel(int x, int y) {
-    return (screen_byte(uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)) >> (7 - x % 8)) & 1;
+    return (screen_byte(uint16_t(pc::cga::pixel_offset(x, y))) & pc::cga::pixel_mask(x)) ? 1 : 0;
   }
 };

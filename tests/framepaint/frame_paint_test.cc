@@ -203,7 +203,7 @@ TEST(FramePaintFailure, ReportsOneLineAndEndsWithZero) {
        "Hercules users must select CGA Emu first"},
       {"damaged driver file, redirected", pc::MachineKind::cga, damaged, false, true,
        "Hercules users must select CGA Emu first"},
-      {"Hercules card without emulation", pc::MachineKind::hercules, nullptr, false, true,
+      {"Hercules card without emulation", pc::MachineKind::hercules, nullptr, false, false,
        "Hercules users must select CGA Emu first"},
       {"display without graphics", pc::MachineKind::cga, nullptr, true, false, "Not a CGA compatible"},
       {"a failure with no report", pc::MachineKind::cga,
@@ -226,8 +226,10 @@ TEST(FramePaintFailure, ReportsOneLineAndEndsWithZero) {
       EXPECT_EQ(exit_code, 0);
     } else {
       EXPECT_EQ(p.run(), 0);
-      EXPECT_EQ(p.m.text_row(0), c.line);
-      EXPECT_EQ(p.m.text_row(1), "");
+      // On the text screen the display shows: the monochrome card's at B000.
+      const uint16_t text = c.kind == pc::MachineKind::hercules ? pc::kMonoSegment : pc::kCgaSegment;
+      EXPECT_EQ(p.m.text_row(0, text), c.line);
+      EXPECT_EQ(p.m.text_row(1, text), "");
       EXPECT_EQ(p.m.machine.bda().cursor_row(0), *c.line ? 1 : 0);
       EXPECT_EQ(p.m.machine.bda().cursor_column(0), 0);
     }

@@ -54,6 +54,12 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
 
   c = one("expect-pixel 5 2 1");
   EXPECT_EQ(c.value, 1);
+  c = one("expect-pixel 719 349 0");  // the monochrome card's picture is larger
+  EXPECT_EQ(c.x, 719);
+  EXPECT_EQ(c.y, 349);
+  c = one("display hercules");
+  EXPECT_EQ(c.op, Op::display);
+  EXPECT_EQ(c.text, "hercules");
   EXPECT_EQ(one("screenshot out dir/shot.png").text, "out dir/shot.png");
   EXPECT_EQ(one("expect-picture title.pbm").op, Op::expect_picture);
   EXPECT_EQ(one("dump-video v.bin").op, Op::dump_video);
@@ -109,6 +115,9 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
       {"expect-text 1 1", "missing expected text"},
       {"expect-pixel 1 1 2", "pixel value must be 0 to 1"},
       {"idle now", "unexpected"},
+      {"display ega", "\"cga\" or \"hercules\""},
+      {"display cga now", "unexpected"},
+      {"expect-pixel 720 0 1", "X must be 0 to 719"},
   };
   for (const Case& c : cases) {
     std::string script = "# first\n" + std::string(c.line) + "\n";

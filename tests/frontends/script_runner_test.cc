@@ -99,6 +99,19 @@ TEST_F(RunnerTest, AfterPowerOffTheRestOfTheScriptSeesTheLastScreen) {
   EXPECT_TRUE(machine_->powered_off());
 }
 
+TEST_F(RunnerTest, AHaltedMachineFailsTheRunAndTheRestSeesItsLastScreen) {
+  int status = run("key q\nexpect-text 1 1 HALT\n", [&] {
+    bios_key(0x00);
+    put_text(0, 0, "HALT");
+    machine_->halt("a program gave up");
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(errors_.str().find("script:1: the machine stopped: a program gave up"), std::string::npos)
+      << errors_.str();
+  EXPECT_EQ(errors_.str().find("script:2"), std::string::npos) << errors_.str();
+  EXPECT_TRUE(machine_->powered_off());
+}
+
 TEST_F(RunnerTest, TheEndOfTheScriptPowersOffAfterTheLastKeyIsTaken) {
   int keys = 0;
   int status = run("key a\nkey b\n", [&] {

@@ -71,7 +71,13 @@ class WindowHostTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    start(pc::MachineKind::cga);
+  }
+  void start(pc::MachineKind kind) {
+    if (machine_) machine_->set_host(nullptr);
+    host_.reset();
     pc::MachineConfig config;
+    config.kind = kind;
     config.printer.file = "/dev/null";
     machine_ = std::make_unique<pc::Machine>(config);
     host_ = std::make_unique<sdl::WindowHost>(*machine_, nullptr);
@@ -116,6 +122,21 @@ TEST_F(WindowHostTest, FramesArePresentedOnlyWhenThePictureChanges) {
   machine_->memory().write8(pc::linear(pc::kCgaSegment, 100), 0xFF);
   machine_->idle();
   EXPECT_EQ(host_->frames_presented(), frames + 1);
+}
+
+TEST_F(WindowHostTest, F12ShowsTheOtherDisplayOfAMachineWithTwo) {
+  start(pc::MachineKind::hercules_cga);
+  machine_->idle();
+  EXPECT_EQ(machine_->active_adapter().name(), "cga");
+  uint64_t frames = host_->frames_presented();
+  push_key(SDLK_F12);
+  machine_->idle();
+  EXPECT_EQ(machine_->active_adapter().name(), "hercules");
+  EXPECT_GT(host_->frames_presented(), frames);
+  EXPECT_FALSE(machine_->keyboard().pop_key());  // the window's key, not the PC's
+  push_key(SDLK_F12);
+  machine_->idle();
+  EXPECT_EQ(machine_->active_adapter().name(), "cga");
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowPowersTheMachineOff) {

@@ -12,6 +12,7 @@
 #include "platform/dos/program.h"
 #include "platform/pc/address.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
 #include "tests/support/temp_drive.h"
 
 namespace support {
@@ -22,6 +23,28 @@ inline std::string text_row(pc::Machine& machine, int row, uint16_t segment = pc
   for (int col = 0; col < 80; ++col)
     s += char(machine.memory().read8(pc::linear(segment, uint16_t((row * 80 + col) * 2))));
   return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// A machine of `kind` on a virtual clock that starts at midnight.
+inline pc::MachineConfig virtual_config(pc::MachineKind kind) {
+  pc::MachineConfig c;
+  c.kind = kind;
+  c.virtual_clock = true;
+  c.start_time_of_day_us = 0;
+  return c;
+}
+
+// A video BIOS call (int 10h) with the registers a caller sets up.
+inline pc::Regs int10(pc::Machine& machine, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0,
+                      uint16_t dx = 0) {
+  pc::Regs r;
+  r.set_ah(ah);
+  r.set_al(al);
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  machine.int86(0x10, r);
+  return r;
 }
 
 // `outside` is a second folder on no drive, for what the machine writes to the host (the

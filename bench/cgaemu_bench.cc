@@ -1,0 +1,103 @@
+// In-process costs of the CGA emulator on a Hercules machine: one timer tick with the periodic
+// copy behind it (graphics and text, and the tick of a machine without the emulator to set
+// them against), a full emulated mode set, and a frame of the card's picture.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/programs/builtin_programs.h"
+#include "platform/dos/kernel.h"
+#include "platform/pc/hercules.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/regs.h"
+#include "platform/pc/timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kTick_us = 54'926;
+
+// A Hercules machine whose drive C: holds only the emulator's stub; with `install`, CGAEMU /E
+// has run and stays resident.
+struct EmulatedMachine {
+  fs::path root = fs::temp_directory_path() / ("tolva-bench-cgaemu-" + std::to_string(::getpid()));
+  pc::Machine machine{config()};
+  dos::ProgramTable programs;
+  std::unique_ptr<dos::Kernel> dos;
+
+  explicit EmulatedMachine(bool install) {
+    fs::remove_all(root);
+    fs::create_directories(root / "TOLVACGA");
+    std::ofstream(root / "TOLVACGA" / "CGAEMU.EXE") << "TOLVA-PROGRAM cgaemu\r\n";
+    register_builtin_programs(programs);
+    dos = std::make_unique<dos::Kernel>(machine, programs);
+    dos->map_drive('C', root);
+    dos->set_current_drive('C');
+    if (install) dos->exec("C:\\TOLVACGA\\CGAEMU.EXE", " /E");
+  }
+  ~EmulatedMachine() {
+    dos.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  static pc::MachineConfig config() {
+    pc::MachineConfig c;
+    c.kind = pc::MachineKind::hercules;
+    c.virtual_clock = true;
+    c.start_time_of_day_us = 0;
+    c.printer.file = "/dev/null";
+    return c;
+  }
+  void set_mode(uint8_t mode) {
+    pc::Regs r;
+    r.ax = mode;
+    machine.int86(0x10, r);
+  }
+  void tick() {
+    machine.clock().advance_us(kTick_us);
+    machine.timer().deliver_due_ticks();
+  }
+};
+
+// Arg: 0 no emulator (the BIOS tick alone), 6 emulated graphics, 3 emulated text.
+void TimerTick(benchmark::State& state) {
+  const int mode = int(state.range(0));
+  EmulatedMachine m(mode != 0);
+  if (mode) m.set_mode(uint8_t(mode));
+  for (auto _ : state) m.tick();
+  state.SetLabel(mode == 0 ? "no emulator" : mode == 6 ? "graphics copy" : "text copy");
+}
+BENCHMARK(TimerTick)->Arg(0)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A mode set through int 10h in emulation: the card's tables, the 64 KiB cleared, the settling
+// pause (on the virtual clock, so the ticks it spans are delivered too) and video on again.
+void EmulatedModeSet(benchmark::State& state) {
+  EmulatedMachine m(true);
+  uint8_t mode = 6;
+  for (auto _ : state) {
+    m.set_mode(mode);
+    mode = mode == 6 ? 3 : 6;
+  }
+}
+BENCHMARK(EmulatedModeSet)->Unit(benchmark::kMicrosecond);
+
+// What the window does for a frame of the emulated desktop: the change stamp and the picture.
+void HerculesFrame(benchmark::State& state) {
+  EmulatedMachine m(true);
+  m.set_mode(uint8_t(state.range(0)));
+  pc::Picture picture;
+  const pc::VideoAdapter& card = *m.machine.hercules();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(card.change_stamp());
+    card.render(picture, true);
+  }
+}
+BENCHMARK(HerculesFrame)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
