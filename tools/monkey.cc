@@ -39,6 +39,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The address sanitizer holds freed memory back in quarantine, so resident memory grows
+// whatever the program does; the memory check is for plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
 // Resident memory in bytes, as the kernel counts it.
 int64_t resident_bytes() {
   std::ifstream statm("/proc/self/statm");
@@ -363,7 +377,9 @@ int main(int argc, char** argv) {
 
   std::cout << made << " inputs in " << seconds << " s (" << int64_t(double(made) / seconds) << " a second)\n";
   for (const auto& [n, bytes] : memory) std::cout << "resident after " << n << " inputs: " << bytes / 1024 << " KiB\n";
-  if (memory.size() == 2) {
+  if (!kMemoryMeasured) {
+    std::cout << "resident memory not checked: built with the address sanitizer\n";
+  } else if (memory.size() == 2) {
     int64_t growth = memory.rbegin()->second - memory.begin()->second;
     // Pages the allocator keeps for reuse come and go; a leak grows with every cycle.
     if (growth > 1024 * 1024) {
