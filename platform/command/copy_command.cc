@@ -143,10 +143,8 @@ class Copier {
 // Keeps the source's date and time on the copy, as DOS does; a host that refuses only loses
 // the time.
 void keep_time(dos::Kernel& dos, const Source& source, const std::string& target) {
-  std::error_code ec;
   try {
-    auto when = std::filesystem::last_write_time(dos.host_path(source.full), ec);
-    if (!ec) std::filesystem::last_write_time(dos.host_path(target), when, ec);
+    dos.set_modified_time(target, dos.modified_time(source.full));
   } catch (const dos::Error&) {
   }
 }

@@ -1,7 +1,11 @@
 // Drives, names and directories of the kernel.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +48,40 @@ Err from_errno(int e, Err otherwise) {
 }
 
 // True when `dirs` equals or lies inside `prefix`.
+bool same_file(int a, int b) {
+  struct stat sa {}, sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Files that an interrupted write of an older version left behind (and the host's own rubbish
+// of that kind) are invisible to DOS; a folder that DOS sees as empty must go when RD asks.
+void remove_leftovers(int parent, const std::string& name) {
+  int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  bool only_leftovers = true;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    struct stat st {};
+    if (n.starts_with(kTempPrefix) && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode)) {
+      leftovers.emplace_back(n);
+    } else {
+      only_leftovers = false;
+      break;
+    }
+  }
+  if (only_leftovers)
+    for (const std::string& l : leftovers) ::unlinkat(::dirfd(d), l.c_str(), 0);
+  ::closedir(d);
+}
+
 bool within(const std::vector<std::string>& dirs, const std::vector<std::string>& prefix) {
   return dirs.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), dirs.begin());
 }
@@ -56,22 +94,33 @@ std::vector<std::string> dirs_of(const Resolved& r) {
 
 }  // namespace
 
-uint8_t host_attributes(const fs::path& p, bool directory) {
+namespace {
+
+// The host path of what lies at `place` for the path calls that have no descriptor form
+// (extended attributes): through the folder's descriptor, so only its last component is looked
+// up, and never followed.
+std::string proc_path(const host_tree::Place& place) {
+  std::string p = "/proc/self/fd/" + std::to_string(place.folder);
+  if (!place.name.empty()) p += "/" + place.name;
+  return p;
+}
+
+}  // namespace
+
+uint8_t host_attributes(const host_tree::Place& place, const struct stat& status) {
+  bool directory = S_ISDIR(status.st_mode);
   uint8_t a = directory ? attr::directory : attr::archive;
   uint8_t stored = 0;
-  ssize_t n = ::getxattr(p.c_str(), kAttributeXattr, &stored, 1);
+  ssize_t n = ::lgetxattr(proc_path(place).c_str(), kAttributeXattr, &stored, 1);
   if (n == 1) a = uint8_t((a & ~kStoredBits) | (stored & kStoredBits));
   if (directory) a &= uint8_t(~attr::archive);
-  struct stat st {};
-  if (!directory && ::stat(p.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) a |= attr::read_only;
+  if (!directory && !(status.st_mode & S_IWUSR)) a |= attr::read_only;
   return a;
 }
 
-void pack_dos_time(const fs::path& p, uint16_t& date, uint16_t& time) {
-  struct stat st {};
+void pack_dos_time(const struct stat& st, uint16_t& date, uint16_t& time) {
   date = 0x21;  // 1980-01-01
   time = 0;
-  if (::stat(p.c_str(), &st) != 0) return;
   std::tm t{};
   localtime_r(&st.st_mtime, &t);
   int year = t.tm_year + 1900;
@@ -83,6 +132,20 @@ void pack_dos_time(const fs::path& p, uint16_t& date, uint16_t& time) {
   }
   date = uint16_t(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
   time = uint16_t((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+int open_place(const host_tree::Place& place, int flags) {
+  int fd = ::openat(place.folder, place.name.empty() ? "." : place.name.c_str(),
+                    flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 Drive& Kernel::Impl::drive(char letter) {
@@ -102,13 +165,14 @@ names::Path Kernel::Impl::parse(std::string_view name, bool wildcards) const {
 }
 
 Resolved Kernel::Impl::resolve(std::string_view name, bool wildcards) const {
-  Resolved r;
-  r.path = parse(name, wildcards);
-  const Drive& d = drive(r.path.drive);
-  r.dir = listings.resolve_dir(d.root, r.path.dirs);
-  if (r.path.device.empty() && !r.path.last.empty()) r.entry = listings.find(d.root, r.dir, r.path.last);
+  names::Path path = parse(name, wildcards);
+  host_tree::Trail trail = listings.resolve_dir(drive(path.drive).folder, path.dirs);
+  Resolved r{std::move(path), std::move(trail), std::nullopt};
+  if (r.path.device.empty() && !r.path.last.empty()) r.entry = listings.find(r.trail, r.path.last);
   return r;
 }
+
+host_tree::Place Kernel::Impl::place_of(const Resolved& r) const { return listings.place_of(r.trail, *r.entry); }
 
 void Kernel::Impl::check_writable(char drive_letter) const {
   if (drive(drive_letter).read_only)
@@ -120,11 +184,13 @@ void Kernel::map_drive(char letter, const fs::path& host_folder) {
   if (letter < 'A' || letter > 'Z') throw Error(Err::bad_file_name, "No such drive letter");
   std::error_code ec;
   fs::path root = fs::canonical(host_folder, ec);
-  if (ec || !fs::is_directory(root, ec))
-    throw Error(Err::path_not_found, "Not a folder: " + host_folder.string());
+  std::optional<host_tree::Folder> folder;
+  if (!ec) folder = host_tree::open_root(root);
+  if (!folder) throw Error(Err::path_not_found, "Not a folder: " + host_folder.string());
   Drive d;
   d.root = root;
-  impl_->drives[letter] = d;
+  d.folder = std::move(*folder);
+  impl_->drives[letter] = std::move(d);
   if (!impl_->drives.count(impl_->current_drive)) impl_->current_drive = letter;
 }
 
@@ -162,7 +228,7 @@ uint64_t Kernel::free_bytes(char drive) const {
   const Drive& d = impl_->drive(drive ? drive : impl_->current_drive);
   struct statvfs vfs {};
   uint64_t bytes = 0;
-  if (::statvfs(d.root.c_str(), &vfs) == 0) bytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
+  if (::fstatvfs(d.folder.fd.get(), &vfs) == 0) bytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
   if (d.write_limit) bytes = std::min(bytes, *d.write_limit);
   if (d.read_only) bytes = 0;
   return bytes;
@@ -216,7 +282,23 @@ uint8_t Kernel::attributes(std::string_view name) const {
   if (!r.path.device.empty()) return 0;
   if (r.names_directory()) return attr::directory;
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
-  return host_attributes(r.host(), r.entry->directory);
+  return host_attributes(impl_->place_of(r), r.entry->status);
+}
+
+timespec Kernel::modified_time(std::string_view name) const {
+  Resolved r = impl_->resolve(name);
+  if (!r.entry || r.entry->directory) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  return r.entry->status.st_mtim;
+}
+
+void Kernel::set_modified_time(std::string_view name, const timespec& when) {
+  Resolved r = impl_->resolve(name);
+  if (!r.entry || r.entry->directory) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  impl_->check_writable(r.path.drive);
+  host_tree::Place place = impl_->place_of(r);
+  timespec times[2] = {{0, UTIME_OMIT}, when};
+  if (::utimensat(place.folder, place.name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw Error(from_errno(errno, Err::permission_denied), "Cannot change " + std::string(name));
 }
 
 void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
@@ -225,20 +307,19 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
     throw Error(Err::permission_denied, "Cannot set these attributes: " + std::string(name));
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  fs::path p = r.host();
+  host_tree::Place place = impl_->place_of(r);
+  std::string p = proc_path(place);
   if (!r.entry->directory) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) throw Error(Err::file_not_found, "File not found: " + std::string(name));
-    mode_t mode = st.st_mode & 07777;
+    mode_t mode = r.entry->status.st_mode & 07777;
     mode = (attributes & attr::read_only) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-    if (::chmod(p.c_str(), mode) != 0)
+    if (::fchmodat(place.folder, place.name.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0)
       throw Error(from_errno(errno, Err::permission_denied), "Cannot change " + std::string(name));
   }
   uint8_t stored = attributes & kStoredBits;
   uint8_t plain = r.entry->directory ? 0 : attr::archive;
   if (stored == plain) {
-    ::removexattr(p.c_str(), kAttributeXattr);
-  } else if (::setxattr(p.c_str(), kAttributeXattr, &stored, 1, 0) != 0) {
+    ::lremovexattr(p.c_str(), kAttributeXattr);
+  } else if (::lsetxattr(p.c_str(), kAttributeXattr, &stored, 1, 0) != 0) {
     throw Error(Err::permission_denied, "The host folder keeps no DOS attributes: " + std::string(name));
   }
 }
@@ -250,11 +331,11 @@ void Kernel::remove(std::string_view name) {
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
   if (r.entry->directory) throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  if (host_attributes(r.host(), false) & attr::read_only)
+  if (host_attributes(impl_->place_of(r), r.entry->status) & attr::read_only)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
-  int failed = ::unlink(r.host().c_str());
+  int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), 0);
   int e = errno;
-  impl_->listings.changed(r.dir);
+  impl_->listings.changed(r.dir());
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
@@ -267,23 +348,20 @@ void Kernel::rename(std::string_view from, std::string_view to) {
     throw Error(Err::permission_denied, "Access denied: " + std::string(from));
   if (!a.entry) throw Error(Err::file_not_found, "File not found: " + std::string(from));
   impl_->check_writable(a.path.drive);
-  fs::path source = a.host();
-  fs::path target = host_tree::join(b.dir, b.path.last);
-  if (b.entry) {
-    if (b.host() != source) throw Error(Err::file_already_exists, "File already exists: " + std::string(to));
-  }
+  bool same_folder = same_file(a.dir(), b.dir());
+  if (b.entry && !(same_folder && b.entry->host_name == a.entry->host_name))
+    throw Error(Err::file_already_exists, "File already exists: " + std::string(to));
   if (a.entry->directory) {
     std::vector<std::string> moved = dirs_of(a);
     for (auto& [letter, d] : impl_->drives)
       if (letter == a.path.drive && within(d.cwd, moved))
         throw Error(Err::permission_denied, "Cannot rename a current directory");
   }
-  if (source == target) return;
-  int failed = ::rename(source.c_str(), target.c_str());
+  if (same_folder && a.entry->host_name == b.path.last) return;
+  int failed = ::renameat(a.dir(), a.entry->host_name.c_str(), b.dir(), b.path.last.c_str());
   int e = errno;
-  impl_->listings.changed(a.dir);
-  impl_->listings.changed(b.dir);
-  if (a.entry->directory) impl_->listings.changed(source.native());
+  impl_->listings.changed(a.dir());
+  impl_->listings.changed(b.dir());
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot rename " + std::string(from));
 }
 
@@ -292,9 +370,9 @@ void Kernel::make_directory(std::string_view name) {
   if (!r.path.device.empty() || r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Unable to create directory " + std::string(name));
   impl_->check_writable(r.path.drive);
-  int failed = ::mkdir(r.host().c_str(), 0777);
+  int failed = ::mkdirat(r.dir(), r.path.last.c_str(), 0777);
   int e = errno;
-  impl_->listings.changed(r.dir);
+  impl_->listings.changed(r.dir());
   if (failed != 0)
     throw Error(from_errno(e, Err::permission_denied), "Unable to create directory " + std::string(name));
 }
@@ -310,10 +388,10 @@ void Kernel::remove_directory(std::string_view name) {
   for (auto& [letter, d] : impl_->drives)
     if (letter == r.path.drive && within(d.cwd, gone))
       throw Error(Err::permission_denied, "Attempt to remove the current directory");
-  int failed = ::rmdir(r.host().c_str());
+  if (!r.entry->link) remove_leftovers(r.dir(), r.entry->host_name);
+  int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), AT_REMOVEDIR);
   int e = errno;
-  impl_->listings.changed(r.dir);
-  impl_->listings.changed(r.host());
+  impl_->listings.changed(r.dir());
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
@@ -343,23 +421,24 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
       search.matches.push_back(std::move(e));
     };
     if (!root) {
+      struct stat st {};
+      ::fstat(r.dir(), &st);
       for (const char* dot : {".", ".."}) {
         DirEntry e{dot, attr::directory, 0, 0, 0};
-        pack_dos_time(r.dir, e.date, e.time);
+        pack_dos_time(st, e.date, e.time);
         admit(e);
       }
     }
-    for (const host_tree::Entry& h : impl_->listings.list(d.root, r.dir)) {
-      fs::path p = host_tree::join(r.dir, h.host_name);
+    for (const host_tree::Entry& h : impl_->listings.list(r.trail)) {
       DirEntry e;
       e.name = h.dos_name;
-      e.attributes = host_attributes(p, h.directory);
-      if (!h.directory) {
-        std::error_code ec;
-        uintmax_t size = fs::file_size(p, ec);
-        e.size = ec ? 0 : uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFFu));
+      try {
+        e.attributes = host_attributes(impl_->listings.place_of(r.trail, h), h.status);
+      } catch (const Error&) {
+        continue;  // a link that changed since the listing was taken
       }
-      pack_dos_time(p, e.date, e.time);
+      if (!h.directory) e.size = uint32_t(std::min<uint64_t>(uint64_t(h.status.st_size), 0xFFFFFFFFu));
+      pack_dos_time(h.status, e.date, e.time);
       admit(std::move(e));
     }
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 #include "platform/dos/kernel_state.h"
 #include "platform/pc/machine.h"
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 namespace dos {
 
 namespace {
-
-constexpr std::string_view kTempPrefix = ".~tolva-";  // not an 8.3 name: DOS never sees it
 
 Error write_error(int e, const std::string& name) {
   switch (e) {
@@ -33,6 +32,47 @@ Error write_error(int e, const std::string& name) {
 
 bool wants_write(Access a) { return a != Access::read; }
 bool wants_read(Access a) { return a != Access::write; }
+
+// A name beside the target that DOS cannot see and nothing else uses.
+std::string hidden_name() {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name(kTempPrefix);
+  for (int i = 0; i < 10; ++i) name += kDigits[random() % (sizeof kDigits - 1)];
+  return name;
+}
+
+// New content without a name is what a killed write leaves nothing of; it needs the host's
+// files without names and a way to name them later (its descriptors under /proc).
+bool nameless_files_possible() {
+  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
+}
+
+// Gives the complete new content of `f` its name, replacing what had it.
+bool name_new_content(OpenFile& f) {
+  if (!f.temp_name.empty())
+    return ::renameat(f.folder.get(), f.temp_name.c_str(), f.folder.get(), f.target.c_str()) == 0;
+  std::string self = "/proc/self/fd/" + std::to_string(f.fd);
+  if (::linkat(AT_FDCWD, self.c_str(), f.folder.get(), f.target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != EEXIST) return false;
+  // The old file stays whole until the new one takes its name in one step.
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string beside = hidden_name();
+    if (::linkat(AT_FDCWD, self.c_str(), f.folder.get(), beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::renameat(f.folder.get(), beside.c_str(), f.folder.get(), f.target.c_str()) == 0) return true;
+    ::unlinkat(f.folder.get(), beside.c_str(), 0);
+    return false;
+  }
+  return false;
+}
+
+void drop_new_content(OpenFile& f) {
+  if (!f.temp_name.empty()) ::unlinkat(f.folder.get(), f.temp_name.c_str(), 0);
+}
 
 }  // namespace
 
@@ -60,7 +100,7 @@ int Kernel::Impl::add_file(std::unique_ptr<OpenFile> file) {
   while (index < files.size() && files[index]) ++index;
   if (handle < 0 || index >= kMaxOpenFiles) {
     if (file->fd >= 0) ::close(file->fd);
-    if (file->replacing) ::unlink(file->temp.c_str());
+    if (file->replacing) drop_new_content(*file);
     throw Error(Err::too_many_files, "Too many files");
   }
   if (index == files.size()) files.emplace_back();
@@ -77,16 +117,17 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
   std::unique_ptr<OpenFile> owned = std::move(files[size_t(index)]);
   std::optional<Error> problem = f.failure;
   if (f.kind == OpenFile::Kind::file) {
+    // A write that the host reports only at the close (a full disk over the network) fails the
+    // file too; closing a second descriptor asks for that before the content gets its name.
+    if (f.replacing && f.fd >= 0 && ::close(::dup(f.fd)) != 0 && !problem) problem = write_error(errno, f.dos_name);
+    bool keep = f.replacing && commit && !f.abandoned && !problem;
+    bool named = keep && name_new_content(f);
+    if (keep && !named) problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
     if (f.fd >= 0 && ::close(f.fd) != 0 && !problem && wants_write(f.access))
       problem = write_error(errno, f.dos_name);
     if (f.replacing) {
-      if (!commit || f.abandoned || problem) {
-        ::unlink(f.temp.c_str());
-      } else if (::rename(f.temp.c_str(), f.target.c_str()) != 0) {
-        problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
-        ::unlink(f.temp.c_str());
-      }
-      listings.changed(host_tree::parent_of(f.target));
+      if (!named) drop_new_content(f);
+      listings.changed(f.folder.get());
     }
   } else if (f.kind == OpenFile::Kind::printer && f.printed) {
     if (!machine.printer().end_job() && !problem) problem = Error(Err::device_fault, "Device fault on PRN");
@@ -118,16 +159,17 @@ int Kernel::open(std::string_view name, Access access) {
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
-  std::string host = r.host();
+  host_tree::Place place = impl_->place_of(r);
   if (wants_write(access)) {
     impl_->check_writable(r.path.drive);
-    if (host_attributes(host, false) & attr::read_only)
+    if (host_attributes(place, r.entry->status) & attr::read_only)
       throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
   }
-  int flags = (access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR) | O_CLOEXEC;
-  int fd = ::open(host.c_str(), flags);
+  int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
+  int fd = open_place(place, flags);
   if (fd < 0) {
-    if (errno == ENOENT) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+    if (errno == ENOENT || errno == ELOOP || errno == EISDIR)
+      throw Error(Err::file_not_found, "File not found: " + std::string(name));
     if (errno == EMFILE || errno == ENFILE) throw Error(Err::too_many_files, "Too many files");
     throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
   }
@@ -136,7 +178,6 @@ int Kernel::open(std::string_view name, Access access) {
   f->access = access;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = std::move(host);
   return impl_->add_file(std::move(f));
 }
 
@@ -147,29 +188,34 @@ int Kernel::create(std::string_view name) {
   if (r.names_directory() || (r.entry && r.entry->directory))
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  std::string target = r.host();
   mode_t mode = 0666;
   if (r.entry) {
-    if (host_attributes(target, false) & attr::read_only)
+    if (host_attributes(impl_->place_of(r), r.entry->status) & attr::read_only)
       throw Error(Err::permission_denied, "Permission denied: " + std::string(name));
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 0777;
+    mode = r.entry->status.st_mode & 0777;
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
     mode &= ~mask;
   }
-  std::string pattern = host_tree::join(r.dir, std::string(kTempPrefix) + "XXXXXX");
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) throw write_error(errno, names::format(r.path));
-  ::fchmod(fd, mode);
   auto f = std::make_unique<OpenFile>();
-  f->fd = fd;
+  f->folder.reset(::fcntl(r.dir(), F_DUPFD_CLOEXEC, 0));
+  if (!f->folder) throw Error(Err::too_many_files, "Too many files");
+  f->fd = nameless_files_possible() ? ::openat(r.dir(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
+  if (f->fd < 0 && (!nameless_files_possible() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    for (int tries = 0; tries < 100 && f->fd < 0; ++tries) {
+      f->temp_name = hidden_name();
+      f->fd = ::openat(r.dir(), f->temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (f->fd < 0 && errno != EEXIST) break;
+    }
+    if (f->fd < 0) f->temp_name.clear();
+  }
+  if (f->fd < 0) throw write_error(errno, names::format(r.path));
+  ::fchmod(f->fd, mode);
   f->access = Access::write;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = std::move(target);
-  f->temp = pattern;
+  f->target = r.host_name();
   f->replacing = true;
   return impl_->add_file(std::move(f));
 }
@@ -186,16 +232,14 @@ int Kernel::open_append(std::string_view name) {
   if (r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
-  std::string host = r.host();
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::openat(r.dir(), r.path.last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) throw write_error(errno, names::format(r.path));
-  impl_->listings.changed(r.dir);
+  impl_->listings.changed(r.dir());
   auto f = std::make_unique<OpenFile>();
   f->fd = fd;
   f->access = Access::write;
   f->drive = r.path.drive;
   f->dos_name = names::format(r.path);
-  f->target = std::move(host);
   return impl_->add_file(std::move(f));
 }
 

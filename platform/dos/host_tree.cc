@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace dos::host_tree {
 
-bool inside(const fs::path& root, const fs::path& canonical) {
-  const std::string& r = root.native();
-  const std::string& c = canonical.native();
-  if (c.compare(0, r.size(), r) != 0) return false;
-  return c.size() == r.size() || c[r.size()] == '/' || r.back() == '/';
-}
-
 std::string join(std::string_view dir, std::string_view name) {
   std::string out;
   out.reserve(dir.size() + 1 + name.size());
@@ -34,16 +27,14 @@ std::string join(std::string_view dir, std::string_view name) {
   return out;
 }
 
-std::string parent_of(std::string_view host_path) {
-  size_t slash = host_path.find_last_of('/');
-  if (slash == std::string_view::npos) return ".";
-  return std::string(host_path.substr(0, slash == 0 ? 1 : slash));
-}
-
 namespace {
 
 // More folders than a DOS program walks through; past it the listings are read afresh.
 constexpr size_t kMaxListings = 256;
+// As many links as the host itself follows in one name.
+constexpr int kMaxLinks = 40;
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -59,37 +50,125 @@ bool settled_at(const timespec& stamp, const timespec& now) {
   return age_ns > margin_ns;
 }
 
-// A link is followed only when it leads inside the drive's folder, to a file or a directory.
-std::optional<bool> link_leads_to_directory(const fs::path& root, const fs::path& p) {
-  std::error_code ec;
-  fs::path target = fs::canonical(p, ec);
-  if (ec || !inside(root, target)) return std::nullopt;
-  fs::file_status st = fs::status(target, ec);
-  if (ec) return std::nullopt;
-  if (fs::is_directory(st)) return true;
-  if (fs::is_regular_file(st)) return false;
-  return std::nullopt;
+std::optional<Folder> enter(const Trail& t, const std::string& name) {
+  int fd = ::openat(t.fd(), name.c_str(), kFolderFlags);
+  if (fd < 0) return std::nullopt;
+  return Folder{UniqueFd(fd), join(t.path(), name)};
+}
+
+std::optional<std::string> read_link(int folder, const std::string& name) {
+  std::string target(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (n < 0) return std::nullopt;
+    if (size_t(n) < target.size()) {
+      target.resize(size_t(n));
+      return target;
+    }
+    if (target.size() >= 65536) return std::nullopt;
+    target.resize(target.size() * 2);
+  }
+}
+
+// Follows `name` in t.back() without leaving the root: on success `t` ends at the folder that
+// holds what the name leads to, `out` is its name there ("" for that folder itself) and `st`
+// describes it. Links are read and walked here, never by the host.
+bool follow(Trail& t, const std::string& name, std::string& out, struct stat& st, int& links_left) {
+  if (::fstatat(t.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) {
+    out = name;
+    return true;
+  }
+  if (--links_left < 0) return false;
+  std::optional<std::string> target = read_link(t.fd(), name);
+  if (!target || target->empty()) return false;
+  std::string_view rest = *target;
+  if (rest.front() == '/') {
+    // Only a host path into the drive's own folder; the root cannot be left by climbing either.
+    const std::string& root = t.root().path;
+    if (rest.compare(0, root.size(), root) != 0) return false;
+    rest.remove_prefix(root.size());
+    if (!rest.empty() && rest.front() != '/' && root.back() != '/') return false;
+    t.to_root();
+  }
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= rest.size();) {
+    size_t slash = std::min(rest.find('/', at), rest.size());
+    if (slash > at) parts.emplace_back(rest.substr(at, slash - at));
+    at = slash + 1;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    bool last = i + 1 == parts.size();
+    if (p == "." || p == "..") {
+      if (p == "..") {
+        if (t.depth() == 0) return false;
+        t.pop();
+      }
+      continue;
+    }
+    std::string inner;
+    if (!follow(t, p, inner, st, links_left)) return false;
+    if (last) {
+      out = inner;
+      return true;
+    }
+    if (!S_ISDIR(st.st_mode)) return false;
+    if (!inner.empty()) {
+      std::optional<Folder> f = enter(t, inner);
+      if (!f) return false;
+      t.push(std::move(*f));
+    }
+  }
+  // The link ends in a folder of the trail itself ("..", ".", the root).
+  out.clear();
+  return ::fstat(t.fd(), &st) == 0;
+}
+
+// Steps from t.back() into the folder `name`, following links inside the drive.
+bool descend(Trail& t, const std::string& name) {
+  int links_left = kMaxLinks;
+  std::string inner;
+  struct stat st {};
+  if (!follow(t, name, inner, st, links_left) || !S_ISDIR(st.st_mode)) return false;
+  if (inner.empty()) return true;
+  std::optional<Folder> f = enter(t, inner);
+  if (!f) return false;
+  t.push(std::move(*f));
+  return true;
 }
 
 }  // namespace
+
+Trail Trail::clone() const {
+  Trail t(*root_);
+  for (const Folder& f : below_) t.push(Folder{UniqueFd(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0)), f.path});
+  return t;
+}
+
+std::optional<Folder> open_root(const fs::path& canonical) {
+  int fd = ::open(canonical.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return Folder{UniqueFd(fd), canonical.native()};
+}
 
 Listings::~Listings() {
   if (inotify_ >= 0) ::close(inotify_);
 }
 
-const Listings::Listing* Listings::listing(const std::string& dir) {
+const Listings::Listing* Listings::listing(int folder) {
   struct stat st {};
-  auto it = listings_.find(dir);
+  if (::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  Key key{st.st_dev, st.st_ino};
+  auto it = listings_.find(key);
   if (it != listings_.end()) {
     const Listing& l = it->second;
     bool same =
-        ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == l.device &&
-        st.st_ino == l.inode &&
-        (frozen_times_ || (same_time(st.st_mtim, l.modified) && same_time(st.st_ctim, l.status_changed)));
+        frozen_times_ || (same_time(st.st_mtim, l.modified) && same_time(st.st_ctim, l.status_changed));
     if (same && l.settled) return &l;
     if (same && l.watch >= 0) {
       read_events();  // may drop this listing
-      it = listings_.find(dir);
+      it = listings_.find(key);
       if (it != listings_.end()) {
         Listing& kept = it->second;
         timespec now{};
@@ -110,15 +189,9 @@ const Listings::Listing* Listings::listing(const std::string& dir) {
   // Read afresh. The clock is read first: whatever changes after it moves the folder's times.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
   Listing l;
-  l.device = st.st_dev;
-  l.inode = st.st_ino;
   l.modified = st.st_mtim;
   l.status_changed = st.st_ctim;
   l.settled = !frozen_times_ && settled_at(st.st_ctim, now);  // a change sets the change time from the clock
@@ -158,7 +231,7 @@ const Listings::Listing* Listings::listing(const std::string& dir) {
     return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
   });
   if (listings_.size() >= kMaxListings) drop_all();
-  return &listings_.emplace(dir, std::move(l)).first->second;
+  return &listings_.emplace(key, std::move(l)).first->second;
 }
 
 Listings::Map::iterator Listings::drop(Map::iterator it) {
@@ -197,18 +270,11 @@ int Listings::add_watch(int dir_fd) {
   int wd = ::inotify_add_watch(
       inotify_, self.c_str(),
       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
-  if (wd < 0) return -1;
-  ++watch_users_[wd];
   return wd;
 }
 
 void Listings::release_watch(int wd) {
-  if (wd < 0) return;
-  auto it = watch_users_.find(wd);
-  if (it == watch_users_.end()) return;
-  if (--it->second > 0) return;
-  watch_users_.erase(it);
-  ::inotify_rm_watch(inotify_, wd);
+  if (wd >= 0) ::inotify_rm_watch(inotify_, wd);
 }
 
 void Listings::read_events() {
@@ -235,47 +301,71 @@ void Listings::read_events() {
   }
 }
 
-std::optional<Entry> Listings::find(const fs::path& root, const std::string& dir, std::string_view dos_name) {
-  const Listing* l = listing(dir);
+std::optional<Entry> Listings::entry_of(const Trail& at, const Name& n) {
+  Entry e{n.host_name, n.dos_name};
+  if (::fstatat(at.fd(), n.host_name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (S_ISLNK(e.status.st_mode)) {
+    Trail t = at.clone();
+    std::string inner;
+    int links_left = kMaxLinks;
+    if (!follow(t, n.host_name, inner, e.status, links_left)) return std::nullopt;
+    e.link = true;
+  }
+  if (S_ISDIR(e.status.st_mode))
+    e.directory = true;
+  else if (!S_ISREG(e.status.st_mode))
+    return std::nullopt;
+  return e;
+}
+
+std::optional<Entry> Listings::find(const Trail& at, std::string_view dos_name) {
+  const Listing* l = listing(at.fd());
   if (!l) return std::nullopt;
   auto it = std::lower_bound(l->names.begin(), l->names.end(), dos_name,
                              [](const Name& n, std::string_view name) { return n.dos_name < name; });
   // Case variants are rare; the first in host order that DOS may see wins.
-  for (; it != l->names.end() && it->dos_name == dos_name; ++it) {
-    if (it->kind != Kind::link) return Entry{it->host_name, it->dos_name, it->kind == Kind::directory};
-    if (std::optional<bool> is_dir = link_leads_to_directory(root, join(dir, it->host_name)))
-      return Entry{it->host_name, it->dos_name, *is_dir};
-  }
+  for (; it != l->names.end() && it->dos_name == dos_name; ++it)
+    if (std::optional<Entry> e = entry_of(at, *it)) return e;
   return std::nullopt;
 }
 
-std::vector<Entry> Listings::list(const fs::path& root, const std::string& dir) {
+std::vector<Entry> Listings::list(const Trail& at) {
   std::vector<Entry> out;
-  const Listing* l = listing(dir);
+  const Listing* l = listing(at.fd());
   if (!l) return out;
   for (const Name& n : l->names) {
     if (!out.empty() && out.back().dos_name == n.dos_name) continue;
-    if (n.kind != Kind::link) {
-      out.push_back({n.host_name, n.dos_name, n.kind == Kind::directory});
-    } else if (std::optional<bool> is_dir = link_leads_to_directory(root, join(dir, n.host_name))) {
-      out.push_back({n.host_name, n.dos_name, *is_dir});
-    }
+    if (std::optional<Entry> e = entry_of(at, n)) out.push_back(std::move(*e));
   }
   return out;
 }
 
-std::string Listings::resolve_dir(const fs::path& root, const std::vector<std::string>& dirs) {
-  std::string at = root.native();
-  for (const std::string& d : dirs) {
-    std::optional<Entry> e = find(root, at, d);
-    if (!e || !e->directory) throw Error(Err::path_not_found, "Path not found");
-    at = join(at, e->host_name);
-  }
-  return at;
+Place Listings::place_of(const Trail& at, const Entry& e) {
+  if (!e.link) return Place{at.fd(), e.host_name, at.path(), std::nullopt};
+  Place p;
+  p.trail.emplace(at.clone());
+  int links_left = kMaxLinks;
+  struct stat st {};
+  if (!follow(*p.trail, e.host_name, p.name, st, links_left) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+    throw Error(Err::file_not_found, "File not found");
+  p.folder = p.trail->fd();
+  p.folder_path = p.trail->path();
+  return p;
 }
 
-void Listings::changed(const std::string& dir) {
-  auto it = listings_.find(dir);
+Trail Listings::resolve_dir(const Folder& root, const std::vector<std::string>& dirs) {
+  Trail t(root);
+  for (const std::string& d : dirs) {
+    std::optional<Entry> e = find(t, d);
+    if (!e || !e->directory || !descend(t, e->host_name)) throw Error(Err::path_not_found, "Path not found");
+  }
+  return t;
+}
+
+void Listings::changed(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  auto it = listings_.find(Key{st.st_dev, st.st_ino});
   if (it != listings_.end()) drop(it);
 }
 

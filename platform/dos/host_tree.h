@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -9,34 +10,81 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/unique_fd.h"
+
 // What DOS sees of a host folder. Only entries whose host name already is a valid upper- or
 // lower-case 8.3 name exist for DOS (dot files, long names and names with blanks do not);
 // when several host names differ only in case, the first in host byte order is the one seen.
 // Only regular files and directories count; a symbolic link counts when what it leads to is
 // inside the drive's folder, and is invisible otherwise.
+//
+// Every name is resolved from a descriptor of the drive's root, one component at a time,
+// never following a link by the host's own path walk: a link is read and its target walked
+// the same way, and one that climbs above the root or names a host path outside it leads
+// nowhere. Whatever is done to a name is done through the descriptor of its folder with the
+// last component alone, so a link swapped in by another host process between the lookup and
+// the use cannot lead outside the drive.
 namespace dos::host_tree {
+
+// `dir` + "/" + `name`.
+std::string join(std::string_view dir, std::string_view name);
+
+// A folder reached from a drive's root without leaving it.
+struct Folder {
+  UniqueFd fd;       // O_PATH
+  std::string path;  // the host path it was reached by: for messages, never used for access
+};
+
+// The folders from a drive's root to the one a name lies in.
+class Trail {
+ public:
+  explicit Trail(const Folder& root) : root_(&root) {}
+  const Folder& root() const { return *root_; }
+  const Folder& back() const { return below_.empty() ? *root_ : below_.back(); }
+  int fd() const { return back().fd.get(); }
+  const std::string& path() const { return back().path; }
+  size_t depth() const { return below_.size(); }
+  void push(Folder f) { below_.push_back(std::move(f)); }
+  void pop() { below_.pop_back(); }
+  void to_root() { below_.clear(); }
+  Trail clone() const;  // the same folders through descriptors of its own
+
+ private:
+  const Folder* root_;
+  std::vector<Folder> below_;
+};
+
+// Opens a drive's root; nullopt when `canonical` is no folder that can be opened.
+std::optional<Folder> open_root(const std::filesystem::path& canonical);
 
 struct Entry {
   std::string host_name;
   std::string dos_name;
   bool directory = false;
+  bool link = false;     // host_name is a link; `status` is of what it leads to
+  struct stat status {};  // of what the entry names
 };
 
-bool inside(const std::filesystem::path& root, const std::filesystem::path& canonical);
-// `dir` + "/" + `name`, and the folder a host path lies in.
-std::string join(std::string_view dir, std::string_view name);
-std::string parent_of(std::string_view host_path);
+// Where an entry's content lies once links are followed: a folder and a name in it that is
+// no link ("" when the content is the folder itself).
+struct Place {
+  int folder = -1;  // the descriptor of that folder (owned by `trail`, or by the caller's trail)
+  std::string name;
+  std::string folder_path;     // for messages
+  std::optional<Trail> trail;  // only when a link was followed
+  std::string path() const { return name.empty() ? folder_path : join(folder_path, name); }
+};
 
 // The folders' listings, kept between lookups so that a name is not searched for by reading
-// its whole folder each time. Every lookup still looks at each folder on its way (one stat):
-// a listing is used again only while the path leads to the same folder (device and inode)
-// with the same modification and change times. A change in the same timestamp tick as the
-// listing would not move the times, so a listing read within a tenth of a second of its
-// folder's last change (three seconds on file systems with whole-second times) is kept only
-// while an inotify watch, set before it was read, reports nothing for the folder (local file
-// systems only); otherwise it is read again at every lookup until its times are old enough.
-// Links are checked again at every use, since where they lead can change without their
-// folder changing. The kernel reports its own changes with changed().
+// its whole folder each time. Every lookup still looks at each folder on its way (one fstat):
+// a listing is used again only for the same folder (device and inode) with the same
+// modification and change times. A change in the same timestamp tick as the listing would not
+// move the times, so a listing read within a tenth of a second of its folder's last change
+// (three seconds on file systems with whole-second times) is kept only while an inotify watch,
+// set before it was read, reports nothing for the folder (local file systems only); otherwise
+// it is read again at every lookup until its times are old enough. Links are followed afresh
+// at every use, since where they lead can change without their folder changing. The kernel
+// reports its own changes with changed().
 class Listings {
  public:
   // `watch`: false keeps recent listings only by reading them again. `frozen_times` behaves as
@@ -48,17 +96,17 @@ class Listings {
   Listings(const Listings&) = delete;
   Listings& operator=(const Listings&) = delete;
 
-  // `root` is the drive's folder in canonical form; `dir` a folder inside it, as resolve_dir
-  // gives it.
-  std::vector<Entry> list(const std::filesystem::path& root, const std::string& dir);
-  std::optional<Entry> find(const std::filesystem::path& root, const std::string& dir,
-                            std::string_view dos_name);
-  // The host folder of the directories `dirs` (from the root); Err::path_not_found when one of
+  // The folders of the directories `dirs` (from the root); Err::path_not_found when one of
   // them is missing or no directory.
-  std::string resolve_dir(const std::filesystem::path& root, const std::vector<std::string>& dirs);
+  Trail resolve_dir(const Folder& root, const std::vector<std::string>& dirs);
+  std::vector<Entry> list(const Trail& at);
+  std::optional<Entry> find(const Trail& at, std::string_view dos_name);
+  // Where the content of `e` (found in `at`) lies; Err::file_not_found when a link no longer
+  // leads to it inside the drive.
+  Place place_of(const Trail& at, const Entry& e);
 
-  // The kernel added, removed or renamed something in `dir`.
-  void changed(const std::string& dir);
+  // The kernel added, removed or renamed something in `folder`.
+  void changed(int folder);
 
  private:
   enum class Kind : uint8_t { file, directory, link };
@@ -67,19 +115,26 @@ class Listings {
     std::string host_name;
     Kind kind;
   };
-  struct Listing {
+  struct Key {
     dev_t device = 0;
     ino_t inode = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<ino_t>()(k.inode) ^ (size_t(k.device) << 1); }
+  };
+  struct Listing {
     timespec modified{};
     timespec status_changed{};
     bool settled = false;     // the times will move with the next change
     int watch = -1;           // while not settled: the inotify watch on the folder, if any
     std::vector<Name> names;  // by DOS name, then host name
   };
-  using Map = std::unordered_map<std::string, Listing>;
+  using Map = std::unordered_map<Key, Listing, KeyHash>;
 
-  // The listing of `dir` as it is now; nullptr when it cannot be read.
-  const Listing* listing(const std::string& dir);
+  // The listing of `folder` as it is now; nullptr when it cannot be read.
+  const Listing* listing(int folder);
+  std::optional<Entry> entry_of(const Trail& at, const Name& n);
   Map::iterator drop(Map::iterator it);
   void drop_all();
   int add_watch(int dir_fd);  // -1 when the folder cannot be watched
@@ -90,8 +145,7 @@ class Listings {
   bool frozen_times_;
   int inotify_ = -1;
   bool inotify_failed_ = false;
-  std::unordered_map<int, int> watch_users_;  // listings by watch (one folder can have two paths)
-  Map listings_;                              // by host folder
+  Map listings_;  // by folder
 };
 
 }  // namespace dos::host_tree

@@ -1,5 +1,6 @@
 #include "platform/dos/kernel.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/dos/kernel_state.h"
@@ -38,7 +39,7 @@ Kernel::~Kernel() {
   for (auto& f : k.files) {
     if (!f) continue;
     if (f->fd >= 0) ::close(f->fd);
-    if (f->replacing) ::unlink(f->temp.c_str());
+    if (f->replacing && !f->temp_name.empty()) ::unlinkat(f->folder.get(), f->temp_name.c_str(), 0);
     if (f->kind == OpenFile::Kind::printer && f->printed) machine_.printer().end_job();
   }
 }

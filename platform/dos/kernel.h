@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -107,9 +108,9 @@ class Kernel {
   void set_drive_read_only(char letter, bool read_only);
 
   // Names. full_name gives the canonical upper-case name ("C:\TOLVACGA\X.PLF", or "PRN" for a
-  // device). host_path gives the host file a name stands for (existing entries are matched
-  // without regard to case; a new one would be created under its upper-case name); it never
-  // leads outside the drive's folder.
+  // device). host_path gives the host path a name stands for (existing entries are matched
+  // without regard to case; a new one would be created under its upper-case name), for
+  // messages: the kernel itself never opens a host path, and nor should its callers.
   std::string full_name(std::string_view name) const;
   std::filesystem::path host_path(std::string_view name) const;
   bool is_device_name(std::string_view name) const;
@@ -138,6 +139,9 @@ class Kernel {
   uint8_t attributes(std::string_view name) const;                 // Err::file_not_found
   void set_attributes(std::string_view name, uint8_t attributes);  // read-only, hidden, system, archive
   bool exists(std::string_view name) const;  // a file, a directory or a device; never throws
+  // The modification time of a file, with the host's precision (COPY keeps it on the copy).
+  timespec modified_time(std::string_view name) const;
+  void set_modified_time(std::string_view name, const timespec& when);
 
   // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
   // directory and volume entries are found only when asked for).

@@ -1,6 +1,8 @@
 #pragma once
 // The kernel's state, shared by the files that implement Kernel (drives and names, handles,
 // programs, memory). Not part of the interface.
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/names.h"
+#include "platform/dos/unique_fd.h"
 
 namespace dos {
 
@@ -24,9 +27,13 @@ inline constexpr uint16_t kProgramParagraphs = 0x400;     // what a built-in pro
 inline constexpr uint16_t kMinProgramParagraphs = 0x110;  // PSP + 4 KiB, else it does not start
 inline constexpr size_t kMaxEnvironment = 32768;
 inline constexpr size_t kMaxOpenFiles = 250;  // JFT entries are one byte; 0xFF marks a closed handle
+// The names of new content that is not yet complete, where the host cannot keep it nameless:
+// no 8.3 name, so DOS never sees them.
+inline constexpr std::string_view kTempPrefix = ".~tolva-";
 
 struct Drive {
   std::filesystem::path root;  // canonical
+  host_tree::Folder folder;    // the root, which every name is resolved from
   std::vector<std::string> cwd;
   std::string label;
   std::optional<uint64_t> write_limit;
@@ -43,8 +50,11 @@ struct OpenFile {
   Access access = Access::read;
   char drive = 0;
   std::string dos_name;
-  std::string target;          // the host file
-  std::filesystem::path temp;  // create(): the new content, renamed over target when closed complete
+  // create(): the new content is a file without a name in `folder` (or, where the host has no
+  // such files, `temp_name` there) that takes the name `target` when closed complete.
+  UniqueFd folder;
+  std::string target;
+  std::string temp_name;
   bool replacing = false;
   bool abandoned = false;
   std::optional<Error> failure;  // a write failed part way: the new content is not whole
@@ -65,13 +75,16 @@ struct Process {
   Process() { handles.fill(-1); }
 };
 
-// A name resolved against the host: its parsed form, the host folder it lies in, and the
-// entry it names when that exists.
+// A name resolved against the host: its parsed form, the folders it lies in, and the entry it
+// names when that exists.
 struct Resolved {
   names::Path path;
-  std::string dir;  // host folder of path.dirs
+  host_tree::Trail trail;  // the folders of path.dirs
   std::optional<host_tree::Entry> entry;
-  std::string host() const { return host_tree::join(dir, entry ? entry->host_name : path.last); }
+  int dir() const { return trail.fd(); }
+  // The entry's host name, or the upper-case name a new one gets.
+  const std::string& host_name() const { return entry ? entry->host_name : path.last; }
+  std::string host() const { return host_tree::join(trail.path(), host_name()); }  // for messages
   bool names_directory() const { return path.device.empty() && path.last.empty(); }
 };
 
@@ -98,6 +111,7 @@ struct Kernel::Impl {
   const Drive& drive(char letter) const;
   names::Path parse(std::string_view name, bool wildcards = false) const;
   Resolved resolve(std::string_view name, bool wildcards = false) const;
+  host_tree::Place place_of(const Resolved& r) const;  // of r.entry; Err::file_not_found
   void check_writable(char drive_letter) const;  // Err::permission_denied on a read-only drive
 
   // Handles.
@@ -122,7 +136,11 @@ struct Kernel::Impl {
   Process* process_with_psp(uint16_t psp);
 };
 
-uint8_t host_attributes(const std::filesystem::path& p, bool directory);
-void pack_dos_time(const std::filesystem::path& p, uint16_t& date, uint16_t& time);
+// The DOS attributes of what lies at `place` (`status` describes it).
+uint8_t host_attributes(const host_tree::Place& place, const struct stat& status);
+void pack_dos_time(const struct stat& status, uint16_t& date, uint16_t& time);
+// Opens what lies at `place`, never following a link and never waiting on a device or FIFO
+// swapped in; -1 with errno set.
+int open_place(const host_tree::Place& place, int flags);
 
 }  // namespace dos

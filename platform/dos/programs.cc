@@ -36,10 +36,10 @@ std::string base_name(std::string_view path) {
   return std::string(file.substr(0, std::min<size_t>(file.find('.'), 8)));
 }
 
-std::string read_head(const fs::path& host) {
+std::string read_head(const host_tree::Place& place) {
   std::string head(kStubHead, '\0');
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(Err::permission_denied, "Cannot read " + host.filename().string());
+  int fd = open_place(place, O_RDONLY);
+  if (fd < 0) throw Error(Err::permission_denied, "Cannot read " + place.name);
   ssize_t n = ::read(fd, head.data(), head.size());
   ::close(fd);
   head.resize(n > 0 ? size_t(n) : 0);
@@ -229,8 +229,7 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
   names::Path p = impl_->parse(file);
   if (!p.device.empty() || p.last.empty())
     throw Error(Err::file_not_found, "File not found: " + std::string(file));
-  const Drive& d = impl_->drive(p.drive);
-  std::string dir = impl_->listings.resolve_dir(d.root, p.dirs);
+  host_tree::Trail dir = impl_->listings.resolve_dir(impl_->drive(p.drive).folder, p.dirs);
   std::vector<std::string> candidates;
   if (p.last.find('.') != std::string::npos)
     candidates = {p.last};
@@ -238,7 +237,7 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     candidates = {p.last + ".COM", p.last + ".EXE", p.last + ".BAT"};
   std::optional<host_tree::Entry> found;
   for (const std::string& c : candidates) {
-    found = impl_->listings.find(d.root, dir, c);
+    found = impl_->listings.find(dir, c);
     if (found && !found->directory) {
       p.last = c;
       break;
@@ -247,8 +246,9 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
   }
   if (!found) throw Error(Err::file_not_found, "File not found: " + std::string(file));
   std::string full = names::format(p);
-  fs::path host = host_tree::join(dir, found->host_name);
-  std::string head = read_head(host);
+  host_tree::Place place = impl_->listings.place_of(dir, *found);
+  fs::path host = place.path();
+  std::string head = read_head(place);
 
   auto run_builtin = [&](const std::string& name, const std::string& path, std::string_view program_tail) {
     const ProgramFactory* factory = programs_.find(name);

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 using dos::host_tree::Listings;
 
 struct Folder {
-  Folder() : root(fs::canonical(dos_test::make_temp_dir("tolva-tree-"))) {}
+  Folder()
+      : root(fs::canonical(dos_test::make_temp_dir("tolva-tree-"))), drive(*dos::host_tree::open_root(root)) {}
   ~Folder() {
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -21,15 +22,17 @@ struct Folder {
     fs::create_directories((root / relative).parent_path());
     std::ofstream(root / relative) << text;
   }
-  std::string dir(const std::string& relative = "") const {
-    return relative.empty() ? root.native() : (root / relative).native();
+  // The folders on the way to `dirs`, looked up as DOS names.
+  dos::host_tree::Trail at(Listings& l, const std::vector<std::string>& dirs = {}) const {
+    return l.resolve_dir(drive, dirs);
   }
   fs::path root;
+  dos::host_tree::Folder drive;
 };
 
-std::vector<std::string> names(Listings& l, const Folder& f, const std::string& dir) {
+std::vector<std::string> names(Listings& l, const Folder& f, const std::vector<std::string>& dirs) {
   std::vector<std::string> out;
-  for (const auto& e : l.list(f.root, f.dir(dir))) out.push_back(e.dos_name + (e.directory ? "\\" : ""));
+  for (const auto& e : l.list(f.at(l, dirs))) out.push_back(e.dos_name + (e.directory ? "\\" : ""));
   return out;
 }
 
@@ -42,23 +45,23 @@ TEST(HostTree, ChangesShowWhenTheFoldersTimesDoNotMove) {
     f.write("Word.plf", "lower");
     f.write("SUB/X.TXT");
     Listings l(watch, /*frozen_times=*/true);
-    ASSERT_EQ(names(l, f, ""), (V{"A.TXT", "SUB\\", "WORD.PLF"}));
-    ASSERT_EQ(names(l, f, "SUB"), (V{"X.TXT"}));
+    ASSERT_EQ(names(l, f, {}), (V{"A.TXT", "SUB\\", "WORD.PLF"}));
+    ASSERT_EQ(names(l, f, {"SUB"}), (V{"X.TXT"}));
 
     f.write("b.txt");
     fs::remove(f.root / "A.TXT");
     f.write("WORD.PLF", "upper");  // sorts before "Word.plf"
     fs::rename(f.root / "SUB" / "X.TXT", f.root / "SUB" / "Y.TXT");
-    EXPECT_EQ(names(l, f, ""), (V{"B.TXT", "SUB\\", "WORD.PLF"}));
-    EXPECT_EQ(l.find(f.root, f.dir(), "WORD.PLF")->host_name, "WORD.PLF");
-    EXPECT_FALSE(l.find(f.root, f.dir(), "A.TXT"));
-    EXPECT_EQ(names(l, f, "SUB"), (V{"Y.TXT"}));
+    EXPECT_EQ(names(l, f, {}), (V{"B.TXT", "SUB\\", "WORD.PLF"}));
+    EXPECT_EQ(l.find(f.at(l), "WORD.PLF")->host_name, "WORD.PLF");
+    EXPECT_FALSE(l.find(f.at(l), "A.TXT"));
+    EXPECT_EQ(names(l, f, {"SUB"}), (V{"Y.TXT"}));
 
     // A folder swapped for a link out of the drive is gone, and so is everything under it.
     fs::rename(f.root / "SUB", f.root / "OLD");
     fs::create_symlink("/", f.root / "SUB");
-    EXPECT_THROW(l.resolve_dir(f.root, {"SUB"}), dos::Error);
-    EXPECT_EQ(l.resolve_dir(f.root, {"OLD"}), f.dir("OLD"));
+    EXPECT_THROW(f.at(l, {"SUB"}), dos::Error);
+    EXPECT_EQ(f.at(l, {"OLD"}).path(), (f.root / "OLD").native());
   }
 }
 
@@ -67,12 +70,11 @@ TEST(HostTree, AFolderSeenByTwoPathsShowsChangesThroughBoth) {
   f.write("DATA/A.TXT");
   fs::create_symlink("DATA", f.root / "LINK");
   Listings l(/*watch=*/true, /*frozen_times=*/true);
-  ASSERT_TRUE(l.find(f.root, f.dir("DATA"), "A.TXT"));
-  ASSERT_TRUE(l.find(f.root, f.dir("LINK"), "A.TXT"));
-  l.changed(f.dir("DATA"));  // one path's listing goes, the other's stays watched
+  ASSERT_TRUE(l.find(f.at(l, {"DATA"}), "A.TXT"));
+  ASSERT_TRUE(l.find(f.at(l, {"LINK"}), "A.TXT"));
   f.write("DATA/B.TXT");
-  EXPECT_TRUE(l.find(f.root, f.dir("LINK"), "B.TXT"));
-  EXPECT_TRUE(l.find(f.root, f.dir("DATA"), "B.TXT"));
+  EXPECT_TRUE(l.find(f.at(l, {"LINK"}), "B.TXT"));
+  EXPECT_TRUE(l.find(f.at(l, {"DATA"}), "B.TXT"));
 }
 
 }  // namespace

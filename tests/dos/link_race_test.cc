@@ -1,0 +1,95 @@
+// Another host process may swap a link while the kernel uses names through it. Whatever the
+// timing, nothing outside the drive may be read, written, created, renamed or removed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using dos::Access;
+namespace fs = std::filesystem;
+
+class LinkRace : public dos_test::DosFixture, public ::testing::Test {};
+
+// Every path under `top` with its content (or "/" for a folder) and its permission bits.
+std::map<std::string, std::string> snapshot(const fs::path& top) {
+  std::map<std::string, std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(top)) {
+    std::string what = e.is_directory() ? "/" : support::read_host_file(e.path());
+    what += " " + std::to_string(unsigned(fs::status(e.path()).permissions()));
+    out[fs::relative(e.path(), top).string()] = what;
+  }
+  return out;
+}
+
+TEST_F(LinkRace, ALinkFlippedWhileNamesAreUsedNeverLeadsOutside) {
+  const fs::path away = outside / "AWAY";
+  for (const fs::path& top : {away, root / "DATA"}) {
+    std::string mark = top == away ? "outside" : "inside";
+    fs::create_directories(top / "SUB");
+    support::write_host_file(top / "A.TXT", mark);
+    support::write_host_file(top / "LOG.TXT", mark);
+    support::write_host_file(top / "SUB" / "B.TXT", mark);
+  }
+  const auto before = snapshot(away);
+
+  // LINK flips between a folder of the drive and one outside it, FILE.TXT between a file of
+  // each; every flip is one rename, as a hostile process would do it.
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    std::error_code ec;
+    for (unsigned i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+      bool in = i % 2;
+      fs::create_symlink(in ? fs::path("DATA") : away, root / ".flip", ec);
+      fs::rename(root / ".flip", root / "LINK", ec);
+      fs::create_symlink(in ? fs::path("DATA/A.TXT") : away / "A.TXT", root / ".flip", ec);
+      fs::rename(root / ".flip", root / "FILE.TXT", ec);
+    }
+  });
+
+  int outside_reads = 0;
+  auto attempt = [](auto&& f) {
+    try {
+      f();
+    } catch (const dos::Error&) {
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    attempt([&] { outside_reads += read_file("LINK\\A.TXT") == "outside"; });
+    attempt([&] { outside_reads += read_file("FILE.TXT") == "outside"; });
+    attempt([&] { write_file("LINK\\NEW.TXT", "new"); });
+    attempt([&] { dos.remove("LINK\\NEW.TXT"); });
+    attempt([&] {
+      int h = dos.open_append("LINK\\LOG.TXT");
+      dos.write(h, "+");
+      dos.close(h);
+    });
+    attempt([&] { dos.close(dos.open_append("LINK\\MADE.TXT")); });
+    attempt([&] {
+      int h = dos.open("FILE.TXT", Access::write);
+      dos.write(h, "X");
+      dos.close(h);
+    });
+    attempt([&] { dos.rename("LINK\\SUB\\B.TXT", "LINK\\SUB\\C.TXT"); });
+    attempt([&] { dos.rename("LINK\\SUB\\C.TXT", "LINK\\SUB\\B.TXT"); });
+    attempt([&] { dos.make_directory("LINK\\DIR"); });
+    attempt([&] { dos.remove_directory("LINK\\DIR"); });
+    attempt([&] { dos.set_attributes("LINK\\A.TXT", dos::attr::read_only); });
+    attempt([&] { dos.set_attributes("FILE.TXT", dos::attr::read_only); });
+    attempt([&] { dos.set_attributes("LINK\\A.TXT", dos::attr::archive); });
+    attempt([&] { dos.remove("LINK\\MADE.TXT"); });
+  }
+  stop = true;
+  flipper.join();
+
+  EXPECT_EQ(outside_reads, 0);
+  EXPECT_EQ(snapshot(away), before);
+  EXPECT_NE(read_host("DATA/LOG.TXT").find('+'), std::string::npos);  // the names were used all along
+}
+
+}  // namespace
