@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dos_fixture.h"
 
@@ -170,6 +172,25 @@ TEST_F(Files, CreatedFileReplacesTheOldOnlyWhenClosedComplete) {
   dos.abandon(h);
   EXPECT_EQ(read_file("DATA.TXT"), "new");
   EXPECT_EQ(host_names(), (std::vector<std::string>{"DATA.TXT"}));
+}
+
+TEST_F(Files, AWriteKilledPartWayLeavesNothingBehind) {
+  write_host("SUB/OLD.TXT", "old");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const char* name : {"SUB\\NEW.TXT", "SUB\\OLD.TXT"}) dos.write(dos.create(name), "half");
+    ::_exit(0);  // killed before anything was closed
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(host_names("SUB"), (std::vector<std::string>{"OLD.TXT"}));
+  EXPECT_EQ(read_file("SUB\\OLD.TXT"), "old");
+
+  // What an older version left behind does not keep a folder that DOS shows as empty.
+  write_host("STALE/.~tolva-Ab12Cd", "half");
+  dos.remove_directory("STALE");
+  EXPECT_FALSE(fs::exists(root / "STALE"));
 }
 
 TEST_F(Files, FailurePartWayLeavesTheOldFileWhole) {
