@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kEndOfFile = 0x1A;
 
 bool all_files(std::string_view pattern) {
-  std::optional<std::string> name = dos::names::canonical_component(pattern, true);
+  std::optional<std::string> name = dos::names::dos_component(pattern, true);
   if (!name) return false;
   std::array<char, 11> f = dos::names::fcb_form(*name);
   for (char c : f)

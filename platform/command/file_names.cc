@@ -14,7 +14,7 @@ NameParts split_last(std::string_view name) {
 bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 std::string apply_template(std::string_view name83, std::string_view template_name) {
-  std::optional<std::string> pattern = dos::names::canonical_component(template_name, true);
+  std::optional<std::string> pattern = dos::names::dos_component(template_name, true);
   if (!pattern) throw dos::Error(dos::Err::bad_file_name, "Invalid file name: " + std::string(template_name));
   std::array<char, 11> n = dos::names::fcb_form(name83), t = dos::names::fcb_form(*pattern);
   std::string base, ext;

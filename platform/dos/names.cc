@@ -1,5 +1,7 @@
 #include "platform/dos/names.h"
 
+#include <algorithm>
+
 #include "platform/dos/error.h"
 
 namespace dos::names {
@@ -58,6 +60,17 @@ std::optional<std::string> canonical_component(std::string_view component, bool 
     for (char c : ext) out += upper(c);
   }
   return out;
+}
+
+std::optional<std::string> dos_component(std::string_view component, bool wildcards) {
+  size_t dot = component.find('.');
+  if (dot == std::string_view::npos) return canonical_component(component.substr(0, 8), wildcards);
+  std::string_view ext = component.substr(dot + 1);
+  if (ext.find('.') != std::string_view::npos) return std::nullopt;  // two dots: no name to cut
+  std::string cut(component.substr(0, std::min<size_t>(dot, 8)));
+  cut += '.';
+  cut += ext.substr(0, 3);
+  return canonical_component(cut, wildcards);
 }
 
 std::optional<std::string> device_of(std::string_view component) {
@@ -140,13 +153,13 @@ Path parse(std::string_view name, char current_drive,
         path.last = *dev;
         break;
       }
-      std::optional<std::string> c = canonical_component(part, wildcards);
+      std::optional<std::string> c = dos_component(part, wildcards);
       if (!c) bad_name(name);
       path.last = *c;
     } else {
       for (char ch : part)
         if (is_wildcard(ch)) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
-      std::optional<std::string> c = canonical_component(part);
+      std::optional<std::string> c = dos_component(part);
       if (!c || device_of(*c)) bad_name(name);
       path.dirs.push_back(*c);
     }

@@ -20,9 +20,9 @@ struct Path {
 };
 
 // Takes `name` apart against the current drive and that drive's current directory (as
-// components from the root). Upper-cases it. Throws Err::bad_file_name for characters DOS does
-// not allow (control characters, NUL, bytes above 127, misplaced colons) or a component that
-// is not an 8.3 name, Err::path_not_found for empty components ("\\host\share", "A\\B") and
+// components from the root). Upper-cases it and cuts long components as DOS does. Throws
+// Err::bad_file_name for characters DOS does not allow (control characters, NUL, bytes above
+// 127, misplaced colons) or a component that is no name (two dots, a leading dot), Err::path_not_found for empty components ("\\host\share", "A\\B") and
 // wildcards in a directory. Wildcards are allowed in the last component only when asked for.
 // `current_dir(drive)` gives the current directory of any drive.
 Path parse(std::string_view name, char current_drive,
@@ -31,6 +31,9 @@ Path parse(std::string_view name, char current_drive,
 // The upper-case 8.3 form of one component, or nullopt when it is not a valid DOS name.
 // "x." becomes "X"; "." and ".." are not names.
 std::optional<std::string> canonical_component(std::string_view component, bool wildcards = false);
+// A component as DOS takes it from a program: the name cut to 8 characters and the extension
+// to 3 ("TOLVACGAX" is "TOLVACGA", "X.TEXT" is "X.TEX"), then as canonical_component.
+std::optional<std::string> dos_component(std::string_view component, bool wildcards = false);
 
 // The DOS name a host entry is visible under: its name in upper case when that is already a
 // valid 8.3 name, else nullopt (such entries do not exist for DOS).

@@ -18,7 +18,7 @@ TEST_F(Files, LooksUpWithoutRegardToCaseAndReportsUpperCase) {
   write_host("TolvaCGA/plf/Word.plf", "record");
   EXPECT_EQ(read_file("c:\\TOLVACGA\\PLF\\WORD.PLF"), "record");
   EXPECT_EQ(read_file("/tolvacga/Plf/word.PLF"), "record");
-  dos.change_directory("tolvacga\\PLF");
+  dos.change_directory("\\tolvacgax\\PLF");  // cut to 8.3 as DOS cuts it
   EXPECT_EQ(dos.current_directory(), "\\TOLVACGA\\PLF");
   EXPECT_EQ(dos.full_name("word.plf"), "C:\\TOLVACGA\\PLF\\WORD.PLF");
   EXPECT_EQ(dos.host_path("word.plf"), fs::canonical(root) / "TolvaCGA/plf/Word.plf");
@@ -50,7 +50,7 @@ TEST_F(Files, NoNameReachesOutsideTheDrive) {
       {"SUB\\UP\\x", Err::path_not_found},
       {std::string("SECRET\0.TXT", 11), Err::bad_file_name},
       {"SE\x1b[2JT", Err::bad_file_name},
-      {std::string(300, 'A'), Err::bad_file_name},
+      {std::string(300, 'A'), Err::file_not_found},
       {std::string(100000, '/') + "etc", Err::path_not_found},
   };
   for (const Case& c : cases) {

@@ -48,6 +48,12 @@ TEST(Names, ResolvesRelativeAbsoluteAndDotsInUpperCase) {
       {"\\a\\.\\b\\..\\c", "C:\\A\\C"},
       {"name.", "C:\\TOLVACGA\\PLF\\NAME"},
       {"/etc/passwd", "C:\\ETC\\PASSWD"},  // a host path is a DOS path of the drive
+      // Long components are cut as DOS cuts them.
+      {"\\tolvacgax", "C:\\TOLVACGA"},
+      {"\\tolvacgax\\dospromtx", "C:\\TOLVACGA\\DOSPROMT"},
+      {"toolongname.text", "C:\\TOLVACGA\\PLF\\TOOLONGN.TEX"},
+      {"name.long", "C:\\TOLVACGA\\PLF\\NAME.LON"},
+      {"abcdefghij.", "C:\\TOLVACGA\\PLF\\ABCDEFGH"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatted(c.name), c.full) << c.name;
   EXPECT_EQ(formatted("{}~$.(&)"), "C:\\TOLVACGA\\PLF\\{}~$.(&)");
@@ -66,9 +72,8 @@ TEST(Names, RefusesHostileAndMalformedNames) {
       {"a\tb", Err::bad_file_name},
       {"a\nb", Err::bad_file_name},
       {"caf\xc3\xa9", Err::bad_file_name},
-      {"toolongname.txt", Err::bad_file_name},
-      {"name.long", Err::bad_file_name},
       {"a.b.c", Err::bad_file_name},
+      {"toolongname.b.c", Err::bad_file_name},
       {".hidden", Err::bad_file_name},
       {"...", Err::bad_file_name},
       {"a b", Err::bad_file_name},
@@ -79,7 +84,7 @@ TEST(Names, RefusesHostileAndMalformedNames) {
       {"a*", Err::bad_file_name},
       {"*\\x", Err::bad_file_name},
       {"nul\\x", Err::bad_file_name},
-      {std::string(5000, 'a'), Err::bad_file_name},
+      {std::string(5000, 'a') + " ", Err::bad_file_name},
       {std::string(3000, '\\') + "x", Err::path_not_found},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(c.name), c.err) << c.name;
@@ -94,6 +99,7 @@ TEST(Names, WildcardsOnlyInTheLastComponentWhenAsked) {
   EXPECT_EQ(names::format(parse("a?b.*", true)), "C:\\TOLVACGA\\PLF\\A?B.*");
   EXPECT_EQ(error_of("x*\\y.z", true), Err::path_not_found);
   EXPECT_EQ(error_of("a*.txt"), Err::bad_file_name);
+  EXPECT_EQ(names::format(parse("abcdefghij*.text", true)), "C:\\TOLVACGA\\PLF\\ABCDEFGH.TEX");
 }
 
 TEST(Names, DevicesInAnyFolderWithExtensionOrColon) {
