@@ -1,4 +1,6 @@
 // DIR: the listing in DOS's format, with the volume line, sizes, dates and the totals.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int kLinesPerPage = 23;
 constexpr int kWideColumns = 5;
+// What DOS can report free on a drive: 65535 clusters of 32 KiB.
+constexpr uint64_t kMostBytesFree = 65535ull * 32768;
 
 struct DirOptions {
   std::string spec;
@@ -178,7 +182,7 @@ void dir_command(Console& console, std::string_view args) {
   if (!row.empty()) out.line(trim(row));
   char totals[64];
   std::snprintf(totals, sizeof totals, "%9zu File(s) %9llu bytes free", entries.size(),
-                static_cast<unsigned long long>(dos.free_bytes(drive)));
+                static_cast<unsigned long long>(std::min(dos.free_bytes(drive), kMostBytesFree)));
   out.line(totals);
 }
 

@@ -91,6 +91,10 @@ TEST_F(Internal, DirListsInDosFormat) {
             "\r\n Volume in drive C has no label\r\n Directory of  C:\\LIST\r\n\r\n" + a);
   EXPECT_EQ(output_of("dir x:"), "Invalid drive specification\r\n");
   EXPECT_EQ(output_of("dir /q"), "Invalid switch - /q\r\n");
+  // A large host disk shows no more than DOS can count.
+  dos.set_drive_write_limit('C', 5'000'000'000);
+  std::string shown = std::to_string(std::min<uint64_t>(dos.free_bytes('C'), 2'147'450'880));
+  EXPECT_NE(output_of("dir *.txt").find(" " + shown + " bytes free\r\n"), std::string::npos);
 }
 
 TEST_F(Internal, TypeShowsTextUpToCtrlZ) {
