@@ -58,7 +58,7 @@ std::vector<Source> sources_of(dos::Kernel& dos, const std::string& spec, bool& 
     case dos::Err::device_fault:
     case dos::Err::device_timeout:
     case dos::Err::device_io_error:
-      throw Stop{"Write fault error writing device " + std::string(device)};
+      throw Stop{std::string(msg::kWriteFault) + std::string(device)};
     case dos::Err::path_not_found:
     case dos::Err::bad_file_name:
     case dos::Err::file_not_found:
@@ -83,7 +83,14 @@ class Copier {
     }
     try {
       for (;;) {
-        size_t n = dos_.read(in, buffer_);
+        size_t n = 0;
+        try {
+          n = dos_.read(in, buffer_);
+        } catch (const dos::Error& e) {
+          if (e.code() != dos::Err::device_fault) throw;
+          close_quietly(in);
+          throw Stop{std::string(msg::kReadFault) + source.full};
+        }
         if (n == 0) break;
         bool ended = false;
         if (source.device) {
@@ -235,6 +242,8 @@ void copy_command(Console& console, std::string_view args) {
   Copier copier(dos);
   int copied = 0;
   std::string stopped;
+  bool unknown_drive = names_unknown_drive(dos, dest);
+  for (const std::string& spec : parsed->sources) unknown_drive = unknown_drive || names_unknown_drive(dos, spec);
   auto target_for = [&](const Source& s) {
     if (to_device) return dest;
     if (to_directory) return dest_prefix + s.name;
@@ -242,6 +251,7 @@ void copy_command(Console& console, std::string_view args) {
     return dest;
   };
   try {
+    if (unknown_drive) throw Stop{std::string(msg::kInvalidDrive)};
     if (sources.empty()) throw Stop{std::string(msg::kFileNotFound)};
     if (joining) {
       std::string target = to_directory ? dest_prefix + sources[0].name : dest;

@@ -129,8 +129,13 @@ void dir_command(Console& console, std::string_view args) {
     return;
   }
   if (!words.empty()) options.spec = words[0];
-  if (options.spec.size() >= 2 && options.spec[1] == ':' && !dos.drive_exists(options.spec[0])) {
+  if (names_unknown_drive(dos, options.spec)) {
     console.print_line(msg::kInvalidDrive);
+    return;
+  }
+  // A device has no directory to list.
+  if (dos.is_device_name(options.spec)) {
+    console.print_line(msg::kFileNotFound);
     return;
   }
 

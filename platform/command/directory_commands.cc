@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/command/command_line.h"
+#include "platform/command/file_names.h"
 #include "platform/command/internal_commands.h"
 #include "platform/command/messages.h"
 #include "platform/dos/kernel.h"
@@ -48,7 +49,7 @@ void chdir_command(Console& console, std::string_view args) {
     console.print_line(std::string(1, drive) + ":" + dos.current_directory(drive));
     return;
   }
-  if (words.size() == 1 && words[0].size() >= 2 && words[0][1] == ':' && !dos.drive_exists(words[0][0])) {
+  if (words.size() == 1 && names_unknown_drive(dos, words[0])) {
     console.print_line(msg::kInvalidDrive);
     return;
   }
@@ -63,6 +64,10 @@ void chdir_command(Console& console, std::string_view args) {
 void mkdir_command(Console& console, std::string_view args) {
   std::optional<std::string> name = one_name(console, args);
   if (!name) return;
+  if (names_unknown_drive(console.dos(), *name)) {
+    console.print_line(msg::kInvalidDrive);
+    return;
+  }
   try {
     console.dos().make_directory(*name);
   } catch (const dos::Error&) {
@@ -73,6 +78,10 @@ void mkdir_command(Console& console, std::string_view args) {
 void rmdir_command(Console& console, std::string_view args) {
   std::optional<std::string> name = one_name(console, args);
   if (!name) return;
+  if (names_unknown_drive(console.dos(), *name)) {
+    console.print_line(msg::kInvalidDrive);
+    return;
+  }
   try {
     console.dos().remove_directory(*name);
   } catch (const dos::Error&) {

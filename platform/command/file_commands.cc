@@ -30,19 +30,34 @@ void type_command(Console& console, std::string_view args) {
   dos::Kernel& dos = console.dos();
   std::optional<std::string> name = one_name(console, args);
   if (!name) return;
+  if (names_unknown_drive(dos, *name)) {
+    console.print_line(msg::kInvalidDrive);
+    return;
+  }
   int in = -1;
   try {
     if (has_wildcards(*name)) throw dos::Error(dos::Err::file_not_found);
     in = dos.open(*name, dos::Access::read);
   } catch (const dos::Error& e) {
-    console.print_line(e.code() == dos::Err::permission_denied ? msg::kAccessDenied : msg::kFileNotFound);
+    if (e.code() == dos::Err::device_unavailable)
+      console.print_line(std::string(msg::kReadFault) + dos.full_name(*name));
+    else
+      console.print_line(e.code() == dos::Err::permission_denied ? msg::kAccessDenied : msg::kFileNotFound);
     return;
   }
   // Text ends at the first Ctrl-Z, as TYPE shows it.
   std::array<uint8_t, 4096> buffer;
+  bool unreadable = false;
   try {
     for (;;) {
-      size_t n = dos.read(in, buffer);
+      size_t n = 0;
+      try {
+        n = dos.read(in, buffer);
+      } catch (const dos::Error& e) {
+        // A device that gives no input says so; the command line reports other failures.
+        if (e.code() != dos::Err::device_fault || !dos.is_device(in)) throw;
+        unreadable = true;
+      }
       if (n == 0) break;
       size_t shown = n;
       for (size_t i = 0; i < n; ++i)
@@ -61,12 +76,17 @@ void type_command(Console& console, std::string_view args) {
     throw;
   }
   dos.close(in);
+  if (unreadable) console.print_line(std::string(msg::kReadFault) + dos.full_name(*name));
 }
 
 void del_command(Console& console, std::string_view args) {
   dos::Kernel& dos = console.dos();
   std::optional<std::string> name = one_name(console, args);
   if (!name) return;
+  if (names_unknown_drive(dos, *name)) {
+    console.print_line(msg::kInvalidDrive);
+    return;
+  }
   std::string pattern = *name;
   if (is_directory(dos, pattern)) {
     char last = pattern.back();
@@ -112,6 +132,10 @@ void ren_command(Console& console, std::string_view args) {
   // The new name is a name only: the file stays in its directory.
   if (words[1].find_first_of("\\/:") != std::string::npos) {
     console.print_line(msg::kInvalidParameter);
+    return;
+  }
+  if (names_unknown_drive(dos, words[0])) {
+    console.print_line(msg::kInvalidDrive);
     return;
   }
   NameParts from = split_last(words[0]);

@@ -11,6 +11,11 @@ NameParts split_last(std::string_view name) {
   return {std::string(name.substr(0, cut + 1)), std::string(name.substr(cut + 1))};
 }
 
+bool names_unknown_drive(const dos::Kernel& dos, std::string_view name) {
+  name = skip_delimiters(name);
+  return name.size() >= 2 && name[1] == ':' && !dos.drive_exists(name[0]);
+}
+
 bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 std::string apply_template(std::string_view name83, std::string_view template_name) {

@@ -229,6 +229,10 @@ void Interpreter::run_redirected(std::string_view text) {
   if (word.name == "REM" && names_internal(word)) return;  // a remark opens no file
   if (word.program.empty() && !word.drive && trim(word.tail).empty()) return;
 
+  if (names_unknown_drive(dos_, line.redirection.input) || names_unknown_drive(dos_, line.redirection.output)) {
+    report(std::string(msg::kInvalidDrive));
+    return;
+  }
   RedirectionScope scope(dos_, line.redirection);
   if (scope.failure) {
     if (!scope.failed_output)

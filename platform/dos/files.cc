@@ -251,9 +251,12 @@ size_t Kernel::read(int handle, std::span<uint8_t> out) {
     case OpenFile::Kind::con:
       return impl_->con_read(f, out);
     case OpenFile::Kind::nul:
-    case OpenFile::Kind::printer:
     case OpenFile::Kind::aux:
       return 0;
+    case OpenFile::Kind::printer:
+      // A printer gives nothing back; reading it is a fault, not an empty file.
+      if (out.empty()) return 0;
+      throw Error(Err::device_fault, "Read fault on " + f.dos_name);
     case OpenFile::Kind::file:
       break;
   }

@@ -105,6 +105,36 @@ TEST_F(Internal, TypeShowsTextUpToCtrlZ) {
   EXPECT_EQ(output_of("type"), "Required parameter missing\r\n");
 }
 
+TEST_F(Internal, MessagesNameTheCause) {
+  write_host("A.TXT", "a");
+  struct Case {
+    const char* line;
+    const char* output;
+  } cases[] = {
+      // A drive that is not there, whatever names it.
+      {"echo x > x:\\a.txt", "Invalid drive specification\r\n"},
+      {"type a.txt < x:a.txt", "Invalid drive specification\r\n"},
+      {"copy a.txt x:", "Invalid drive specification\r\n        0 File(s) copied\r\n"},
+      {"copy x:a.txt b.txt", "Invalid drive specification\r\n        0 File(s) copied\r\n"},
+      {"type x:a.txt", "Invalid drive specification\r\n"},
+      {"del x:*.*", "Invalid drive specification\r\n"},  // asks nothing first
+      {"del x:a.txt", "Invalid drive specification\r\n"},
+      {"ren x:a.txt b.txt", "Invalid drive specification\r\n"},
+      {"md x:\\new", "Invalid drive specification\r\n"},
+      {"rd x:\\new", "Invalid drive specification\r\n"},
+      // Devices that give nothing to read, and no listing of a device.
+      {"type prn", "Read fault error reading device PRN\r\n"},
+      {"type lpt2", "Read fault error reading device LPT2\r\n"},
+      {"copy prn b.txt", "Read fault error reading device PRN\r\n        0 File(s) copied\r\n"},
+      {"type nul", ""},
+      {"dir con", "File not found\r\n"},
+      {"dir \\prn", "File not found\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(output_of(c.line), c.output) << c.line;
+  EXPECT_FALSE(host_exists("B.TXT"));
+  EXPECT_FALSE(host_exists("NEW"));
+}
+
 TEST_F(Internal, CopyFilesPatternsAndJoins) {
   write_host("A.TXT", "alpha\r\n");
   write_host("C.TXT", "gamma\r\n");
