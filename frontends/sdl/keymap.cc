@@ -66,6 +66,10 @@ std::optional<pc::KeyStroke> pc_key(SDL_Keycode key, Uint16 mod) {
     case SDLK_PAGEDOWN: return named("PgDn");
     case SDLK_INSERT: return named("Ins");
     case SDLK_DELETE: return named("Del");
+    case SDLK_PAUSE:
+    case SDLK_SCROLLLOCK:
+      if (ctrl) return named("Ctrl-Break");
+      return std::nullopt;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) {

@@ -18,9 +18,10 @@ namespace {
 constexpr const char* kStartingBatch = "C:\\TOLVACGA\\TOLVA.BAT";
 // CALL nests; a batch file that calls itself without end would otherwise eat all memory.
 constexpr size_t kMaxBatchNesting = 1000;
-// A batch file that loops without running any program would never reach an idle point, and
-// then nothing could stop it; after so many lines without a program it looks at the keyboard.
-constexpr int kLinesBetweenKeyboardLooks = 1000;
+// A batch file that loops would never reach an idle point when the programs it runs do not
+// look at the keyboard (or it runs none), and then nothing could stop it and no time would
+// pass; every so many lines it looks at the keyboard, as DOS checks for Ctrl-C.
+constexpr int kLinesBetweenKeyboardLooks = 100;
 
 bool is_program_extension(std::string_view ext) { return ext == "COM" || ext == "EXE" || ext == "BAT"; }
 
@@ -371,7 +372,6 @@ void Interpreter::run_program(const CommandWord& word, bool call) {
     start_batch(*file, word.program, word.tail, call);
     return;
   }
-  lines_since_look_ = 0;
   try {
     exit_code_ = dos_.exec(*file, word.tail);
   } catch (const dos::Error& e) {

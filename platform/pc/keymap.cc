@@ -19,6 +19,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"down", {scan::down, 0}},      {"left", {scan::left, 0}},     {"right", {scan::right, 0}},
     {"home", {scan::home, 0}},      {"end", {scan::end, 0}},       {"pgup", {scan::page_up, 0}},
     {"pgdn", {scan::page_down, 0}}, {"ins", {scan::insert, 0}},    {"del", {scan::del, 0}},
+    {"ctrl-c", {0x2E, 0x03}},       {"ctrl-break", {0, 0}},  // the BIOS stores Break as 0000h
 };
 
 // Scan codes of the printable characters of a US keyboard, by character; the shifted character

@@ -35,8 +35,8 @@ constexpr uint8_t del = 0x53;
 }  // namespace scan
 
 // A named key: "Enter", "Esc", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right",
-// "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1".."F10" (names compared without regard to
-// case), or a single printable character. nullopt for anything else.
+// "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1".."F10", "Ctrl-C", "Ctrl-Break" (names
+// compared without regard to case), or a single printable character. nullopt for anything else.
 std::optional<KeyStroke> key_by_name(std::string_view name);
 
 // The key a US keyboard produces a character with (Shift included in the character: 'A', '!').

@@ -107,9 +107,24 @@ TEST_F(Batches, ABatchFileThatDisappearsEndsWithItsMessage) {
 
 TEST_F(Batches, ALoopThatRunsNothingCanStillBeStopped) {
   write_host("SPIN.BAT", "@echo off\r\n:again\r\ngoto again\r\n");
-  host.keys.push_back(pc::key_for_char('\x03'));
-  host.type("y\r");
-  EXPECT_EQ(output_of("spin"), "^C\r\nTerminate batch job (Y/N)? ");
+  // A loop that runs a program each time round, one that never looks at the keyboard.
+  write_host("BUSY.BAT", "@echo off\r\n:again\r\nquick\r\ngoto again\r\n");
+  int runs = 0;
+  add_program("quick", [&](const dos::ProgramStart&) {
+    if (++runs > 100000) machine.power_off();  // never stopped: end the test instead of hanging
+    return 0;
+  });
+  stub("QUICK.COM", "quick");
+  for (const char* key : {"Ctrl-C", "Ctrl-Break"}) {
+    for (const char* batch : {"spin", "busy"}) {
+      SCOPED_TRACE(std::string(key) + " " + batch);
+      runs = 0;
+      host.keys.push_back(*pc::key_by_name(key));
+      host.type("y\r");
+      EXPECT_EQ(output_of(batch), "^C\r\nTerminate batch job (Y/N)? ");
+      EXPECT_LE(runs, 1000);
+    }
+  }
   // With nobody at the keyboard the machine can still be switched off.
   host.max_empty_idles = 3;
   EXPECT_EQ(run("spin"), -1);
@@ -127,6 +142,7 @@ TEST_F(Batches, CallThatNeverEndsStopsAtTheNestingLimit) {
 TEST_F(Batches, AHundredThousandHandOversRunInConstantMemory) {
   constexpr int kRounds = 100000;
   host.keep_traces = false;
+  host.max_empty_idles = kRounds;  // the loop looks at the keyboard now and then; nobody types
   int rounds = 0;
   std::vector<dos::MemoryBlock> early_blocks, late_blocks;
   size_t early_heap = 0, late_heap = 0;

@@ -46,6 +46,9 @@ TEST(WindowKeys, HostKeysBecomeTheKeysOfAUsPcKeyboard) {
       {SDLK_KP_8, KMOD_NONE, KeyStroke{pc::scan::up, 0}},
       {SDLK_KP_4, KMOD_NONE, KeyStroke{pc::scan::left, 0}},
       {SDLK_KP_8, KMOD_NUM, pc::key_for_char('8')},
+      {SDLK_PAUSE, KMOD_LCTRL, KeyStroke{0, 0}},  // Ctrl-Break, as the BIOS stores it
+      {SDLK_SCROLLLOCK, KMOD_RCTRL, KeyStroke{0, 0}},
+      {SDLK_PAUSE, KMOD_NONE, std::nullopt},
       {SDLK_F11, KMOD_NONE, std::nullopt},  // the window's full-screen key
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
   };
