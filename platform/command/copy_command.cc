@@ -243,7 +243,8 @@ void copy_command(Console& console, std::string_view args) {
   int copied = 0;
   std::string stopped;
   bool unknown_drive = names_unknown_drive(dos, dest);
-  for (const std::string& spec : parsed->sources) unknown_drive = unknown_drive || names_unknown_drive(dos, spec);
+  for (const std::string& spec : parsed->sources)
+    unknown_drive = unknown_drive || names_unknown_drive(dos, spec);
   auto target_for = [&](const Source& s) {
     if (to_device) return dest;
     if (to_directory) return dest_prefix + s.name;

@@ -230,7 +230,8 @@ void Interpreter::run_redirected(std::string_view text) {
   if (word.name == "REM" && names_internal(word)) return;  // a remark opens no file
   if (word.program.empty() && !word.drive && trim(word.tail).empty()) return;
 
-  if (names_unknown_drive(dos_, line.redirection.input) || names_unknown_drive(dos_, line.redirection.output)) {
+  if (names_unknown_drive(dos_, line.redirection.input) ||
+      names_unknown_drive(dos_, line.redirection.output)) {
     report(std::string(msg::kInvalidDrive));
     return;
   }

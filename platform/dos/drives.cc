@@ -1,11 +1,10 @@
 // Drives, names and directories of the kernel.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +48,8 @@ Err from_errno(int e, Err otherwise) {
 
 // True when `dirs` equals or lies inside `prefix`.
 bool same_file(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -96,13 +96,33 @@ std::vector<std::string> dirs_of(const Resolved& r) {
 
 namespace {
 
-// The host path of what lies at `place` for the path calls that have no descriptor form
-// (extended attributes): through the folder's descriptor, so only its last component is looked
-// up, and never followed.
+// The extended attribute calls have no form for the descriptors the kernel keeps: the path
+// goes through the folder's descriptor, so only the last component is looked up, and that one
+// is never followed (the folder's own entry in /proc is, to the folder itself).
 std::string proc_path(const host_tree::Place& place) {
   std::string p = "/proc/self/fd/" + std::to_string(place.folder);
   if (!place.name.empty()) p += "/" + place.name;
   return p;
+}
+
+ssize_t read_stored_bits(const host_tree::Place& place, uint8_t& stored) {
+  std::string p = proc_path(place);
+  return place.name.empty() ? ::getxattr(p.c_str(), kAttributeXattr, &stored, 1)
+                            : ::lgetxattr(p.c_str(), kAttributeXattr, &stored, 1);
+}
+
+bool write_stored_bits(const host_tree::Place& place, std::optional<uint8_t> stored) {
+  std::string p = proc_path(place);
+  bool follow = place.name.empty();
+  if (!stored) {
+    if (follow)
+      ::removexattr(p.c_str(), kAttributeXattr);
+    else
+      ::lremovexattr(p.c_str(), kAttributeXattr);
+    return true;
+  }
+  return (follow ? ::setxattr(p.c_str(), kAttributeXattr, &*stored, 1, 0)
+                 : ::lsetxattr(p.c_str(), kAttributeXattr, &*stored, 1, 0)) == 0;
 }
 
 }  // namespace
@@ -111,7 +131,7 @@ uint8_t host_attributes(const host_tree::Place& place, const struct stat& status
   bool directory = S_ISDIR(status.st_mode);
   uint8_t a = directory ? attr::directory : attr::archive;
   uint8_t stored = 0;
-  ssize_t n = ::lgetxattr(proc_path(place).c_str(), kAttributeXattr, &stored, 1);
+  ssize_t n = read_stored_bits(place, stored);
   if (n == 1) a = uint8_t((a & ~kStoredBits) | (stored & kStoredBits));
   if (directory) a &= uint8_t(~attr::archive);
   if (!directory && !(status.st_mode & S_IWUSR)) a |= attr::read_only;
@@ -172,7 +192,9 @@ Resolved Kernel::Impl::resolve(std::string_view name, bool wildcards) const {
   return r;
 }
 
-host_tree::Place Kernel::Impl::place_of(const Resolved& r) const { return listings.place_of(r.trail, *r.entry); }
+host_tree::Place Kernel::Impl::place_of(const Resolved& r) const {
+  return listings.place_of(r.trail, *r.entry);
+}
 
 void Kernel::Impl::check_writable(char drive_letter) const {
   if (drive(drive_letter).read_only)
@@ -287,13 +309,15 @@ uint8_t Kernel::attributes(std::string_view name) const {
 
 timespec Kernel::modified_time(std::string_view name) const {
   Resolved r = impl_->resolve(name);
-  if (!r.entry || r.entry->directory) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  if (!r.entry || r.entry->directory)
+    throw Error(Err::file_not_found, "File not found: " + std::string(name));
   return r.entry->status.st_mtim;
 }
 
 void Kernel::set_modified_time(std::string_view name, const timespec& when) {
   Resolved r = impl_->resolve(name);
-  if (!r.entry || r.entry->directory) throw Error(Err::file_not_found, "File not found: " + std::string(name));
+  if (!r.entry || r.entry->directory)
+    throw Error(Err::file_not_found, "File not found: " + std::string(name));
   impl_->check_writable(r.path.drive);
   host_tree::Place place = impl_->place_of(r);
   timespec times[2] = {{0, UTIME_OMIT}, when};
@@ -308,7 +332,6 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
   if (!r.entry) throw Error(Err::file_not_found, "File not found: " + std::string(name));
   impl_->check_writable(r.path.drive);
   host_tree::Place place = impl_->place_of(r);
-  std::string p = proc_path(place);
   if (!r.entry->directory) {
     mode_t mode = r.entry->status.st_mode & 07777;
     mode = (attributes & attr::read_only) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
@@ -317,9 +340,7 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
   }
   uint8_t stored = attributes & kStoredBits;
   uint8_t plain = r.entry->directory ? 0 : attr::archive;
-  if (stored == plain) {
-    ::lremovexattr(p.c_str(), kAttributeXattr);
-  } else if (::lsetxattr(p.c_str(), kAttributeXattr, &stored, 1, 0) != 0) {
+  if (!write_stored_bits(place, stored == plain ? std::nullopt : std::optional<uint8_t>(stored))) {
     throw Error(Err::permission_denied, "The host folder keeps no DOS attributes: " + std::string(name));
   }
 }

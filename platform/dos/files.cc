@@ -119,7 +119,8 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
   if (f.kind == OpenFile::Kind::file) {
     // A write that the host reports only at the close (a full disk over the network) fails the
     // file too; closing a second descriptor asks for that before the content gets its name.
-    if (f.replacing && f.fd >= 0 && ::close(::dup(f.fd)) != 0 && !problem) problem = write_error(errno, f.dos_name);
+    if (f.replacing && f.fd >= 0 && ::close(::dup(f.fd)) != 0 && !problem)
+      problem = write_error(errno, f.dos_name);
     bool keep = f.replacing && commit && !f.abandoned && !problem;
     bool named = keep && name_new_content(f);
     if (keep && !named) problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
@@ -202,10 +203,12 @@ int Kernel::create(std::string_view name) {
   f->folder.reset(::fcntl(r.dir(), F_DUPFD_CLOEXEC, 0));
   if (!f->folder) throw Error(Err::too_many_files, "Too many files");
   f->fd = nameless_files_possible() ? ::openat(r.dir(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
-  if (f->fd < 0 && (!nameless_files_possible() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  if (f->fd < 0 &&
+      (!nameless_files_possible() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     for (int tries = 0; tries < 100 && f->fd < 0; ++tries) {
       f->temp_name = hidden_name();
-      f->fd = ::openat(r.dir(), f->temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      f->fd =
+          ::openat(r.dir(), f->temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (f->fd < 0 && errno != EEXIST) break;
     }
     if (f->fd < 0) f->temp_name.clear();

@@ -346,7 +346,8 @@ Place Listings::place_of(const Trail& at, const Entry& e) {
   p.trail.emplace(at.clone());
   int links_left = kMaxLinks;
   struct stat st {};
-  if (!follow(*p.trail, e.host_name, p.name, st, links_left) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+  if (!follow(*p.trail, e.host_name, p.name, st, links_left) ||
+      (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
     throw Error(Err::file_not_found, "File not found");
   p.folder = p.trail->fd();
   p.folder_path = p.trail->path();

@@ -61,7 +61,7 @@ struct Entry {
   std::string host_name;
   std::string dos_name;
   bool directory = false;
-  bool link = false;     // host_name is a link; `status` is of what it leads to
+  bool link = false;      // host_name is a link; `status` is of what it leads to
   struct stat status {};  // of what the entry names
 };
 

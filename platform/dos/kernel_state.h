@@ -112,7 +112,7 @@ struct Kernel::Impl {
   names::Path parse(std::string_view name, bool wildcards = false) const;
   Resolved resolve(std::string_view name, bool wildcards = false) const;
   host_tree::Place place_of(const Resolved& r) const;  // of r.entry; Err::file_not_found
-  void check_writable(char drive_letter) const;  // Err::permission_denied on a read-only drive
+  void check_writable(char drive_letter) const;        // Err::permission_denied on a read-only drive
 
   // Handles.
   int add_file(std::unique_ptr<OpenFile> file);  // into the table and a handle: the handle

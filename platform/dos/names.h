@@ -22,9 +22,9 @@ struct Path {
 // Takes `name` apart against the current drive and that drive's current directory (as
 // components from the root). Upper-cases it and cuts long components as DOS does. Throws
 // Err::bad_file_name for characters DOS does not allow (control characters, NUL, bytes above
-// 127, misplaced colons) or a component that is no name (two dots, a leading dot), Err::path_not_found for empty components ("\\host\share", "A\\B") and
-// wildcards in a directory. Wildcards are allowed in the last component only when asked for.
-// `current_dir(drive)` gives the current directory of any drive.
+// 127, misplaced colons) or a component that is no name (two dots, a leading dot), Err::path_not_found for
+// empty components ("\\host\share", "A\\B") and wildcards in a directory. Wildcards are allowed in the last
+// component only when asked for. `current_dir(drive)` gives the current directory of any drive.
 Path parse(std::string_view name, char current_drive,
            const std::function<std::vector<std::string>(char)>& current_dir, bool wildcards = false);
 

@@ -13,7 +13,8 @@ using dos::host_tree::Listings;
 
 struct Folder {
   Folder()
-      : root(fs::canonical(dos_test::make_temp_dir("tolva-tree-"))), drive(*dos::host_tree::open_root(root)) {}
+      : root(fs::canonical(dos_test::make_temp_dir("tolva-tree-"))),
+        drive(*dos::host_tree::open_root(root)) {}
   ~Folder() {
     std::error_code ec;
     fs::remove_all(root, ec);
