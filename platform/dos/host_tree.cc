@@ -354,12 +354,29 @@ Place Listings::place_of(const Trail& at, const Entry& e) {
   return p;
 }
 
+bool Listings::enter_directory(Trail& t, std::string_view dos_name) {
+  const Listing* l = listing(t.fd());
+  if (!l) return false;
+  auto it = std::lower_bound(l->names.begin(), l->names.end(), dos_name,
+                             [](const Name& n, std::string_view name) { return n.dos_name < name; });
+  for (; it != l->names.end() && it->dos_name == dos_name; ++it) {
+    // A folder as listed is entered at once: opening it refuses a link swapped in since.
+    if (it->kind == Kind::directory) {
+      if (std::optional<Folder> f = enter(t, it->host_name)) {
+        t.push(std::move(*f));
+        return true;
+      }
+    }
+    if (it->kind == Kind::file) continue;
+    if (descend(t, it->host_name)) return true;
+  }
+  return false;
+}
+
 Trail Listings::resolve_dir(const Folder& root, const std::vector<std::string>& dirs) {
   Trail t(root);
-  for (const std::string& d : dirs) {
-    std::optional<Entry> e = find(t, d);
-    if (!e || !e->directory || !descend(t, e->host_name)) throw Error(Err::path_not_found, "Path not found");
-  }
+  for (const std::string& d : dirs)
+    if (!enter_directory(t, d)) throw Error(Err::path_not_found, "Path not found");
   return t;
 }
 

@@ -135,6 +135,7 @@ class Listings {
   // The listing of `folder` as it is now; nullptr when it cannot be read.
   const Listing* listing(int folder);
   std::optional<Entry> entry_of(const Trail& at, const Name& n);
+  bool enter_directory(Trail& t, std::string_view dos_name);  // steps into it, links followed
   Map::iterator drop(Map::iterator it);
   void drop_all();
   int add_watch(int dir_fd);  // -1 when the folder cannot be watched

@@ -1,0 +1,117 @@
+// What the kernel's own writes cost as folders grow: the file work of rewriting 40 records in
+// the record folder, and of one launch cycle (the launch batch file written in \TOLVACGA and read
+// line by line, the starting batch file, the configuration and the top level's rebuild), each
+// with 0 and with 8,000 other files in the folder written to. The other files were put there
+// long before, from the host.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "base/item_list.h"
+#include "base/plf.h"
+#include "base/screen_image.h"
+#include "platform/dos/kernel.h"
+#include "platform/pc/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kItems = 41;
+
+struct Drive {
+  // `crowded` ("TOLVACGA" or "TOLVACGA/PLF") gets `extra` files besides its own.
+  Drive(const std::string& crowded, int extra) : machine(config()), dos(machine, programs) {
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("tolva-bench-" + std::to_string(rd()));
+    fs::create_directories(root / "TOLVACGA" / "PLF");
+    for (int i = 0; i < extra; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%07d.DAT", i);
+      std::ofstream(root / crowded / name) << "x";
+    }
+    std::ofstream(root / "TOLVACGA" / "TOLVA.BAT") << "desktop\r\n\\tolvacga\\temp.bat\r\n";
+    std::ofstream(root / "TOLVACGA" / "TOLVA.CFG") << "5,0,\"C\",\"\"\r\n";
+    dos.map_drive('C', root);
+    dos.change_directory("\\TOLVACGA");
+    base::ItemList list;
+    for (int k = 1; k <= kItems; ++k) {
+      list.entry(k) = "ITEM" + std::to_string(k);
+      record.description = "Application number " + std::to_string(k) + ", ready to run";
+      record.icon_name = "APP.CGA";
+      record.position_x = std::to_string((k - 1) % 9 + 1);
+      record.position_y = std::to_string((k - 1) / 9 + 1);
+      base::write_plf(dos, base::plf_path(list.entry(k)), record);
+    }
+    base::save_item_list(dos, list);
+    base::save_screen_image(dos, machine.memory(), "TLVSCR.TLV");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all of it was written long ago
+  }
+  ~Drive() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  static pc::MachineConfig config() {
+    pc::MachineConfig c;
+    c.virtual_clock = true;
+    return c;
+  }
+
+  std::string read(std::string_view name) {
+    std::string out;
+    int h = dos.open(name, dos::Access::read);
+    uint8_t buf[512];
+    while (size_t n = dos.read(h, buf)) out.append(reinterpret_cast<char*>(buf), n);
+    dos.close(h);
+    return out;
+  }
+
+  fs::path root;
+  pc::Machine machine;
+  dos::ProgramTable programs;
+  dos::Kernel dos;
+  base::PlfRecord record;
+};
+
+void RecordRewrite(benchmark::State& state) {
+  Drive d("TOLVACGA/PLF", int(state.range(0)));
+  for (auto _ : state)
+    for (int k = 1; k <= 40; ++k) base::write_plf(d.dos, base::plf_path("ITEM" + std::to_string(k)), d.record);
+}
+BENCHMARK(RecordRewrite)
+    ->Arg(0)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void LaunchCycleFiles(benchmark::State& state) {
+  Drive d("TOLVACGA", int(state.range(0)));
+  const std::string temp_bat = "C:\r\ncd \\APPS\r\ncall APP.EXE\r\nC:\r\ncd \\tolvacga\r\ntolva\r\n";
+  for (auto _ : state) {
+    int h = d.dos.create("\\TOLVACGA\\TEMP.BAT");
+    d.dos.write(h, temp_bat);
+    d.dos.close(h);
+    // The interpreter opens a batch file afresh for every line.
+    for (int line = 0; line < 6; ++line) benchmark::DoNotOptimize(d.read("\\TOLVACGA\\TEMP.BAT"));
+    for (int line = 0; line < 2; ++line) benchmark::DoNotOptimize(d.read("\\TOLVACGA\\TOLVA.BAT"));
+    benchmark::DoNotOptimize(d.read("\\TOLVACGA\\TOLVA.CFG"));
+    base::ItemList list = base::read_item_list(d.dos);
+    for (int k = 1; k <= list.loaded(); ++k)
+      benchmark::DoNotOptimize(base::read_plf_any(d.dos, base::plf_path(list.entry(k), ".plf")));
+    base::load_screen_image(d.dos, d.machine.memory(), "tlvscr.tlv");
+  }
+}
+BENCHMARK(LaunchCycleFiles)
+    ->Arg(0)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
