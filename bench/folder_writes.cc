@@ -2,7 +2,7 @@
 // the record folder, and of one launch cycle (the launch batch file written in \TOLVACGA and read
 // line by line, the starting batch file, the configuration and the top level's rebuild), each
 // with 0 and with 8,000 other files in the folder written to. The other files were put there
-// long before, from the host.
+// long before, from the host. \TOLVACGA holds what the installation's does (about 20 files).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -33,6 +33,8 @@ struct Drive {
       std::snprintf(name, sizeof name, "F%07d.DAT", i);
       std::ofstream(root / crowded / name) << "x";
     }
+    for (int i = 0; i < 16; ++i)
+      std::ofstream(root / "TOLVACGA" / ("PROG" + std::to_string(i) + ".EXE")) << "stub";
     std::ofstream(root / "TOLVACGA" / "TOLVA.BAT") << "desktop\r\n\\tolvacga\\temp.bat\r\n";
     std::ofstream(root / "TOLVACGA" / "TOLVA.CFG") << "5,0,\"C\",\"\"\r\n";
     dos.map_drive('C', root);
@@ -79,7 +81,8 @@ struct Drive {
 void RecordRewrite(benchmark::State& state) {
   Drive d("TOLVACGA/PLF", int(state.range(0)));
   for (auto _ : state)
-    for (int k = 1; k <= 40; ++k) base::write_plf(d.dos, base::plf_path("ITEM" + std::to_string(k)), d.record);
+    for (int k = 1; k <= 40; ++k)
+      base::write_plf(d.dos, base::plf_path("ITEM" + std::to_string(k)), d.record);
 }
 BENCHMARK(RecordRewrite)
     ->Arg(0)

@@ -216,6 +216,8 @@ void Kernel::map_drive(char letter, const fs::path& host_folder) {
   if (!impl_->drives.count(impl_->current_drive)) impl_->current_drive = letter;
 }
 
+uint64_t Kernel::folder_reads() const { return impl_->listings.folder_reads(); }
+
 bool Kernel::drive_exists(char letter) const { return impl_->drives.count(upper(letter)) != 0; }
 char Kernel::current_drive() const { return impl_->current_drive; }
 
@@ -354,9 +356,10 @@ void Kernel::remove(std::string_view name) {
   impl_->check_writable(r.path.drive);
   if (host_attributes(impl_->place_of(r), r.entry->status) & attr::read_only)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
+  impl_->listings.before_change(r.dir());
   int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), 0);
   int e = errno;
-  impl_->listings.changed(r.dir());
+  impl_->listings.after_change(r.dir(), {r.entry->host_name});
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
@@ -379,10 +382,16 @@ void Kernel::rename(std::string_view from, std::string_view to) {
         throw Error(Err::permission_denied, "Cannot rename a current directory");
   }
   if (same_folder && a.entry->host_name == b.path.last) return;
+  impl_->listings.before_change(a.dir());
+  if (!same_folder) impl_->listings.before_change(b.dir());
   int failed = ::renameat(a.dir(), a.entry->host_name.c_str(), b.dir(), b.path.last.c_str());
   int e = errno;
-  impl_->listings.changed(a.dir());
-  impl_->listings.changed(b.dir());
+  if (same_folder) {
+    impl_->listings.after_change(a.dir(), {a.entry->host_name, b.path.last});
+  } else {
+    impl_->listings.after_change(a.dir(), {a.entry->host_name});
+    impl_->listings.after_change(b.dir(), {b.path.last});
+  }
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot rename " + std::string(from));
 }
 
@@ -391,9 +400,10 @@ void Kernel::make_directory(std::string_view name) {
   if (!r.path.device.empty() || r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Unable to create directory " + std::string(name));
   impl_->check_writable(r.path.drive);
+  impl_->listings.before_change(r.dir());
   int failed = ::mkdirat(r.dir(), r.path.last.c_str(), 0777);
   int e = errno;
-  impl_->listings.changed(r.dir());
+  impl_->listings.after_change(r.dir(), {r.path.last});
   if (failed != 0)
     throw Error(from_errno(e, Err::permission_denied), "Unable to create directory " + std::string(name));
 }
@@ -410,9 +420,12 @@ void Kernel::remove_directory(std::string_view name) {
     if (letter == r.path.drive && within(d.cwd, gone))
       throw Error(Err::permission_denied, "Attempt to remove the current directory");
   if (!r.entry->link) remove_leftovers(r.dir(), r.entry->host_name);
+  if (UniqueFd gone_folder{::openat(r.dir(), r.entry->host_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)})
+    impl_->listings.changed(gone_folder.get());
+  impl_->listings.before_change(r.dir());
   int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), AT_REMOVEDIR);
   int e = errno;
-  impl_->listings.changed(r.dir());
+  impl_->listings.after_change(r.dir(), {r.entry->host_name});
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 

@@ -122,14 +122,13 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
     if (f.replacing && f.fd >= 0 && ::close(::dup(f.fd)) != 0 && !problem)
       problem = write_error(errno, f.dos_name);
     bool keep = f.replacing && commit && !f.abandoned && !problem;
+    if (keep) listings.before_change(f.folder.get());
     bool named = keep && name_new_content(f);
+    if (keep) listings.after_change(f.folder.get(), {f.target});
     if (keep && !named) problem = Error(Err::permission_denied, "Cannot replace " + f.dos_name);
     if (f.fd >= 0 && ::close(f.fd) != 0 && !problem && wants_write(f.access))
       problem = write_error(errno, f.dos_name);
-    if (f.replacing) {
-      if (!named) drop_new_content(f);
-      listings.changed(f.folder.get());
-    }
+    if (f.replacing && !named) drop_new_content(f);  // a name DOS does not see, if any
   } else if (f.kind == OpenFile::Kind::printer && f.printed) {
     if (!machine.printer().end_job() && !problem) problem = Error(Err::device_fault, "Device fault on PRN");
   }
@@ -235,9 +234,11 @@ int Kernel::open_append(std::string_view name) {
   if (r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
+  impl_->listings.before_change(r.dir());
   int fd = ::openat(r.dir(), r.path.last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw write_error(errno, names::format(r.path));
-  impl_->listings.changed(r.dir());
+  int e = errno;
+  impl_->listings.after_change(r.dir(), {r.path.last});
+  if (fd < 0) throw write_error(e, names::format(r.path));
   auto f = std::make_unique<OpenFile>();
   f->fd = fd;
   f->access = Access::write;

@@ -36,6 +36,11 @@ constexpr int kMaxLinks = 40;
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Folders with fewer entries are read again while their times are recent rather than watched:
+// a watch makes the process pay for the host's clean-up of it when it ends (some 20 ms), and
+// reading a small folder costs microseconds.
+constexpr size_t kWatchFrom = 16;
+
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -156,7 +161,55 @@ Listings::~Listings() {
   if (inotify_ >= 0) ::close(inotify_);
 }
 
-const Listings::Listing* Listings::listing(int folder) {
+std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
+  switch (d_type) {
+    case DT_REG:
+      return Kind::file;
+    case DT_DIR:
+      return Kind::directory;
+    case DT_LNK:
+      return Kind::link;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool Listings::by_name(const Name& a, const Name& b) {
+  return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
+}
+
+bool Listings::read_names(int folder, std::vector<Name>& out) {
+  ++folder_reads_;
+  out.clear();
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  while (dirent* e = ::readdir(d)) {
+    std::string_view host = e->d_name;
+    std::optional<std::string> dos = names::dos_name_of_host(host);
+    if (!dos) continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat est {};
+      if (::fstatat(::dirfd(d), e->d_name, &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISREG(est.st_mode)   ? DT_REG
+             : S_ISDIR(est.st_mode) ? DT_DIR
+             : S_ISLNK(est.st_mode) ? DT_LNK
+                                    : 0;
+    }
+    std::optional<Kind> kind = kind_of(type);
+    if (kind) out.push_back({std::move(*dos), std::string(host), *kind});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), by_name);
+  return true;
+}
+
+const Listings::Listing* Listings::listing(int folder, bool keep_watched) {
   struct stat st {};
   if (::fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   Key key{st.st_dev, st.st_ino};
@@ -173,7 +226,7 @@ const Listings::Listing* Listings::listing(int folder) {
         Listing& kept = it->second;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        if (!frozen_times_ &&
+        if (!keep_watched && !frozen_times_ &&
             settled_at(kept.status_changed, now)) {  // watched all along: the times will move now
           release_watch(kept.watch);
           kept.watch = -1;
@@ -189,49 +242,83 @@ const Listings::Listing* Listings::listing(int folder) {
   // Read afresh. The clock is read first: whatever changes after it moves the folder's times.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   Listing l;
   l.modified = st.st_mtim;
   l.status_changed = st.st_ctim;
   l.settled = !frozen_times_ && settled_at(st.st_ctim, now);  // a change sets the change time from the clock
-  if (!l.settled) l.watch = add_watch(fd);  // before the entries are read: it sees what follows
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    release_watch(l.watch);
-    return nullptr;
-  }
-  while (dirent* e = ::readdir(d)) {
-    std::string_view host = e->d_name;
-    std::optional<std::string> dos = names::dos_name_of_host(host);
-    if (!dos) continue;
-    unsigned char type = e->d_type;
-    if (type == DT_UNKNOWN) {
-      struct stat est {};
-      if (::fstatat(::dirfd(d), e->d_name, &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      type = S_ISREG(est.st_mode)   ? DT_REG
-             : S_ISDIR(est.st_mode) ? DT_DIR
-             : S_ISLNK(est.st_mode) ? DT_LNK
-                                    : 0;
+  if (!read_names(folder, l.names)) return nullptr;
+  if (keep_watched || (!l.settled && l.names.size() >= kWatchFrom)) {
+    // What was read may be older than the watch: read again under it, with the times it had.
+    l.watch = add_watch(folder);
+    if (l.watch >= 0 && (::fstat(folder, &st) != 0 || !read_names(folder, l.names))) {
+      release_watch(l.watch);
+      return nullptr;
     }
-    Kind kind;
-    if (type == DT_REG)
-      kind = Kind::file;
-    else if (type == DT_DIR)
-      kind = Kind::directory;
-    else if (type == DT_LNK)
-      kind = Kind::link;
-    else
-      continue;
-    l.names.push_back({std::move(*dos), std::string(host), kind});
+    l.modified = st.st_mtim;
+    l.status_changed = st.st_ctim;
+    if (l.watch >= 0) l.settled = false;
   }
-  ::closedir(d);
-  std::sort(l.names.begin(), l.names.end(), [](const Name& a, const Name& b) {
-    return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
-  });
   if (listings_.size() >= kMaxListings) drop_all();
   return &listings_.emplace(key, std::move(l)).first->second;
+}
+
+void Listings::before_change(int folder) {
+  read_events();
+  const Listing* l = listing(folder);
+  if (!l || l->watch >= 0 || l->names.size() < kWatchFrom) return;
+  // Kept without a watch so far: watched from now on, and still right if the times did not move
+  // before the watch was set.
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  auto it = listings_.find(Key{st.st_dev, st.st_ino});
+  if (it == listings_.end()) return;
+  Listing& kept = it->second;
+  kept.watch = add_watch(folder);
+  if (kept.watch < 0) return;
+  kept.settled = false;
+  if (::fstat(folder, &st) != 0 || (!frozen_times_ && (!same_time(st.st_mtim, kept.modified) ||
+                                                       !same_time(st.st_ctim, kept.status_changed)))) {
+    drop(it);
+    listing(folder, true);
+  }
+}
+
+void Listings::after_change(int folder, std::initializer_list<std::string_view> touched) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  Key key{st.st_dev, st.st_ino};
+  auto it = listings_.find(key);
+  if (it == listings_.end()) return;
+  if (it->second.watch < 0) {
+    drop(it);  // read again when next needed: small, or not watched
+    return;
+  }
+  read_events(it->second.watch, touched);  // what anyone else did drops it
+  it = listings_.find(key);
+  if (it == listings_.end()) return;
+  Listing& l = it->second;
+  // The names touched are as the host has them now.
+  for (std::string_view host : touched) {
+    std::optional<std::string> dos = names::dos_name_of_host(host);
+    if (!dos) continue;
+    std::erase_if(l.names, [&](const Name& n) { return n.host_name == host; });
+    struct stat est {};
+    if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    std::optional<Kind> kind = kind_of(S_ISREG(est.st_mode)   ? DT_REG
+                                       : S_ISDIR(est.st_mode) ? DT_DIR
+                                       : S_ISLNK(est.st_mode) ? DT_LNK
+                                                              : 0);
+    if (!kind) continue;
+    Name n{std::move(*dos), std::string(host), *kind};
+    l.names.insert(std::upper_bound(l.names.begin(), l.names.end(), n, by_name), std::move(n));
+  }
+  if (::fstat(folder, &st) != 0) {
+    drop(it);
+    return;
+  }
+  l.modified = st.st_mtim;
+  l.status_changed = st.st_ctim;
+  l.settled = false;  // kept under the watch until the times are old enough
 }
 
 Listings::Map::iterator Listings::drop(Map::iterator it) {
@@ -243,21 +330,23 @@ void Listings::drop_all() {
   for (auto it = listings_.begin(); it != listings_.end();) it = drop(it);
 }
 
-int Listings::add_watch(int dir_fd) {
-  if (!watch_ || inotify_failed_) return -1;
-  // Only where every change to the folder passes through this machine's kernel.
+bool can_watch(int folder) {
   struct statfs fs {};
-  if (::fstatfs(dir_fd, &fs) != 0) return -1;
+  if (::fstatfs(folder, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
     case EXT4_SUPER_MAGIC:
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
     case TMPFS_MAGIC:
     case F2FS_SUPER_MAGIC:
-      break;
+      return true;
     default:
-      return -1;
+      return false;
   }
+}
+
+int Listings::add_watch(int dir_fd) {
+  if (!watch_ || inotify_failed_ || !can_watch(dir_fd)) return -1;
   if (inotify_ < 0) {
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotify_ < 0) {
@@ -277,7 +366,7 @@ void Listings::release_watch(int wd) {
   if (wd >= 0) ::inotify_rm_watch(inotify_, wd);
 }
 
-void Listings::read_events() {
+void Listings::read_events(int editing, std::initializer_list<std::string_view> touched) {
   if (inotify_ < 0) return;
   alignas(inotify_event) char buf[4096];
   for (;;) {
@@ -295,6 +384,12 @@ void Listings::read_events() {
       const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
       at += ssize_t(sizeof(inotify_event) + ev->len);
       bool all = (ev->mask & IN_Q_OVERFLOW) != 0;
+      if (!all && ev->len > 0) {
+        std::string_view name(ev->name);
+        // A name DOS cannot see is in no listing; the kernel's own changes are accounted for.
+        if (!names::dos_name_of_host(name)) continue;
+        if (ev->wd == editing && std::find(touched.begin(), touched.end(), name) != touched.end()) continue;
+      }
       for (auto it = listings_.begin(); it != listings_.end();)
         it = (it->second.watch >= 0 && (all || it->second.watch == ev->wd)) ? drop(it) : ++it;
     }

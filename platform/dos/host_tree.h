@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,10 @@ class Trail {
   const Folder* root_;
   std::vector<Folder> below_;
 };
+
+// Whether changes to the folder are all seen by a watch: local file systems only, where every
+// change passes through this machine's kernel.
+bool can_watch(int folder);
 
 // Opens a drive's root; nullopt when `canonical` is no folder that can be opened.
 std::optional<Folder> open_root(const std::filesystem::path& canonical);
@@ -105,8 +111,17 @@ class Listings {
   // leads to it inside the drive.
   Place place_of(const Trail& at, const Entry& e);
 
-  // The kernel added, removed or renamed something in `folder`.
+  // The kernel is about to add, remove or rename entries of `folder`, and has done so:
+  // `touched` are the host names the change may have added or removed there. A large folder's
+  // listing is then kept, updated in place, under a watch that still shows what anyone else
+  // changes; a small one is read again when next needed.
+  void before_change(int folder);
+  void after_change(int folder, std::initializer_list<std::string_view> touched);
+  // `folder` is going away, or changed in a way not told: its listing is dropped.
   void changed(int folder);
+
+  // How many times a folder was read, for tests and benchmarks.
+  uint64_t folder_reads() const { return folder_reads_; }
 
  private:
   enum class Kind : uint8_t { file, directory, link };
@@ -115,6 +130,8 @@ class Listings {
     std::string host_name;
     Kind kind;
   };
+  static std::optional<Kind> kind_of(unsigned char d_type);  // what counts of a directory entry
+  static bool by_name(const Name& a, const Name& b);         // by DOS name, then host name
   struct Key {
     dev_t device = 0;
     ino_t inode = 0;
@@ -132,21 +149,26 @@ class Listings {
   };
   using Map = std::unordered_map<Key, Listing, KeyHash>;
 
-  // The listing of `folder` as it is now; nullptr when it cannot be read.
-  const Listing* listing(int folder);
+  // The listing of `folder` as it is now; nullptr when it cannot be read. `keep_watched`: kept
+  // under a watch whatever its size and times.
+  const Listing* listing(int folder, bool keep_watched = false);
+  bool read_names(int folder, std::vector<Name>& out);
   std::optional<Entry> entry_of(const Trail& at, const Name& n);
   bool enter_directory(Trail& t, std::string_view dos_name);  // steps into it, links followed
   Map::iterator drop(Map::iterator it);
   void drop_all();
   int add_watch(int dir_fd);  // -1 when the folder cannot be watched
   void release_watch(int wd);
-  void read_events();  // drops the listings of folders that changed
+  // Drops the listings of folders that changed, except for changes of `touched` names in the
+  // folder watched as `editing`.
+  void read_events(int editing = -1, std::initializer_list<std::string_view> touched = {});
 
   bool watch_;
   bool frozen_times_;
   int inotify_ = -1;
   bool inotify_failed_ = false;
   Map listings_;  // by folder
+  uint64_t folder_reads_ = 0;
 };
 
 }  // namespace dos::host_tree

@@ -180,6 +180,9 @@ class Kernel {
   void set_time_of_day(const TimeOfDay& time);
   Date date() const;  // the host's local date
 
+  // How many times the kernel read a host folder's listing, for tests and benchmarks.
+  uint64_t folder_reads() const;
+
   // Console output of the running program (its standard output handle).
   void print(std::string_view text) { write(kStdout, text); }
 

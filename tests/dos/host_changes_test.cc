@@ -1,11 +1,13 @@
 // The kernel keeps what it read of the host folders between lookups; changes to them, made
 // behind its back or through it, must show at the next lookup all the same.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "dos_fixture.h"
+#include "platform/dos/host_tree.h"
 
 namespace {
 
@@ -71,6 +73,42 @@ TEST_F(HostChanges, ChangesBehindTheKernelsBackAreSeen) {
   EXPECT_EQ(error_of([&] { dos.open("SUB\\INNER\\X.TXT", Access::read); }), Err::path_not_found);
   EXPECT_EQ(read_file("SUB2\\INNER\\X.TXT"), "inside");
   EXPECT_EQ(read_file("NOTHERE\\Y.TXT"), "y");
+}
+
+TEST_F(HostChanges, ALargeFolderIsNotReadAgainForTheKernelsOwnChangesButOthersShow) {
+  if (!dos::host_tree::can_watch(dos::UniqueFd(::open(root.c_str(), O_PATH)).get()))
+    GTEST_SKIP() << "no watch on this file system: every change in a recent folder reads it again";
+  for (int i = 0; i < 100; ++i) write_host("BIG/F" + std::to_string(i) + ".DAT", "");
+  write_host("BIG/REC.PLF", "0");
+  write_host("BIG/GONE.TXT", "");
+  settle({"BIG\\REC.PLF"});
+  const uint64_t reads = dos.folder_reads();
+  for (int i = 1; i <= 5; ++i) {
+    write_file("BIG\\REC.PLF", std::to_string(i));
+    EXPECT_EQ(read_file("BIG\\REC.PLF"), std::to_string(i));
+    write_file("BIG\\NEW.PLF", "new");
+    dos.rename("BIG\\NEW.PLF", "BIG\\OLD.PLF");
+    EXPECT_FALSE(dos.exists("BIG\\NEW.PLF"));
+    dos.remove("BIG\\OLD.PLF");
+    dos.close(dos.open_append("BIG\\LOG.TXT"));
+    dos.remove("BIG\\LOG.TXT");
+    dos.make_directory("BIG\\SUB");
+    dos.remove_directory("BIG\\SUB");
+  }
+  EXPECT_EQ(dos.folder_reads(), reads);
+  EXPECT_EQ(found("BIG\\*.PLF"), (std::vector<std::string>{"REC.PLF"}));
+
+  // Right after the kernel's own change, in the same instant, another process changes the folder.
+  write_file("BIG\\REC.PLF", "6");
+  std::ofstream(root / "BIG" / "OTHER.TXT") << "other";
+  EXPECT_EQ(read_file("BIG\\OTHER.TXT"), "other");
+  write_file("BIG\\REC.PLF", "7");
+  fs::remove(root / "BIG" / "GONE.TXT");
+  EXPECT_FALSE(dos.exists("BIG\\GONE.TXT"));
+  write_file("BIG\\REC.PLF", "8");
+  fs::rename(root / "BIG" / "REC.PLF", root / "BIG" / "MOVED.PLF");
+  EXPECT_FALSE(dos.exists("BIG\\REC.PLF"));
+  EXPECT_EQ(read_file("BIG\\MOVED.PLF"), "8");
 }
 
 TEST_F(HostChanges, TheKernelsOwnChangesAreSeenAtOnce) {
