@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
+#include <vector>
 #include <thread>
 
 #include "base/item_list.h"
@@ -112,6 +114,32 @@ BENCHMARK(LaunchCycleFiles)
     ->Arg(0)
     ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A short run that writes its files and ends, as the screen updater's: a fresh kernel writes the
+// level's item list and screen image, reads them back and ends. Ending is where a process that
+// watched folders pays for the host's clean-up of its watches.
+void RunThatWritesAndEnds(benchmark::State& state) {
+  Drive d("TOLVACGA", 0);
+  fs::create_directories(d.root / "TOLVACGA" / "LEVEL");
+  std::vector<uint8_t> image(16391, 0x55);
+  for (auto _ : state) {
+    dos::Kernel dos(d.machine, d.programs);
+    dos.map_drive('C', d.root);
+    dos.change_directory("\\TOLVACGA\\LEVEL");
+    for (const char* name : {"TOLVAFLS.DAT", "TLVSCR.TLV"}) {
+      int h = dos.create(name);
+      dos.write(h, std::span<const uint8_t>(image));
+      dos.close(h);
+      h = dos.open(name, dos::Access::read);
+      dos.close(h);
+    }
+  }
+}
+BENCHMARK(RunThatWritesAndEnds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
