@@ -7,53 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "base/item_list.h"
 #include "base/plf.h"
 #include "base/screen_image.h"
-#include "platform/dos/kernel.h"
-#include "platform/pc/machine.h"
+#include "support/menu_drive.h"
 
 namespace {
 
-struct MenuLevel {
-  MenuLevel() : machine(config()), dos(machine, programs) {
-    std::random_device rd;
-    root = std::filesystem::temp_directory_path() / ("tolva-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(root / "TOLVACGA" / "PLF");
-    dos.map_drive('C', root);
-    dos.set_current_drive('C');
-    base::ItemList list;
-    for (int k = 1; k <= 41; ++k) {
-      list.entry(k) = "ITEM" + std::to_string(k);
-      base::PlfRecord record;
-      record.description = "Application number " + std::to_string(k) + ", ready to run";
-      record.icon_name = "APP.CGA";
-      record.position_x = std::to_string((k - 1) % 9 + 1);
-      record.position_y = std::to_string((k - 1) / 9 + 1);
-      base::write_plf(dos, base::plf_path(list.entry(k)), record);
-    }
-    base::save_item_list(dos, list);
-    base::save_screen_image(dos, machine.memory(), "TLVSCR.TLV");
+struct MenuLevel : bench_support::MenuDrive {
+  MenuLevel() {
+    write_menu_level();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the files were written long ago
   }
-  ~MenuLevel() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  static pc::MachineConfig config() {
-    pc::MachineConfig c;
-    c.virtual_clock = true;
-    return c;
-  }
-
-  std::filesystem::path root;
-  pc::Machine machine;
-  dos::ProgramTable programs;
-  dos::Kernel dos;
 };
 
 void rebuild(MenuLevel& level) {

@@ -7,29 +7,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <span>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "base/item_list.h"
 #include "base/plf.h"
 #include "base/screen_image.h"
-#include "platform/dos/kernel.h"
-#include "platform/pc/machine.h"
+#include "support/menu_drive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kItems = 41;
-
-struct Drive {
+struct Drive : bench_support::MenuDrive {
   // `crowded` ("TOLVACGA" or "TOLVACGA/PLF") gets `extra` files besides its own.
-  Drive(const std::string& crowded, int extra) : machine(config()), dos(machine, programs) {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("tolva-bench-" + std::to_string(rd()));
-    fs::create_directories(root / "TOLVACGA" / "PLF");
+  Drive(const std::string& crowded, int extra) {
     for (int i = 0; i < extra; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%07d.DAT", i);
@@ -39,29 +32,9 @@ struct Drive {
       std::ofstream(root / "TOLVACGA" / ("PROG" + std::to_string(i) + ".EXE")) << "stub";
     std::ofstream(root / "TOLVACGA" / "TOLVA.BAT") << "desktop\r\n\\tolvacga\\temp.bat\r\n";
     std::ofstream(root / "TOLVACGA" / "TOLVA.CFG") << "5,0,\"C\",\"\"\r\n";
-    dos.map_drive('C', root);
     dos.change_directory("\\TOLVACGA");
-    base::ItemList list;
-    for (int k = 1; k <= kItems; ++k) {
-      list.entry(k) = "ITEM" + std::to_string(k);
-      record.description = "Application number " + std::to_string(k) + ", ready to run";
-      record.icon_name = "APP.CGA";
-      record.position_x = std::to_string((k - 1) % 9 + 1);
-      record.position_y = std::to_string((k - 1) / 9 + 1);
-      base::write_plf(dos, base::plf_path(list.entry(k)), record);
-    }
-    base::save_item_list(dos, list);
-    base::save_screen_image(dos, machine.memory(), "TLVSCR.TLV");
+    write_menu_level();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all of it was written long ago
-  }
-  ~Drive() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  static pc::MachineConfig config() {
-    pc::MachineConfig c;
-    c.virtual_clock = true;
-    return c;
   }
 
   std::string read(std::string_view name) {
@@ -72,12 +45,6 @@ struct Drive {
     dos.close(h);
     return out;
   }
-
-  fs::path root;
-  pc::Machine machine;
-  dos::ProgramTable programs;
-  dos::Kernel dos;
-  base::PlfRecord record;
 };
 
 void RecordRewrite(benchmark::State& state) {

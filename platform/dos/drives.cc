@@ -164,8 +164,7 @@ int open_place(const host_tree::Place& place, int flags) {
     errno = EISDIR;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return fd;  // O_NONBLOCK means nothing to a regular file: it stays
 }
 
 Drive& Kernel::Impl::drive(char letter) {
