@@ -3,7 +3,7 @@
 // no crash, no hang, nothing written outside the drive, no file changed that the programs do not
 // write, and memory that stays flat.
 //
-//   tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR]
+//   tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR] [--log FILE]
 //
 // It prints its seed first; the same seed and count replay the same run. Exit status 0 when
 // every check held, 1 when one failed, 2 for a bad command line.
@@ -127,6 +127,7 @@ class MonkeyScript : public std::streambuf {
   // top-level prompt once the desktop no longer starts.
   std::function<void()> restore;
   int64_t restores = 0;
+  std::ostream* log = nullptr;  // every input with the program it went to, when set
   // Resident memory when the given number of inputs had been made.
   std::map<int64_t, int64_t> memory;
   std::function<bool(int64_t)> sample_memory_at;
@@ -142,6 +143,7 @@ class MonkeyScript : public std::streambuf {
     }
     if (sample_memory_at && sample_memory_at(made_)) memory[made_] = resident_bytes();
     line_ = next_line() + "\n";
+    if (log) *log << made_ << " " << processes_.running() << ": " << line_;
     ++const_cast<ProcessWatch&>(processes_).inputs[processes_.running()];
     pos_ = 0;
     ++made_;
@@ -165,17 +167,24 @@ class MonkeyScript : public std::streambuf {
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
-  // The line of text up to the cursor, when a text screen shows a DOS prompt there.
-  bool at_prompt() const {
+  // When a text screen shows a DOS prompt on the cursor's line: how many characters have been
+  // typed after it (keys typed ahead while a batch file ran land there).
+  std::optional<int> typed_at_prompt() const {
     const pc::VideoAdapter& adapter = machine_.active_adapter();
-    if (!adapter.text_mode()) return false;
+    if (!adapter.text_mode()) return std::nullopt;
     pc::TextCells cells = adapter.text_cells();
     int row = machine_.bda().cursor_row(0), column = machine_.bda().cursor_column(0);
-    if (row >= cells.rows || column < 4 || column > cells.columns) return false;
+    if (row >= cells.rows || column < 4 || column > cells.columns) return std::nullopt;
     std::string text;
     for (int c = 0; c < column; ++c) text += char(cells.codes[size_t(row * cells.columns + c)]);
-    static const std::regex prompt(R"(^[A-Z]:\\[^>]*>$)");
-    return std::regex_match(text, prompt);
+    static const std::regex prompt(R"(^([A-Z]:\\[^>]*>).*$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, prompt)) return std::nullopt;
+    return int(text.size() - size_t(m.length(1)));
+  }
+
+  static bool is_interpreter_running(const std::string& program) {
+    return program.size() >= 11 && program.compare(program.size() - 11, 11, "COMMAND.COM") == 0;
   }
 
   std::string next_line() {
@@ -184,9 +193,13 @@ class MonkeyScript : public std::streambuf {
       pending_.pop_front();
       return line;
     }
-    if (at_prompt()) {
+    if (std::optional<int> typed = typed_at_prompt()) {
       // The top-level prompt starts the desktop again; a nested one (the desktop's Shell, the
-      // DOS prompt item) is left.
+      // DOS prompt item) is left. What was typed ahead is rubbed out first.
+      if (*typed > 0) {
+        pending_.push_back("key Backspace " + std::to_string(*typed));
+        return next_line();
+      }
       pending_.push_back("key Enter");
       if (processes_.interpreters() > 1) return "type EXIT";
       if (processes_.short_desktop_runs >= 20 && restore) {
@@ -195,6 +208,12 @@ class MonkeyScript : public std::streambuf {
         const_cast<ProcessWatch&>(processes_).short_desktop_runs = 0;
       }
       return "type TOLVA";
+    }
+    if (is_interpreter_running(processes_.running())) {
+      // A batch file runs: nobody types commands ahead at random, but a PAUSE or a question
+      // after Ctrl-C gets its answer.
+      int roll = pick(10);
+      return roll < 3 ? "key Space" : roll < 4 ? "key N" : "wait 200ms";
     }
     static const char* const keys[] = {"Up",  "Down", "Left", "Right", "Enter", "Esc",       "Backspace",
                                        "Tab", "Home", "End",  "PgUp",  "PgDn",  "Ins",       "Del",
@@ -255,6 +274,7 @@ struct Args {
   int64_t inputs = 1'000'000;
   fs::path tree = TOLVA_TREE_DIR;
   std::optional<fs::path> keep;
+  std::optional<fs::path> log;
 };
 
 bool parse_number(const std::string& text, auto& out) {
@@ -278,11 +298,13 @@ int main(int argc, char** argv) {
       args.tree = value, ++i;
     } else if (a == "--keep") {
       args.keep = value, ++i;
+    } else if (a == "--log") {
+      args.log = value, ++i;
     } else {
       ok = false;
     }
     if (!ok || value.empty()) {
-      std::cerr << "usage: tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR]\n";
+      std::cerr << "usage: tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR] [--log FILE]\n";
       return 2;
     }
   }
@@ -321,6 +343,11 @@ int main(int argc, char** argv) {
     ProcessWatch processes;
     std::ostream trace(&processes);
     MonkeyScript monkey(args.seed, args.inputs, system.machine(), processes);
+    std::ofstream log_file;
+    if (args.log) {
+      log_file.open(*args.log, std::ios::trunc);
+      monkey.log = &log_file;
+    }
     monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
     monkey.restore = [&] {
       for (const auto& [path, bytes] : before)
