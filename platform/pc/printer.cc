@@ -1,21 +1,15 @@
 #include "platform/pc/printer.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <system_error>
-#include <thread>
-#include <vector>
 
-extern char** environ;
+#include "platform/host/spawn/process.h"
 
 namespace pc {
 
@@ -30,35 +24,9 @@ constexpr uint8_t kStatusNoError = 0x08;
 constexpr uint8_t kStatusUnused = 0x07;
 constexpr uint8_t kControlStrobe = 0x01;
 constexpr uint16_t kEquipOnePrinter = 0x4000;
-
-// Writing to a command that has ended must fail the write, not kill the whole machine with
-// SIGPIPE. The signal is held back on this thread while writing and any it raised is taken.
-class SigpipeHold {
- public:
-  SigpipeHold() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeHold() {
-    if (!was_pending_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE)) {
-        timespec zero{};
-        sigtimedwait(&pipe_, nullptr, &zero);
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-
- private:
-  sigset_t pipe_, old_;
-  bool was_pending_ = false;
-};
+// A command still printing when the machine goes away gets this long to finish.
+constexpr int kShutdownGrace_ms = 2000;
+constexpr int kWatchSlice_ms = 50;
 
 bool write_all(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -75,6 +43,16 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+// A job handed to its command, watched by a thread of its own until it ends.
+struct Printer::Job {
+  host::Process process;
+  host::UniqueFd spool;
+  off_t size = 0;
+  std::atomic<bool> done{false};
+  std::atomic<bool> stopping{false};
+  std::thread watcher;
+};
+
 Printer::Printer(Machine& machine, const PrinterConfig& config) : machine_(machine), config_(config) {
   BiosData& bda = machine_.bda();
   bda.set_printer_port(0, kDataPort);
@@ -86,108 +64,119 @@ Printer::Printer(Machine& machine, const PrinterConfig& config) : machine_(machi
 
 Printer::~Printer() {
   if (job_open()) end_job();
+  for (auto& job : jobs_) job->stopping = true;
+  for (auto& job : jobs_) job->watcher.join();
+}
+
+std::string Printer::last_error() const {
+  std::lock_guard lock(mutex_);
+  return last_error_;
 }
 
 bool Printer::fail(std::string message) {
-  last_error_ = std::move(message);
+  {
+    std::lock_guard lock(mutex_);
+    last_error_ = std::move(message);
+  }
   job_failed_ = true;
-  if (file_fd_ >= 0) {
-    ::close(file_fd_);
-    file_fd_ = -1;
-  }
-  if (pipe_fd_ >= 0) {
-    ::close(pipe_fd_);
-    pipe_fd_ = -1;
-  }
-  if (child_ >= 0) {
-    ::kill(child_, SIGKILL);
-    int status;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
-  }
+  file_fd_.reset();
+  spool_fd_.reset();
   return false;
+}
+
+// A job that failed since the last print is this print's fault.
+bool Printer::fault_pending() {
+  std::string message;
+  {
+    std::lock_guard lock(mutex_);
+    if (failed_jobs_.empty()) return false;
+    message = failed_jobs_.front();
+    failed_jobs_.clear();
+  }
+  fail(std::move(message));
+  return true;
 }
 
 bool Printer::open_job() {
   if (job_open()) return true;
-  if (!config_.command.empty()) return start_command();
+  if (fault_pending()) return false;
+  if (!config_.command.empty()) {
+    spool_fd_.reset(::memfd_create("tolva-printer-job", MFD_CLOEXEC));
+    if (!spool_fd_) return fail(std::string("cannot hold the job: ") + std::strerror(errno));
+    return true;
+  }
   if (config_.file.empty()) return fail("no printer is configured");
   std::error_code ec;
   if (config_.file.has_parent_path()) std::filesystem::create_directories(config_.file.parent_path(), ec);
   if (ec) return fail("cannot create " + config_.file.parent_path().string() + ": " + ec.message());
-  file_fd_ = ::open(config_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (file_fd_ < 0) return fail("cannot open " + config_.file.string() + ": " + std::strerror(errno));
+  file_fd_.reset(::open(config_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (!file_fd_) return fail("cannot open " + config_.file.string() + ": " + std::strerror(errno));
   return true;
 }
 
-bool Printer::start_command() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const auto& a : config_.command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[0]);
-  if (rc != 0) {
-    ::close(fds[1]);
-    return fail("cannot start " + config_.command[0] + ": " + std::strerror(rc));
+bool Printer::hand_over() {
+  auto job = std::make_unique<Job>();
+  job->spool = std::move(spool_fd_);
+  job->size = ::lseek(job->spool.get(), 0, SEEK_END);
+  ::lseek(job->spool.get(), 0, SEEK_SET);
+  host::SpawnOptions options;
+  options.argv = config_.command;
+  options.in = host::Stream::descriptor(job->spool.get());
+  options.out = host::Stream::null();
+  options.err = host::Stream::inherit();
+  try {
+    job->process = host::Process::spawn(options);
+  } catch (const host::SpawnError& e) {
+    return fail(std::string("cannot start ") + e.what());
   }
-  child_ = pid;
-  pipe_fd_ = fds[1];
-  ::fcntl(pipe_fd_, F_SETFL, ::fcntl(pipe_fd_, F_GETFL) | O_NONBLOCK);
+  // Finished jobs leave the list as new ones come, so it stays short.
+  std::erase_if(jobs_, [](std::unique_ptr<Job>& j) {
+    if (!j->done) return false;
+    j->watcher.join();
+    return true;
+  });
+  Job* watched = job.get();
+  std::string name = config_.command[0];
+  int limit_ms = timeout_ms_;
+  watched->watcher = std::thread([this, watched, name, limit_ms] {
+    std::optional<int> code;
+    int waited_ms = 0;
+    bool killed = false;
+    while (!(code = watched->process.wait_exit(kWatchSlice_ms))) {
+      waited_ms += kWatchSlice_ms;
+      int limit = watched->stopping ? std::min(limit_ms, kShutdownGrace_ms) : limit_ms;
+      if (waited_ms >= limit) {
+        killed = true;
+        break;
+      }
+    }
+    code = watched->process.kill_group();
+    off_t taken = ::lseek(watched->spool.get(), 0, SEEK_CUR);
+    std::string failure;
+    if (killed)
+      failure = name + " did not end within " + std::to_string(limit_ms) + " ms";
+    else if (code && *code >= 128)
+      failure = name + " was ended by signal " + std::to_string(*code - 128);
+    else if (code && *code != 0)
+      failure = name + " failed with status " + std::to_string(*code);
+    else if (taken < watched->size)
+      failure = name + " ended before it took the whole job";
+    if (!failure.empty()) {
+      std::lock_guard lock(mutex_);
+      last_error_ = failure;
+      failed_jobs_.push_back(failure);
+    }
+    watched->spool.reset();
+    watched->done = true;
+  });
+  jobs_.push_back(std::move(job));
   return true;
 }
 
-bool Printer::feed_command(std::span<const uint8_t> bytes) {
-  SigpipeHold hold;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(pipe_fd_, bytes.data() + done, bytes.size() - done);
-    if (n >= 0) {
-      done += size_t(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd p{pipe_fd_, POLLOUT, 0};
-      int ready = ::poll(&p, 1, timeout_ms_);
-      if (ready == 0) return fail(config_.command[0] + " does not take the output");
-      if (ready < 0 && errno != EINTR) return fail(std::string("poll: ") + std::strerror(errno));
-      continue;
-    }
-    if (errno == EPIPE) return fail(config_.command[0] + " ended before the job did");
-    return fail(std::string("cannot write to ") + config_.command[0] + ": " + std::strerror(errno));
-  }
-  return true;
-}
-
-bool Printer::finish_command() {
-  ::close(pipe_fd_);
-  pipe_fd_ = -1;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms_);
-  int status = 0;
-  for (;;) {
-    pid_t r = ::waitpid(child_, &status, WNOHANG);
-    if (r == child_) break;
-    if (r < 0 && errno != EINTR) {
-      child_ = -1;
-      return fail(std::string("waiting for the printer command: ") + std::strerror(errno));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return fail(config_.command[0] + " does not end");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  child_ = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  if (WIFEXITED(status))
-    return fail(config_.command[0] + " failed with status " + std::to_string(WEXITSTATUS(status)));
-  return fail(config_.command[0] + " was ended by signal " + std::to_string(WTERMSIG(status)));
+void Printer::wait_for_jobs() {
+  for (auto& job : jobs_)
+    if (job->watcher.joinable()) job->watcher.join();
+  jobs_.clear();
 }
 
 bool Printer::write(std::span<const uint8_t> bytes) {
@@ -195,12 +184,12 @@ bool Printer::write(std::span<const uint8_t> bytes) {
   if (!configured()) return fail("no printer is configured");
   if (bytes.empty()) return true;
   if (!open_job()) return false;
-  if (file_fd_ >= 0) {
-    if (!write_all(file_fd_, bytes))
-      return fail("cannot write " + config_.file.string() + ": " + std::strerror(errno));
-    return true;
+  int fd = file_fd_ ? file_fd_.get() : spool_fd_.get();
+  if (!write_all(fd, bytes)) {
+    std::string target = file_fd_ ? config_.file.string() : std::string("the job");
+    return fail("cannot write " + target + ": " + std::strerror(errno));
   }
-  return feed_command(bytes);
+  return true;
 }
 
 bool Printer::end_job() {
@@ -208,9 +197,8 @@ bool Printer::end_job() {
     job_failed_ = false;
     return false;
   }
-  if (file_fd_ >= 0) {
-    int rc = ::close(file_fd_);
-    file_fd_ = -1;
+  if (file_fd_) {
+    int rc = ::close(file_fd_.release());
     if (rc != 0) {
       fail("cannot write " + config_.file.string() + ": " + std::strerror(errno));
       job_failed_ = false;
@@ -218,8 +206,8 @@ bool Printer::end_job() {
     }
     return true;
   }
-  if (child_ >= 0) {
-    bool ok = finish_command();
+  if (spool_fd_) {
+    bool ok = hand_over();
     job_failed_ = false;
     return ok;
   }
@@ -230,10 +218,16 @@ uint8_t Printer::in(uint16_t port) {
   switch (port) {
     case kDataPort:
       return data_latch_;
-    case kStatusPort:
-      if (configured() && !job_failed_)
+    case kStatusPort: {
+      bool fault;
+      {
+        std::lock_guard lock(mutex_);
+        fault = !failed_jobs_.empty();
+      }
+      if (configured() && !job_failed_ && !fault)
         return kStatusNotBusy | kStatusNoAck | kStatusSelected | kStatusNoError | kStatusUnused;
       return kStatusNotBusy | kStatusNoAck | kStatusPaperOut | kStatusUnused;
+    }
     default:
       return uint8_t(control_ | 0xE0);
   }

@@ -22,6 +22,13 @@ std::span<const uint8_t> bytes(std::string_view s) {
 
 std::string slurp(const fs::path& p) { return support::read_host_file(p); }
 
+// A zombie waiting for a reaper that never comes counts as gone.
+bool alive(pid_t pid) {
+  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
 struct PrinterTest : ::testing::Test {
   support::TempDir temp{"tolva-printer-"};
   fs::path dir = temp.path();
@@ -54,12 +61,15 @@ TEST_F(PrinterTest, CommandGetsEachJobOnItsStdinWithoutAShell) {
   Printer& prn = m->printer();
   EXPECT_TRUE(prn.write(bytes("job one\r\n")));
   EXPECT_TRUE(prn.end_job());
+  prn.wait_for_jobs();
   EXPECT_EQ(slurp(out), "job one\r\n");
   std::string big(300'000, 'x');  // more than a pipe holds at once
   EXPECT_TRUE(prn.write(bytes(big)));
   EXPECT_TRUE(prn.write(bytes("!")));
   EXPECT_TRUE(prn.end_job());
+  prn.wait_for_jobs();
   EXPECT_EQ(slurp(out), big + "!");
+  EXPECT_TRUE(prn.write(bytes("ok"))) << "no fault after good jobs";
   EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), out.filename()) << "nothing else was made";
 }
 
@@ -67,45 +77,54 @@ TEST_F(PrinterTest, FailuresAreReportedAndTheNextJobStartsClean) {
   struct Case {
     const char* what;
     PrinterConfig config;
-    std::optional<bool> write_ok;  // unset: a command may end before or after the write
+    bool fails_at_once;  // else the job is handed over and its fault shows at the next print
   };
   const Case cases[] = {
-      {"nothing configured", {}, false},
-      {"file under a file", {.file = "/dev/null/prn.txt", .command = {}}, false},
-      {"no such command", {.file = {}, .command = {"tolva-no-such-printer-command"}}, false},
-      {"command fails", {.file = {}, .command = {"false"}}, std::nullopt},
-      {"command killed by a signal", {.file = {}, .command = {"sh", "-c", "kill -9 $$"}}, std::nullopt},
+      {"nothing configured", {}, true},
+      {"file under a file", {.file = "/dev/null/prn.txt", .command = {}}, true},
+      {"no such command", {.file = {}, .command = {"tolva-no-such-printer-command"}}, true},
+      {"command fails", {.file = {}, .command = {"false"}}, false},
+      {"command killed by a signal", {.file = {}, .command = {"sh", "-c", "kill -9 $$"}}, false},
+      {"command that stops reading", {.file = {}, .command = {"true"}}, false},
   };
   for (const Case& c : cases) {
     auto m = machine_with(c.config);
     Printer& prn = m->printer();
-    bool wrote = prn.write(bytes("text"));
-    if (c.write_ok) {
-      EXPECT_EQ(wrote, *c.write_ok) << c.what;
+    if (c.fails_at_once) {
+      prn.write(bytes("text"));
+      EXPECT_FALSE(prn.end_job()) << c.what;
+    } else {
+      EXPECT_TRUE(prn.write(bytes(std::string(1 << 20, 'x')))) << c.what;
+      EXPECT_TRUE(prn.end_job()) << c.what;
+      prn.wait_for_jobs();
+      EXPECT_EQ(m->ports().in(Printer::kStatusPort) & 0x28, 0x20) << c.what << ": paper out, error";
+      EXPECT_FALSE(prn.write(bytes("next"))) << c.what;
+      EXPECT_FALSE(prn.end_job()) << c.what;
     }
-    EXPECT_FALSE(prn.end_job()) << c.what;
     EXPECT_FALSE(prn.last_error().empty()) << c.what;
     EXPECT_FALSE(prn.job_open()) << c.what;
+    if (!c.fails_at_once) {
+      EXPECT_TRUE(prn.write(bytes("again"))) << c.what << ": the fault is reported once";
+      EXPECT_TRUE(prn.end_job()) << c.what;
+    }
   }
 }
 
-TEST_F(PrinterTest, CommandThatStopsReadingFailsTheJobInsteadOfKillingUs) {
-  auto m = machine_with({.file = {}, .command = {"true"}});
+TEST_F(PrinterTest, CommandThatNeverEndsRunsBesideTheMachineAndIsKilledWithItsGroup) {
+  // The shell's child holds the group: killing the shell alone would leave the sleep behind.
+  fs::path pid_file = dir / "child.pid";
+  auto m = machine_with({.file = {}, .command = {"sh", "-c", "sleep 30 & echo $! > '" + pid_file.string() + "'; wait"}});
   Printer& prn = m->printer();
-  std::string big(1 << 20, 'x');
-  bool ok = prn.write(bytes(big)) && prn.end_job();
-  EXPECT_FALSE(ok);
-  EXPECT_FALSE(prn.job_open());
-}
-
-TEST_F(PrinterTest, CommandThatNeverReadsTimesOut) {
-  auto m = machine_with({.file = {}, .command = {"sleep", "30"}});
-  Printer& prn = m->printer();
-  prn.set_command_timeout_ms(200);
+  prn.set_command_timeout_ms(300);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(prn.write(bytes(std::string(1 << 20, 'x'))));
-  EXPECT_FALSE(prn.end_job());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "no hang";
+  EXPECT_TRUE(prn.write(bytes("page")));
+  EXPECT_TRUE(prn.end_job());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "handed over at once";
+  prn.wait_for_jobs();
+  EXPECT_FALSE(prn.write(bytes("next"))) << "the killed job is a fault";
+  EXPECT_NE(prn.last_error().find("did not end"), std::string::npos) << prn.last_error();
+  pid_t child = std::stoi(slurp(pid_file));
+  EXPECT_FALSE(alive(child)) << "the whole group was killed";
 }
 
 TEST_F(PrinterTest, ParallelPortPrintsOnTheStrobe) {

@@ -1,0 +1,197 @@
+#include "platform/host/spawn/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+// posix_spawn's attribute and file-action objects, destroyed on every path.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+};
+
+void connect(SpawnSetup& s, const Stream& stream, int target) {
+  switch (stream.kind) {
+    case Stream::Kind::null: posix_spawn_file_actions_addopen(&s.actions, target, "/dev/null", O_RDWR, 0); break;
+    case Stream::Kind::inherit: break;
+    case Stream::Kind::descriptor: posix_spawn_file_actions_adddup2(&s.actions, stream.fd, target); break;
+  }
+}
+
+int open_exit_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+    return int(fd);
+  }
+#endif
+  return -1;
+}
+
+}  // namespace
+
+int exit_code_of_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 255;
+}
+
+Process Process::spawn(const SpawnOptions& o) {
+  if (o.argv.empty() || o.argv[0].empty()) throw SpawnError("no program named");
+  SpawnSetup s;
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  // The child starts with every signal at its default and none blocked, whatever this process
+  // holds back or ignores (SIGPIPE above all).
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&s.attr, &none);
+  posix_spawnattr_setsigdefault(&s.attr, &all);
+  if (!o.directory.empty()) posix_spawn_file_actions_addchdir_np(&s.actions, o.directory.c_str());
+  if (!o.terminal.empty()) {
+    // A new session opening its terminal without O_NOCTTY makes it the controlling one.
+    flags |= POSIX_SPAWN_SETSID;
+    posix_spawn_file_actions_addopen(&s.actions, STDIN_FILENO, o.terminal.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&s.actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&s.actions, STDIN_FILENO, STDERR_FILENO);
+  } else {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&s.attr, 0);
+    connect(s, o.in, STDIN_FILENO);
+    connect(s, o.out, STDOUT_FILENO);
+    connect(s, o.err, STDERR_FILENO);
+  }
+  posix_spawnattr_setflags(&s.attr, flags);
+
+  std::vector<char*> argv;
+  for (const std::string& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  char** env = environ;
+  if (o.environment) {
+    for (const std::string& e : *o.environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    env = envp.data();
+  }
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &s.actions, &s.attr, argv.data(), env);
+  if (rc != 0) {
+    if (rc == ENOENT && o.argv[0].find('/') == std::string::npos)
+      throw SpawnError(o.argv[0] + ": not found on the host's PATH");
+    throw SpawnError(o.argv[0] + ": " + std::strerror(rc));
+  }
+  Process p;
+  p.pid_ = pid;
+  p.exit_fd_.reset(open_exit_descriptor(pid));
+  return p;
+}
+
+Process::Process(Process&& o) noexcept
+    : pid_(std::exchange(o.pid_, -1)), exit_fd_(std::move(o.exit_fd_)), code_(std::exchange(o.code_, {})) {}
+
+Process& Process::operator=(Process&& o) noexcept {
+  if (this != &o) {
+    end_group(kDefaultGrace_ms);
+    pid_ = std::exchange(o.pid_, -1);
+    exit_fd_ = std::move(o.exit_fd_);
+    code_ = std::exchange(o.code_, {});
+  }
+  return *this;
+}
+
+std::optional<int> Process::exit_code() {
+  if (code_ || pid_ <= 0) return code_;
+  siginfo_t info{};
+  int rc;
+  do {
+    rc = ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0 || info.si_pid == 0) return std::nullopt;
+  code_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+  return code_;
+}
+
+std::optional<int> Process::wait_exit(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (std::optional<int> code = exit_code()) return code;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || pid_ <= 0) return std::nullopt;
+    if (exit_fd_) {
+      pollfd p{exit_fd_.get(), POLLIN, 0};
+      ::poll(&p, 1, int(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+  }
+}
+
+std::optional<int> Process::end_group(int grace_ms) {
+  if (pid_ <= 0) return code_;
+  if (!exit_code()) {
+    if (grace_ms > 0) {
+      ::killpg(pid_, SIGHUP);
+      ::killpg(pid_, SIGCONT);  // a stopped member takes the hang-up only when it runs
+      wait_exit(grace_ms);
+    }
+  }
+  // The leader is not reaped yet, so the group id still names this group alone.
+  ::killpg(pid_, SIGKILL);
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid_, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r == pid_ && !code_) code_ = exit_code_of_status(status);
+  pid_ = -1;
+  exit_fd_.reset();
+  return code_;
+}
+
+}  // namespace host
+
+namespace host {
+
+bool process_is_runnable(pid_t pid) {
+  if (pid <= 0) return false;
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[512];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  std::string_view stat(buf, size_t(n));
+  // The name in parentheses may hold anything; the state follows the last ')'.
+  size_t close = stat.rfind(')');
+  if (close == std::string_view::npos || close + 2 >= stat.size()) return false;
+  char state = stat[close + 2];
+  return state == 'R' || state == 'D';
+}
+
+}  // namespace host

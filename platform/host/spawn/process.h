@@ -1,0 +1,91 @@
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/host/spawn/unique_fd.h"
+
+namespace host {
+
+// What a child's standard stream is connected to.
+struct Stream {
+  enum class Kind { null, inherit, descriptor };
+  Kind kind = Kind::null;
+  int fd = -1;
+  static Stream null() { return {}; }
+  static Stream inherit() { return {Kind::inherit, -1}; }
+  static Stream descriptor(int fd) { return {Kind::descriptor, fd}; }
+};
+
+struct SpawnOptions {
+  // argv[0] is looked up on the host's PATH unless it holds a '/'. Never a shell.
+  std::vector<std::string> argv;
+  std::filesystem::path directory;                       // empty: tolva's own
+  std::optional<std::vector<std::string>> environment;  // "NAME=value"; unset: tolva's own
+  Stream in, out, err = Stream::inherit();
+  // The slave of a pseudo-terminal: it becomes the child's three standard streams and its
+  // controlling terminal, in a session of its own. Overrides in, out and err.
+  std::string terminal;
+};
+
+// A program that could not be started; what() says which and why.
+class SpawnError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A host process in a process group of its own, so that everything it starts can be ended with
+// it. The owner's end is the process's end: destroying a Process that still runs hangs up its
+// group, kills it after a short grace, and reaps it, so nothing is left behind.
+class Process {
+ public:
+  static constexpr int kDefaultGrace_ms = 300;
+
+  static Process spawn(const SpawnOptions& options);  // throws SpawnError
+
+  Process() = default;
+  ~Process() { end_group(kDefaultGrace_ms); }
+  Process(Process&& o) noexcept;
+  Process& operator=(Process&& o) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // A descriptor that becomes readable when the process ends (-1 where the host has none).
+  int exit_descriptor() const { return exit_fd_.get(); }
+
+  // The exit code once the leader has ended (its status; 128 + the signal that killed it), else
+  // nullopt. The process stays unreaped until end_group, so its group id is never reused while
+  // the group is still signalled.
+  std::optional<int> exit_code();
+  std::optional<int> wait_exit(int timeout_ms);
+
+  // Hang-up to the whole group, then SIGKILL to whatever is left after `grace_ms`, and reap.
+  // Returns the leader's exit code (nullopt when nothing was started).
+  std::optional<int> end_group(int grace_ms);
+  // SIGKILL to the whole group at once, and reap.
+  std::optional<int> kill_group() { return end_group(0); }
+
+ private:
+  pid_t pid_ = -1;
+  UniqueFd exit_fd_;
+  std::optional<int> code_;
+};
+
+// The code of a waitpid status: the exit status, or 128 + the signal.
+int exit_code_of_status(int status);
+
+}  // namespace host
+
+namespace host {
+
+// Whether the host process `pid` is running or about to (not sleeping, stopped or gone), as the
+// host's process table says.
+bool process_is_runnable(pid_t pid);
+
+}  // namespace host
