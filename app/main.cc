@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     }
   }
   system.run_line = options.run_line;
+  if (options.dosbox) system.host.dosbox = fs::absolute(*options.dosbox);
 
   std::unique_ptr<std::ofstream> trace;
   if (options.trace) {

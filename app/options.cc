@@ -9,7 +9,7 @@ namespace {
 
 bool takes_value(std::string_view name) {
   return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" || name == "--time" ||
-         name == "--run" || name == "--trace" || name == "--printer-file" || name == "--printer-command";
+         name == "--run" || name == "--trace" || name == "--printer-file" || name == "--printer-command" || name == "--dosbox";
 }
 
 std::filesystem::path path_value(std::string_view name, const std::string& value) {
@@ -82,6 +82,8 @@ Options parse_options(const std::vector<std::string>& args) {
       o.printer_file = path_value(name, *value);
     } else if (name == "--printer-command") {
       o.printer_command = split_command(*value);
+    } else if (name == "--dosbox") {
+      o.dosbox = path_value(name, *value);
     } else {
       throw UsageError("unknown option \"" + name + "\"");
     }
@@ -109,6 +111,7 @@ Runs the Tolva Desktop on a virtual PC, in a window or headless under a script.
                          mode set, tone, command run)
   --printer-file FILE    append PRN output to FILE (default $XDG_DATA_HOME/tolva/printer.txt)
   --printer-command CMD  feed each PRN job to the host command CMD (run without a shell)
+  --dosbox PATH          the DOSBox that runs DOS programs (default: dosbox on the PATH)
   --help                 show this help
 
 Exit status: 0 when all went well (headless: every expectation held), 1 when an

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> printer_file;
   std::vector<std::string> printer_command;
+  std::optional<std::filesystem::path> dosbox;
 };
 
 // A command line tolva cannot use; the message says what is wrong.

@@ -6,6 +6,7 @@
 #include "framepaint/frame_paint.h"
 #include "iconscan/icon_scan.h"
 #include "platform/command/interpreter.h"
+#include "platform/host/hostlink_program.h"
 #include "screenbuild/screen_build.h"
 #include "show/viewer.h"
 
@@ -17,6 +18,7 @@ void register_builtin_programs(dos::ProgramTable& programs) {
   desktop::register_program(programs);
   entryedit::register_program(programs);
   framepaint::register_program(programs);
+  host::register_program(programs);
   iconscan::register_program(programs);
   screenbuild::register_program(programs);
   show::register_program(programs);

@@ -8,6 +8,7 @@ System::System(SystemOptions options) : options_(std::move(options)) {
   machine_ = std::make_unique<pc::Machine>(options_.machine);
   register_builtin_programs(programs_);
   kernel_ = std::make_unique<dos::Kernel>(*machine_, programs_);
+  kernel_->set_foreign_runner(host::foreign_runner(options_.host));
   kernel_->map_drive('C', options_.root);
   for (const auto& [letter, folder] : options_.drives) kernel_->map_drive(letter, folder);
   kernel_->set_current_drive('C');

@@ -8,6 +8,7 @@
 
 #include "platform/dos/kernel.h"
 #include "platform/dos/program.h"
+#include "platform/host/foreign_runner.h"
 #include "platform/pc/machine.h"
 
 // Everything tolva runs: the virtual PC, the built-in programs and DOS with its drives.
@@ -17,6 +18,7 @@ struct SystemOptions {
   std::vector<std::pair<char, std::filesystem::path>> drives;  // further drives (C: too, overriding root)
   // Runs "COMMAND /C" with this line instead of the starting batch file, then powers off.
   std::optional<std::string> run_line;
+  host::HostOptions host;  // host programs and DOSBox
 };
 
 class System {

@@ -21,6 +21,9 @@ constexpr int kMaxKeyRepeat = 10000;
 // Ten days of virtual time is far more than any scenario needs and keeps sums far from overflow.
 constexpr int64_t kMaxWait_us = int64_t(10) * 24 * 3600 * 1'000'000;
 
+// How long wait-text waits when the line gives no limit.
+constexpr int64_t kDefaultTextWait_us = 10'000'000;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -224,11 +227,24 @@ Command parse_line(int line, std::string_view text) {
     c.op = Op::expect_picture;
     c.text = file_argument(p);
     if (!ends_with_icase(c.text, ".pbm")) p.fail("expect-picture needs a .pbm file");
-  } else if (name == "expect-text") {
-    c.op = Op::expect_text;
+  } else if (name == "expect-text" || name == "wait-text") {
+    c.op = name == "expect-text" ? Op::expect_text : Op::wait_text;
     c.y = p.number("ROW", 1, 25);
     c.x = p.number("COL", 1, 80);
     c.text = p.rest_text("expected text");
+    if (c.op == Op::wait_text) {
+      // A last word that is a duration is the time limit.
+      c.duration_us = kDefaultTextWait_us;
+      size_t blank = c.text.find_last_of(" \t");
+      if (blank != std::string::npos && blank > 0) {
+        LineParser limit(line, std::string_view(c.text).substr(blank + 1));
+        try {
+          c.duration_us = parse_duration(limit);
+          c.text.resize(blank);
+        } catch (const ScriptError&) {
+        }
+      }
+    }
     // Columns are characters on screen: count UTF-8 lead bytes.
     int64_t width = std::count_if(c.text.begin(), c.text.end(),
                                   [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });

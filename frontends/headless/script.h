@@ -22,6 +22,7 @@ enum class Op {
   dump_video,      // dump-video FILE
   dump_text,       // dump-text FILE
   expect_text,     // expect-text ROW COL TEXT
+  wait_text,       // wait-text ROW COL TEXT [TIMEOUT]
   expect_pixel,    // expect-pixel X Y 0|1
   expect_picture,  // expect-picture FILE.pbm
   quit,            // quit

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <poll.h>
+
 #include "frontends/headless/picture_files.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/pc/keyboard.h"
@@ -23,6 +25,8 @@ namespace {
 
 // One period of the 18.2 Hz timer tick, rounded down so that no step skips a tick.
 constexpr int64_t kTickStep_us = 54925;
+// How long the runner waits at most for a busy host program's news before it looks again.
+constexpr int kHostWait_ms = 5;
 
 pc::Picture current_picture(pc::Machine& machine) {
   pc::Picture picture;
@@ -39,6 +43,7 @@ const char* op_name(Op op) {
     case Op::wait: return "wait";
     case Op::idle: return "idle";
     case Op::time: return "time";
+    case Op::wait_text: return "wait-text";
     default: return "command";
   }
 }
@@ -160,6 +165,9 @@ void ScriptRunner::check_budget(pc::IdleKind) {
 void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
   ++heartbeat_;
   if (stopping_) machine.power_off();
+  if (kind == pc::IdleKind::host_waiting || kind == pc::IdleKind::host_busy) return host_idle(machine, kind);
+  host_busy_since_.reset();
+  last_host_idle_.reset();
   bool keyboard = kind == pc::IdleKind::keyboard_poll;
   int64_t now = machine.clock().now_us();
   if (waiting_ && now != last_clock_us_) idle_points_without_progress_ = 0;
@@ -174,19 +182,71 @@ void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
     }
     if (!keyboard) return check_budget(kind);
   }
+  if (waiting_ && text_awaited()) waiting_ = false;
   if (waiting_) {
-    if (now < wait_until_us_) {
+    if (now < wait_until_us_ && !text_wait_expired()) {
       if (kind == pc::IdleKind::sleep) return check_budget(kind);
       machine.clock().advance_us(std::min(kTickStep_us, wait_until_us_ - now));
       last_clock_us_ = machine.clock().now_us();
       idle_points_without_progress_ = 0;
       return;
     }
-    waiting_ = false;
+    end_wait();
   }
   if (!keyboard) return check_budget(kind);
 
   idle_points_without_progress_ = 0;
+  act(machine);
+}
+
+// A host program runs in real time: the runner waits for it on its descriptor, moves the clock
+// as real time passes, and acts only once the program waits for input.
+void ScriptRunner::host_idle(pc::Machine& machine, pc::IdleKind kind) {
+  idle_points_without_progress_ = 0;
+  auto real_now = std::chrono::steady_clock::now();
+  if (last_host_idle_ && waiting_ && !wait_text_line_) {
+    int64_t passed_us = std::chrono::duration_cast<std::chrono::microseconds>(real_now - *last_host_idle_).count();
+    int64_t now = machine.clock().now_us();
+    machine.clock().advance_us(std::clamp<int64_t>(passed_us, 0, std::max<int64_t>(wait_until_us_ - now, 0)));
+  }
+  last_host_idle_ = real_now;
+  last_clock_us_ = machine.clock().now_us();
+  if (release_pending_) {
+    machine.mouse().host_button(release_button_, false);
+    release_pending_ = false;
+  }
+  if (waiting_ && text_awaited()) waiting_ = false;
+  if (waiting_ && (wait_text_line_ ? text_wait_expired() : last_clock_us_ >= wait_until_us_)) end_wait();
+
+  bool acting = kind == pc::IdleKind::host_waiting && !waiting_;
+  if (!acting) {
+    if (kind == pc::IdleKind::host_waiting || waiting_) host_busy_since_.reset();
+    else if (!host_busy_since_) host_busy_since_ = real_now;
+    if (host_busy_since_ && real_now - *host_busy_since_ > std::chrono::seconds(options_.stall_seconds)) {
+      fail(current_line_, "the host program never waited for input in " + std::to_string(options_.stall_seconds) +
+                              " s; giving up");
+      next_ = script_.commands.size();
+      keys_.clear();
+      stopping_ = true;
+      machine.power_off();
+    }
+    wait_for_host(machine);
+    return;
+  }
+  host_busy_since_.reset();
+  act(machine);
+}
+
+void ScriptRunner::wait_for_host(pc::Machine& machine) {
+  pollfd p{machine.wake_descriptor(), POLLIN, 0};
+  if (p.fd >= 0)
+    ::poll(&p, 1, kHostWait_ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHostWait_ms));
+}
+
+// The next key, or the next commands up to one that hands control back to the program.
+void ScriptRunner::act(pc::Machine& machine) {
   if (!keys_.empty()) return push_next_key();
   while (std::optional<Command> c = next_command()) {
     current_line_ = c->line;
@@ -196,6 +256,27 @@ void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
   // The script has ended: so does the machine.
   stopping_ = true;
   machine.power_off();
+}
+
+bool ScriptRunner::text_awaited() {
+  if (!wait_text_line_) return false;
+  if (!text_shown(wait_text_)) return false;
+  wait_text_line_ = 0;
+  return true;
+}
+
+bool ScriptRunner::text_wait_expired() const {
+  return wait_text_line_ && std::chrono::steady_clock::now() >= wait_text_deadline_;
+}
+
+void ScriptRunner::end_wait() {
+  waiting_ = false;
+  if (!wait_text_line_) return;
+  std::string shown = shown_text(wait_text_);
+  fail(wait_text_line_, "waited " + std::to_string(wait_text_.duration_us / 1000) + " ms for \"" + wait_text_.text +
+                            "\" at row " + std::to_string(wait_text_.y) + " column " + std::to_string(wait_text_.x) +
+                            ", the screen shows \"" + shown + "\"");
+  wait_text_line_ = 0;
 }
 
 void ScriptRunner::queue_keys(const Command& c) {
@@ -285,6 +366,19 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
       case Op::expect_text:
         expect_text(c);
         return Step::next_command;
+      case Op::wait_text:
+        if (text_shown(c)) return Step::next_command;
+        if (!machine_on) {
+          expect_text(c);
+          return Step::next_command;
+        }
+        // The virtual clock may move as far as the limit, and real time (a host program's) too.
+        waiting_ = true;
+        wait_until_us_ = machine_.clock().now_us() + c.duration_us;
+        wait_text_ = c;
+        wait_text_line_ = c.line;
+        wait_text_deadline_ = std::chrono::steady_clock::now() + std::chrono::microseconds(c.duration_us);
+        return Step::yield;
       case Op::expect_pixel:
         expect_pixel(c);
         return Step::next_command;
@@ -302,15 +396,21 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
   return Step::next_command;
 }
 
-void ScriptRunner::expect_text(const Command& c) {
+std::string ScriptRunner::shown_text(const Command& c) const {
   std::vector<std::u32string> rows = screen_text(machine_);
-  std::u32string want = from_utf8(c.text);
+  size_t width = from_utf8(c.text).size();
   const std::u32string& row = rows.at(size_t(c.y - 1));
   size_t col = size_t(c.x - 1);
-  std::u32string shown = col < row.size() ? row.substr(col, want.size()) : std::u32string();
-  if (shown == want) return;
+  return to_utf8(col < row.size() ? row.substr(col, width) : std::u32string());
+}
+
+bool ScriptRunner::text_shown(const Command& c) const { return shown_text(c) == c.text; }
+
+void ScriptRunner::expect_text(const Command& c) {
+  std::string shown = shown_text(c);
+  if (shown == c.text) return;
   fail(c.line, "expected \"" + c.text + "\" at row " + std::to_string(c.y) + " column " + std::to_string(c.x) +
-                   ", the screen shows \"" + to_utf8(shown) + "\"");
+                   ", the screen shows \"" + shown + "\"");
 }
 
 void ScriptRunner::expect_pixel(const Command& c) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -66,6 +68,14 @@ class ScriptRunner : public pc::Host {
   void push_next_key();
   void check_budget(pc::IdleKind kind);
   void expect_text(const Command& c);
+  std::string shown_text(const Command& c) const;  // what the screen shows where c expects its text
+  bool text_shown(const Command& c) const;
+  void host_idle(pc::Machine& machine, pc::IdleKind kind);
+  void wait_for_host(pc::Machine& machine);
+  void act(pc::Machine& machine);
+  bool text_awaited();
+  bool text_wait_expired() const;
+  void end_wait();
   void expect_pixel(const Command& c);
   void expect_picture(const Command& c);
   std::filesystem::path output_path(const std::string& name) const;
@@ -89,6 +99,13 @@ class ScriptRunner : public pc::Host {
   int64_t idle_points_without_progress_ = 0;
   int64_t last_clock_us_ = 0;
   bool stopping_ = false;  // the runner has asked the machine to power off
+  // wait-text in progress (line 0: none), with its real-time limit.
+  Command wait_text_;
+  int wait_text_line_ = 0;
+  std::chrono::steady_clock::time_point wait_text_deadline_;
+  // A host program's real time: the last idle point, and since when it has been busy.
+  std::optional<std::chrono::steady_clock::time_point> last_host_idle_;
+  std::optional<std::chrono::steady_clock::time_point> host_busy_since_;
 
   std::atomic<uint64_t> heartbeat_{0};
   std::atomic<bool> machine_running_{false};

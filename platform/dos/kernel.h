@@ -66,12 +66,17 @@ struct MemoryBlock {
 };
 
 // Files that are neither program stubs nor batch files.
-enum class ForeignKind { dos_binary, host_executable };
+enum class ForeignKind { dos_binary, host_executable, host_link };
+
+struct ForeignProgram {
+  ForeignKind kind = ForeignKind::dos_binary;
+  std::filesystem::path host_file;
+  std::string link_command;  // of a host link: what follows its marker on the first line
+};
 
 // Runs a foreign program as the current process (handles, environment and PSP are set up) and
 // returns its exit code. Installed by whoever can run such files; without one they fail.
-using ForeignRunner =
-    std::function<int(const ProgramStart& start, ForeignKind kind, const std::filesystem::path& host_file)>;
+using ForeignRunner = std::function<int(const ProgramStart& start, const ForeignProgram& program)>;
 
 // Standard handles of every process.
 constexpr int kStdin = 0;

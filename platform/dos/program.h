@@ -45,5 +45,7 @@ class ProgramTable {
 
 // The first bytes of a program stub file; the program's name follows on the same line.
 inline constexpr std::string_view kStubMagic = "TOLVA-PROGRAM ";
+// The first bytes of a host link: a host command and its first arguments follow on the line.
+inline constexpr std::string_view kHostLinkMagic = "TOLVA-HOST ";
 
 }  // namespace dos

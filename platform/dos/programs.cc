@@ -264,13 +264,15 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     });
   };
 
-  if (head.starts_with(kStubMagic)) {
-    std::string_view rest = std::string_view(head).substr(kStubMagic.size());
+  // The rest of a marker line, without the blanks around it.
+  auto marker_line = [&](std::string_view magic) {
+    std::string_view rest = std::string_view(head).substr(magic.size());
     rest = rest.substr(0, rest.find_first_of("\r\n"));
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    return run_builtin(std::string(rest), full, tail);
-  }
+    return std::string(rest);
+  };
+  if (head.starts_with(kStubMagic)) return run_builtin(marker_line(kStubMagic), full, tail);
   if (full.ends_with(".BAT")) {
     std::string comspec = "C:\\COMMAND.COM";
     if (std::optional<std::string> c = get_env("COMSPEC")) {
@@ -281,20 +283,23 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     }
     return run_builtin("command", comspec, " /C " + full + std::string(tail));
   }
-  bool host_program = head.starts_with(
-                          "\x7f"
-                          "ELF") ||
-                      head.starts_with("#!");
-  ForeignKind kind = host_program ? ForeignKind::host_executable : ForeignKind::dos_binary;
+  ForeignProgram foreign{ForeignKind::dos_binary, host, {}};
+  if (head.starts_with(kHostLinkMagic)) {
+    foreign.kind = ForeignKind::host_link;
+    foreign.link_command = marker_line(kHostLinkMagic);
+  } else if (head.starts_with("\x7f"
+                              "ELF") ||
+             head.starts_with("#!")) {
+    foreign.kind = ForeignKind::host_executable;
+  }
   if (!impl_->foreign) {
-    std::string message = host_program ? "Cannot run host programs yet" : "Cannot run DOS programs yet";
+    std::string message =
+        foreign.kind == ForeignKind::dos_binary ? "Cannot run DOS programs yet" : "Cannot run host programs yet";
     impl_->console_message(message + "\r\n");
     throw Error(Err::advanced_feature_unavailable, message + ": " + full);
   }
   ForeignRunner runner = impl_->foreign;
-  return impl_->run(full, tail, [runner, kind, host](const ProgramStart& start, Process&) {
-    return runner(start, kind, host);
-  });
+  return impl_->run(full, tail, [runner, foreign](const ProgramStart& start, Process&) { return runner(start, foreign); });
 }
 
 void Kernel::exit(int code) { throw ProgramExit{code}; }

@@ -10,12 +10,17 @@ enum class IdleKind {
   keyboard_poll,  // a program polled the keyboard and nothing was pending
   mouse_poll,     // a program polled the mouse driver (position, buttons, press counters)
   sleep,          // a program waits for time to pass
+  // A host program (or DOSBox) runs in real time: the machine waits on its descriptor
+  // (Machine::wake_descriptor) as well as for input and time.
+  host_waiting,  // it waits for input: its terminal is quiet and none of its processes runs
+  host_busy,     // it is working, or has just printed
 };
 
 // The frontend side of the machine. Idle points are the only places where a program yields:
 // there the frontend takes new input, presents a frame when one is due and sleeps briefly
-// (never past `wake_at_us` of the machine clock). The script runner acts at keyboard polls:
-// by then the program has dealt with the input it was given before.
+// (never past `wake_at_us` of the machine clock), waking early when the machine's wake
+// descriptor, if any, becomes readable. The script runner acts at keyboard polls and where a host
+// program waits: by then the program has dealt with the input it was given before.
 class Host {
  public:
   virtual ~Host() = default;

@@ -116,6 +116,17 @@ void Machine::halt(const char* why) {
   throw MachineHalted{why};
 }
 
+void Machine::idle_on(int fd, IdleKind kind, int64_t wake_at_us) {
+  if (powered_off_) throw PowerOff{};
+  struct Restore {
+    int& fd;
+    int old;
+    ~Restore() { fd = old; }
+  } restore{wake_fd_, wake_fd_};
+  wake_fd_ = fd;
+  idle_point(kind, wake_at_us);
+}
+
 void Machine::power_off() {
   powered_off_ = true;
   throw PowerOff{};

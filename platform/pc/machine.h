@@ -95,6 +95,10 @@ class Machine {
   // Idle points: a poll that found nothing pending, and a wait for time to pass.
   void idle(IdleKind kind = IdleKind::keyboard_poll);
   void sleep_us(int64_t duration_us);
+  // An idle point while a host program runs: the host also wakes as soon as `fd` is readable.
+  void idle_on(int fd, IdleKind kind, int64_t wake_at_us);
+  // The descriptor the idle point in progress also waits for; -1 for none.
+  int wake_descriptor() const { return wake_fd_; }
 
   [[noreturn]] void power_off();
   bool powered_off() const { return powered_off_; }
@@ -118,6 +122,7 @@ class Machine {
   Clock clock_;
   Host* host_ = nullptr;
   bool powered_off_ = false;
+  int wake_fd_ = -1;
 
   std::unique_ptr<GlyphRom> glyphs_;
   std::unique_ptr<Cga> cga_;

@@ -158,6 +158,7 @@ TEST_F(Programs, WhatCannotRunFailsWithAMessage) {
              "\x7f"
              "ELF\x02\x01\x01");
   write_host("GAME.EXE", "MZ\x90\x00");
+  write_host("LINK.EXE", "TOLVA-HOST top\r\n");
   struct Case {
     const char* file;
     const char* message;
@@ -166,6 +167,7 @@ TEST_F(Programs, WhatCannotRunFailsWithAMessage) {
       {"TOOL.COM", "Cannot run host programs yet\r\n"},
       {"ELF.EXE", "Cannot run host programs yet\r\n"},
       {"GAME.EXE", "Cannot run DOS programs yet\r\n"},
+      {"LINK.EXE", "Cannot run host programs yet\r\n"},
       {"NOCMD.BAT", "Program not built in: command\r\n"},
   };
   write_host("NOCMD.BAT", "rem\r\n");
@@ -179,16 +181,24 @@ TEST_F(Programs, WhatCannotRunFailsWithAMessage) {
 
 TEST_F(Programs, ForeignRunnerRunsAsAProcess) {
   write_host("TOOL.COM", "#!/bin/sh\n");
-  dos.set_foreign_runner(
-      [&](const ProgramStart& s, dos::ForeignKind kind, const std::filesystem::path& file) {
-        EXPECT_EQ(kind, dos::ForeignKind::host_executable);
-        EXPECT_EQ(file.filename(), "TOOL.COM");
-        EXPECT_NE(s.dos.current_psp(), 0);
-        return 5;
-      });
+  write_host("TOP.EXE", "TOLVA-HOST  top -d 1 \r\nignored\r\n");
+  write_host("GAME.EXE", "MZ\x90\x00");
+  dos::ForeignProgram seen;
+  dos.set_foreign_runner([&](const ProgramStart& s, const dos::ForeignProgram& program) {
+    seen = program;
+    EXPECT_NE(s.dos.current_psp(), 0);
+    return 5;
+  });
   uint16_t root_psp = dos.current_psp();
   EXPECT_EQ(dos.exec("TOOL", " x"), 5);
+  EXPECT_EQ(seen.kind, dos::ForeignKind::host_executable);
+  EXPECT_EQ(seen.host_file.filename(), "TOOL.COM");
   EXPECT_EQ(dos.current_psp(), root_psp);
+  dos.exec("TOP", "");
+  EXPECT_EQ(seen.kind, dos::ForeignKind::host_link);
+  EXPECT_EQ(seen.link_command, "top -d 1");
+  dos.exec("GAME", "");
+  EXPECT_EQ(seen.kind, dos::ForeignKind::dos_binary);
 }
 
 TEST_F(Programs, PowerOffPassesThroughAndLeavesNothingBehind) {

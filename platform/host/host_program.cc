@@ -1,0 +1,131 @@
+#include "platform/host/host_program.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/dos/error.h"
+#include "platform/dos/kernel.h"
+#include "platform/host/spawn/process.h"
+#include "platform/host/spawn/pseudo_terminal.h"
+#include "platform/host/terminal_screen.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What one pass takes from the terminal at most, so that keys and frames keep their turn while
+// a program floods it.
+constexpr size_t kReadPerPass = 1 << 20;
+// Without news, the loop still looks at the program this often (a program that ended while a
+// child of its holds the terminal open).
+constexpr int64_t kCheck_us = 100'000;
+
+std::vector<std::string> terminal_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    std::string_view name = entry.substr(0, entry.find('='));
+    // The terminal's size is the pseudo-terminal's own.
+    if (name == "TERM" || name == "COLUMNS" || name == "LINES" || name == "TERMCAP") continue;
+    env.emplace_back(entry);
+  }
+  env.push_back(std::string("TERM=") + TerminalScreen::kTerminalType);
+  return env;
+}
+
+dos::Err error_for(const SpawnError& e) {
+  std::string_view m = e.what();
+  if (m.find("Permission denied") != std::string_view::npos) return dos::Err::permission_denied;
+  return dos::Err::file_not_found;
+}
+
+// Writes what it can without blocking; the rest waits for the next pass.
+void write_pending(int fd, std::string& pending) {
+  while (!pending.empty()) {
+    ssize_t n = ::write(fd, pending.data(), pending.size());
+    if (n > 0) {
+      pending.erase(0, size_t(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv) {
+  pc::Machine& machine = start.machine;
+  std::string name = argv.empty() ? std::string() : argv[0];
+  SpawnOptions options;
+  options.argv = std::move(argv);
+  options.directory = start.dos.host_path(".");
+  options.environment = terminal_environment();
+  Process process;
+  std::optional<PseudoTerminal> terminal;
+  try {
+    terminal.emplace(TerminalScreen::kRows, TerminalScreen::kColumns);
+    options.terminal = terminal->slave_name();
+    process = Process::spawn(options);
+  } catch (const SpawnError& e) {
+    throw dos::Error(error_for(e), std::string("Cannot run host program ") + e.what());
+  }
+  int master = terminal->master();
+  TerminalScreen screen(machine);
+  auto last_output = Clock::now();
+  bool terminal_open = true;
+  std::string buffer(64 * 1024, '\0');
+  bool ended = false;
+  for (;;) {
+    bool ended_before = ended;
+    size_t taken = 0;
+    while (terminal_open && taken < kReadPerPass) {
+      ssize_t n = ::read(master, buffer.data(), buffer.size());
+      if (n > 0) {
+        screen.feed(std::string_view(buffer.data(), size_t(n)));
+        taken += size_t(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      terminal_open = false;  // EIO: no process holds the terminal any more
+    }
+    if (taken > 0) last_output = Clock::now();
+    screen.present();
+    // A program that has ended while something else holds its terminal ends the run once what
+    // it printed has been read.
+    ended = process.exit_code().has_value();
+    if (!terminal_open || (ended_before && taken == 0)) break;
+    if (ended) continue;
+
+    while (std::optional<pc::KeyStroke> key = machine.keyboard().pop_key()) screen.type(*key);
+    write_pending(master, screen.to_program());
+
+    bool quiet = Clock::now() - last_output >= std::chrono::milliseconds(kQuiet_ms);
+    bool waiting = quiet && !process_is_runnable(process.pid());
+    if (waiting) {
+      pid_t foreground = ::tcgetpgrp(master);
+      if (foreground > 0 && foreground != process.pid()) waiting = !process_is_runnable(foreground);
+    }
+    int64_t wait_us = quiet ? kCheck_us : int64_t(kQuiet_ms) * 1000;
+    machine.idle_on(taken >= kReadPerPass ? -1 : master, waiting ? pc::IdleKind::host_waiting : pc::IdleKind::host_busy,
+                    machine.clock().now_us() + (taken >= kReadPerPass ? 0 : wait_us));
+  }
+  screen.present();
+  std::optional<int> code = process.end_group(Process::kDefaultGrace_ms);
+  return code.value_or(0);
+}
+
+}  // namespace host

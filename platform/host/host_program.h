@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/dos/program.h"
+
+namespace host {
+
+// How long a host program's terminal must have been quiet, with none of its processes running,
+// before the program counts as waiting for input.
+constexpr int kQuiet_ms = 30;
+
+// Runs `argv` (argv[0] looked up on the host's PATH unless it holds a '/') on a pseudo-terminal
+// shown on the machine's text screen, in the host folder of the current DOS directory, with
+// tolva's environment and TERM set for the terminal. Keys typed on the machine go to it; the
+// machine waits on its terminal and the keyboard together. Returns its exit status as the DOS
+// exit code; a program that cannot be started is a dos::Error naming it and why. A power-off
+// ends its whole process group.
+int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv);
+
+}  // namespace host
