@@ -1,5 +1,7 @@
 #include "frontends/sdl/window_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -26,6 +28,9 @@ constexpr int kMaxWait_ms = 10;
 // The CGA cursor blinks every 16 frames of 60 Hz.
 constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
+// While a host program runs, its terminal and the keys wake the window, so it may sleep until
+// the cursor's next blink.
+constexpr int kHostProgramMaxWait_ms = 100;
 
 // The video drivers whose event queue can block until an event comes (SDL waits natively);
 // with any other, SDL_WaitEventTimeout polls in a loop.
@@ -83,19 +88,16 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
   while (SDL_PollEvent(&event)) handle(event);
   feed_keys();
   present(false);
+  int fd = machine.wake_descriptor();
   int64_t wait_us = wake_at_us - machine.clock().now_us();
-  int wait_ms = int(std::clamp<int64_t>((wait_us + 999) / 1000, 0, kMaxWait_ms));
+  int max_wait_ms = kMaxWait_ms;
+  if (fd >= 0) {
+    Uint64 to_blink_ms = kBlinkHalfPeriod_ms - SDL_GetTicks64() % kBlinkHalfPeriod_ms;
+    max_wait_ms = int(std::min<Uint64>(kHostProgramMaxWait_ms, to_blink_ms));
+  }
+  int wait_ms = int(std::clamp<int64_t>((wait_us + 999) / 1000, 0, max_wait_ms));
   if (!quit_ && keys_.empty() && wait_ms > 0) {
-    if (native_wait_) {
-      if (SDL_WaitEventTimeout(&event, wait_ms)) {
-        handle(event);
-        while (SDL_PollEvent(&event)) handle(event);
-      }
-    } else {
-      // Without a wait of its own, SDL would poll every millisecond; a plain sleep costs less.
-      SDL_Delay(Uint32(wait_ms));
-      while (SDL_PollEvent(&event)) handle(event);
-    }
+    wait_for_events(wait_ms, fd);
     feed_keys();
     present(false);
   }
@@ -109,6 +111,28 @@ void WindowHost::keep_until_closed() {
     if (SDL_WaitEventTimeout(&event, 250)) handle(event);
     if (force_present_) present(true);
   }
+}
+
+// Sleeps until an event comes, `fd` (when not -1) is readable, or `wait_ms` have passed.
+void WindowHost::wait_for_events(int wait_ms, int fd) {
+  SDL_Event event;
+  if (native_wait_) {
+    if (fd >= 0) waker_.arm(fd);
+    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (fd >= 0) waker_.disarm();
+    return;
+  }
+  // Without a wait of its own, SDL would poll every millisecond; a plain sleep costs less.
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, wait_ms);
+  } else {
+    SDL_Delay(Uint32(wait_ms));
+  }
+  while (SDL_PollEvent(&event)) handle(event);
 }
 
 void WindowHost::handle(const SDL_Event& e) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/sdl/descriptor_waker.h"
 #include "frontends/sdl/tone_player.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keymap.h"
@@ -41,6 +42,7 @@ class WindowHost : public pc::Host {
   void move_pointer(int logical_x, int logical_y);
   void feed_keys();
   void present(bool force);
+  void wait_for_events(int wait_ms, int fd);
 
   pc::Machine& machine_;
   std::ostream* trace_;
@@ -49,6 +51,7 @@ class WindowHost : public pc::Host {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
   TonePlayer speaker_;
+  DescriptorWaker waker_;
   pc::Picture picture_;
   std::vector<uint32_t> frame_;
   std::deque<pc::KeyStroke> keys_;

@@ -139,7 +139,7 @@ std::vector<Plf> level_items(const std::string& level) {
 
 bool is_text_file(const fs::path& p) {
   const std::string ext = upper(p.extension().string());
-  return ext != ".TLE" && ext != ".TLV";
+  return ext != ".TLE" && ext != ".TLV" && upper(p.filename().string()) != "HELLO.COM";
 }
 
 // What a batch line or a launch names must be a program the command interpreter can find:
@@ -201,7 +201,8 @@ TEST(InstallTree, ProgramStubsNameABuiltInProgram) {
                                                     {"\\TOLVACGA\\SCRNBLD.EXE", "screenbuild"},
                                                     {"\\TOLVACGA\\FRAMEPNT.EXE", "framepaint"},
                                                     {"\\TOLVACGA\\CGAEMU.EXE", "cgaemu"},
-                                                    {"\\TOLVACGA\\SHOW.EXE", "show"}};
+                                                    {"\\TOLVACGA\\SHOW.EXE", "show"},
+                                                    {"\\TOLVACGA\\HOSTLINK.EXE", "hostlink"}};
   for (const auto& [file, program] : stubs) {
     const auto path = find_dos(file);
     ASSERT_TRUE(path) << file;
@@ -334,6 +335,9 @@ TEST(InstallTree, BatchFilesRunOnlyWhatExists) {
       std::string word, arg;
       if (!(words >> word)) continue;
       word = upper(word);
+      if (word.starts_with('@')) word.erase(0, 1);
+      // IF ERRORLEVEL N COMMAND runs COMMAND.
+      if (word == "IF" && words >> arg && upper(arg) == "ERRORLEVEL" && words >> arg) words >> word, word = upper(word);
       if (word == "CALL") {
         words >> word;
       } else if (internal.count(word)) {

@@ -1,0 +1,3 @@
+@echo off
+hello
+if errorlevel 1 pause

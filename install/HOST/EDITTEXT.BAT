@@ -1,0 +1,3 @@
+@echo off
+vi NOTES.TXT
+if errorlevel 1 pause

@@ -1,0 +1,3 @@
+@echo off
+top
+if errorlevel 1 pause
