@@ -104,10 +104,12 @@ std::optional<fs::path> find_dosbox(const std::optional<fs::path>& configured) {
 int run_dos_binary(const dos::ProgramStart& start, const std::optional<fs::path>& dosbox_option) {
   std::string name = start.path.substr(start.path.find_last_of('\\') + 1);
   std::optional<fs::path> dosbox = find_dosbox(dosbox_option);
+  if (!dosbox && dosbox_option)
+    throw dos::Error(dos::Err::advanced_feature_unavailable,
+                     name + " is a DOS program, and --dosbox names no DOSBox: " + dosbox_option->string());
   if (!dosbox)
     throw dos::Error(dos::Err::advanced_feature_unavailable,
-                     name + " is a DOS program: install DOSBox to run it (Debian: apt-get install dosbox)" +
-                         (dosbox_option ? ", or give --dosbox the path of its program" : ""));
+                     name + " is a DOS program; install DOSBox to run it (apt-get install dosbox)");
   std::string tail = dosbox_tail(start.tail, name);
 
   ScratchFolder scratch;
@@ -151,9 +153,10 @@ int run_dos_binary(const dos::ProgramStart& start, const std::optional<fs::path>
   show_on_screen(machine, name + " runs in the DOSBox window.\r\nThis screen comes back when DOSBox ends.\r\n");
   std::optional<int> code;
   while (!(code = process.exit_code())) {
-    // Keys meant for the program were typed in the wrong window.
+    // Keys meant for the program were typed in the wrong window. The machine itself waits, so
+    // a script may look at its screen meanwhile.
     machine.keyboard().flush();
-    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_busy, machine.clock().now_us() + kCheck_us);
+    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_waiting, machine.clock().now_us() + kCheck_us);
   }
   process.end_group(0);
   show_on_screen(machine, "");

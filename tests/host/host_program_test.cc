@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/dos_binary.h"
+#include "tests/host/host_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(HostRun, ProgramShowsOnTheTextScreenTakesKeysAndItsExitCodeReachesTheBatchFile) {
+  write("COLOURS.EXE", "TOLVA-HOST sh colours.sh\r\n");
+  write("colours.sh",
+        "printf '\\033[31mred\\033[0m \\033[1;34mbright\\033[0m \\033[7mreverse\\033[0m\\n'\n"
+        "printf '\\342\\224\\214\\342\\224\\200\\342\\224\\220 caf\\303\\251\\n'\n"
+        "printf 'Name? '\n"
+        "read name\n"
+        "echo \"Hello, $name\"\n"
+        "exit 3\n");
+  write("RUN.BAT",
+        "@echo off\r\ncolours\r\nif errorlevel 4 echo more than three\r\nif errorlevel 3 echo exit code three\r\n");
+  EXPECT_EQ(run("wait-text 1 1 red\n"
+                "type Bob\n"
+                "key Enter\n"
+                "wait-text 5 1 exit code three\n",
+                "RUN"),
+            0)
+      << errors.str();
+  EXPECT_EQ(row(0), "red bright reverse");
+  EXPECT_EQ(attribute(0, 0), 0x04);
+  EXPECT_EQ(attribute(0, 4), 0x09);
+  EXPECT_EQ(attribute(0, 11), 0x70);
+  EXPECT_EQ(row(1), "\xDA\xC4\xBF caf\x82");
+  EXPECT_EQ(row(2), "Name? Bob");
+  EXPECT_EQ(row(3), "Hello, Bob");
+  EXPECT_EQ(row(5), "");
+}
+
+TEST_F(HostRun, ALinkWhoseProgramIsMissingSaysSoAndTheBatchGoesOn) {
+  write("GONE.EXE", "TOLVA-HOST tolva-no-such-host-program --flag\r\n");
+  write("EMPTY.COM", "TOLVA-HOST   \r\n");
+  write("RUN.BAT", "@echo off\r\ngone\r\nif errorlevel 1 echo went on\r\nempty\r\necho done\r\n");
+  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  SCOPED_TRACE(screen());
+  EXPECT_EQ(row(0), "Cannot run host program tolva-no-such-host-program: not found on the host's PATH");
+  EXPECT_EQ(row(2), "went on");
+  EXPECT_EQ(row(3), "The host link EMPTY.COM names no command");
+  EXPECT_EQ(row(4), "done");
+}
+
+TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
+  write("STUBBORN.EXE", "TOLVA-HOST sh stubborn.sh\r\n");
+  write("stubborn.sh",
+        "trap '' HUP\n"
+        "sleep 1000 &\n"
+        "echo $! > child.pid\n"
+        "echo $$ > shell.pid\n"
+        "echo ready\n"
+        "wait\n");
+  EXPECT_EQ(run("wait-text 1 1 ready\nquit\n", "STUBBORN"), 0) << errors.str();
+  int shell = std::stoi(read("shell.pid")), child = std::stoi(read("child.pid"));
+  EXPECT_FALSE(alive(shell));
+  EXPECT_FALSE(alive(child));
+}
+
+TEST_F(HostRun, ALongCommandTailReachesTheProgramWhole) {
+  write("ARGS.COM", "TOLVA-HOST sh -c 'echo $# ${60}' args\r\n");
+  std::string tail;
+  for (int i = 1; i <= 60; ++i) tail += " word" + std::to_string(i);
+  ASSERT_GT(tail.size(), 300u);
+  EXPECT_EQ(run("", "ARGS" + tail), 0) << errors.str();
+  EXPECT_EQ(row(0), "60 word60");
+}
+
+TEST_F(HostRun, HostlinkWritesALinkRefusesBadNamesAndAsksBeforeReplacing) {
+  write("HOSTLINK.EXE", "TOLVA-PROGRAM hostlink\r\n");
+  write("KEEP.EXE", "old");
+  EXPECT_EQ(run("type hostlink con top\nkey Enter\n"
+                "type hostlink b*d top\nkey Enter\n"
+                "type hostlink hi.txt top\nkey Enter\n"
+                "type hostlink hi echo \"hello there\"\nkey Enter\n"
+                "type hi\nkey Enter\n"
+                "wait-text 14 1 hello there\n"
+                "type hostlink keep top\nkey Enter\n"
+                "type n\nkey Enter\n"
+                "type exit\nkey Enter\n"),
+            0)
+      << errors.str();
+  SCOPED_TRACE(screen());
+  EXPECT_EQ(read("HI.EXE"), "TOLVA-HOST echo \"hello there\"\r\n");
+  EXPECT_EQ(read("KEEP.EXE"), "old");
+  EXPECT_FALSE(fs::exists(root / "CON.EXE"));
+  EXPECT_EQ(row(1), "CON.EXE is a device, not a file");
+  EXPECT_EQ(row(4), "Not a program name: B*D.EXE (NAME, NAME.EXE or NAME.COM in this directory)");
+  EXPECT_EQ(row(7), "Not a program name: HI.TXT (NAME, NAME.EXE or NAME.COM in this directory)");
+  EXPECT_EQ(row(16), "KEEP.EXE exists. Replace it (Y/N)? n");
+}
+
+struct DosBox : HostRun {
+  void SetUp() override {
+    if (!host::find_dosbox(std::nullopt)) GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::create_directories(root / "GAMES");
+    fs::copy_file(fs::path(TOLVA_TREE_DIR) / "DOS" / "HELLO.COM", root / "GAMES" / "HELLO.COM");
+  }
+};
+
+TEST_F(HostRun, ADosProgramWithoutDosBoxSaysHowToGetIt) {
+  write("GAME.EXE", std::string("MZ\x90\x00", 4));
+  write("RUN.BAT", "@echo off\r\ngame\r\nif errorlevel 1 echo not run\r\n");
+  EXPECT_EQ(run("", "RUN", root / "no-dosbox-here"), 0) << errors.str();
+  SCOPED_TRACE(screen());
+  EXPECT_EQ((row(0) + row(1)).substr(0, 57), "GAME.EXE is a DOS program, and --dosbox names no DOSBox: ");
+  EXPECT_EQ(row(2), "not run");
+}
+
+TEST_F(DosBox, RunsTheInstallationsDosProgramAndItsFileShowsOnDriveC) {
+  write("GAMES/KEEP.TXT", "");
+  EXPECT_EQ(run("type cd games\nkey Enter\n"
+                "type hello x\nkey Enter\n"
+                "wait-text 1 1 HELLO.COM runs in the DOSBox window.\n"
+                "wait-text 2 1 C:\\GAMES> 60s\n"
+                "type type hello.txt\nkey Enter\n"
+                "wait-text 3 1 Written by HELLO.COM in DOSBox.\n"
+                "type exit\nkey Enter\n"),
+            0)
+      << errors.str();
+  EXPECT_EQ(read("GAMES/HELLO.TXT"), "Written by HELLO.COM in DOSBox.\r\n");
+}
+
+}  // namespace
