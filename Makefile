@@ -15,7 +15,7 @@ BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config dosbox vim-tiny procps bc
 
 .PHONY: run test test-sanitize test-clang fuzz bench clean packages
 

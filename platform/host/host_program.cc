@@ -30,6 +30,10 @@ constexpr size_t kReadPerPass = 1 << 20;
 // Without news, the loop still looks at the program this often (a program that ended while a
 // child of its holds the terminal open).
 constexpr int64_t kCheck_us = 100'000;
+// Between two looks at the process table when a quiet program may be waiting: soon at first,
+// then less often while it keeps working.
+constexpr auto kFirstSample = std::chrono::milliseconds(10);
+constexpr auto kLastSample = std::chrono::milliseconds(500);
 
 std::vector<std::string> terminal_environment() {
   std::vector<std::string> env;
@@ -88,6 +92,10 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
   bool terminal_open = true;
   std::string buffer(64 * 1024, '\0');
   bool ended = false;
+  bool waiting = false;
+  std::optional<SessionSample> last_sample;
+  Clock::duration sample_interval = kFirstSample;
+  Clock::time_point next_sample = last_output;
   for (;;) {
     bool ended_before = ended;
     size_t taken = 0;
@@ -110,16 +118,35 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
     if (!terminal_open || (ended_before && taken == 0)) break;
     if (ended) continue;
 
-    while (std::optional<pc::KeyStroke> key = machine.keyboard().pop_key()) screen.type(*key);
+    while (std::optional<pc::KeyStroke> key = machine.keyboard().pop_key()) {
+      screen.type(*key);
+      last_output = Clock::now();  // the program's answer to a key has not come yet
+    }
+    if (taken > 0) waiting = false;
     write_pending(master, screen.to_program());
 
+    // Once the terminal is quiet, the program waits when none of its processes runs and none
+    // has used the processor since the last look: a program that computes, or a shell that
+    // keeps starting commands, is not waiting, though at a given moment it may be asleep. The
+    // answer holds until the next news, so the process table is read once per quiet spell.
     bool quiet = Clock::now() - last_output >= std::chrono::milliseconds(kQuiet_ms);
-    bool waiting = quiet && !process_is_runnable(process.pid());
-    if (waiting) {
-      pid_t foreground = ::tcgetpgrp(master);
-      if (foreground > 0 && foreground != process.pid()) waiting = !process_is_runnable(foreground);
+    // A program that works long without a word is looked at less and less often.
+    if (!quiet) {
+      waiting = false;
+      last_sample.reset();
+      sample_interval = kFirstSample;
+      next_sample = last_output + std::chrono::milliseconds(kQuiet_ms);
+    } else if (!waiting && Clock::now() >= next_sample) {
+      SessionSample sample = sample_session(process.pid());
+      waiting = !sample.runnable && last_sample == sample;
+      last_sample = sample;
+      next_sample = Clock::now() + sample_interval;
+      sample_interval = std::min<Clock::duration>(sample_interval * 2, kLastSample);
     }
-    int64_t wait_us = quiet ? kCheck_us : int64_t(kQuiet_ms) * 1000;
+    int64_t wait_us = int64_t(kQuiet_ms) * 1000;
+    if (quiet)
+      wait_us = waiting ? kCheck_us
+                        : std::chrono::duration_cast<std::chrono::microseconds>(next_sample - Clock::now()).count();
     machine.idle_on(taken >= kReadPerPass ? -1 : master, waiting ? pc::IdleKind::host_waiting : pc::IdleKind::host_busy,
                     machine.clock().now_us() + (taken >= kReadPerPass ? 0 : wait_us));
   }

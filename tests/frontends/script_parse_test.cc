@@ -52,6 +52,18 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(c.x, 68);
   EXPECT_EQ(c.text, "Version 2.10");
 
+  // wait-text: a last word that is a duration is the limit, else the limit is 10 s.
+  c = one("wait-text 2 3 Hello, world 500ms");
+  EXPECT_EQ(c.op, Op::wait_text);
+  EXPECT_EQ(c.y, 2);
+  EXPECT_EQ(c.x, 3);
+  EXPECT_EQ(c.text, "Hello, world");
+  EXPECT_EQ(c.duration_us, 500'000);
+  c = one("wait-text 1 1 in 2 rooms");
+  EXPECT_EQ(c.text, "in 2 rooms");
+  EXPECT_EQ(c.duration_us, 10'000'000);
+  EXPECT_EQ(one("wait-text 1 1 3s").text, "3s") << "a text alone is never its own limit";
+
   c = one("expect-pixel 5 2 1");
   EXPECT_EQ(c.value, 1);
   c = one("expect-pixel 719 349 0");  // the monochrome card's picture is larger

@@ -61,6 +61,27 @@ TEST_F(RunnerTest, WaitCountsTheTimeASleepingProgramMovesTheClock) {
   EXPECT_EQ(clock_at_key, 6'000'000);
 }
 
+TEST_F(RunnerTest, WaitTextWaitsForTheScreenWithinItsLimit) {
+  // The program shows "ready" once 3 s of its clock have passed; the runner moves the clock
+  // while it waits, as wait does, and goes on as soon as the text shows.
+  int64_t clock_at_key = -1;
+  auto program = [&] {
+    set_mode(3);
+    while (machine_->clock().now_us() < 3'000'000)
+      if (!bios_key(0x01).zero()) bios_key(0x00);
+    put_text(4, 10, "ready");
+    bios_key(0x00);
+    clock_at_key = machine_->clock().now_us();
+    poll_forever();
+  };
+  EXPECT_EQ(run("wait-text 5 11 ready 5s\nkey a\n", program), 0) << errors_.str();
+  EXPECT_GE(clock_at_key, 3'000'000);
+  EXPECT_LT(clock_at_key, 3'200'000);
+
+  EXPECT_EQ(run("wait-text 5 11 ready 1s\nkey a\n", program), 1);
+  EXPECT_EQ(errors_.str(), "script:1: waited 1000 ms for \"ready\" at row 5 column 11, the screen shows \"     \"\n");
+}
+
 TEST_F(RunnerTest, TimeSetsTheTimeOfDay) {
   int status = run("time 23:59:59.50\nwait 1s\n", [&] { poll_forever(); });
   EXPECT_EQ(status, 0) << errors_.str();

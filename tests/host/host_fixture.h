@@ -40,7 +40,7 @@ class HostRun : public ::testing::Test {
     options.errors = &errors;
     options.output_dir = root;
     options.script_dir = root;
-    options.stall_seconds = 20;
+    options.stall_seconds = stall_seconds;
     headless::ScriptRunner runner(system->machine(), headless::parse_script(script), options);
     return runner.run([&] { system->boot(); });
   }
@@ -65,4 +65,5 @@ class HostRun : public ::testing::Test {
   std::filesystem::path root = drive.path();
   std::ostringstream errors;
   std::unique_ptr<System> system;
+  int stall_seconds = 20;
 };

@@ -65,6 +65,22 @@ TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
   EXPECT_FALSE(alive(child));
 }
 
+TEST_F(HostRun, KeysWaitForAProgramThatWaitsAndABusyOneEndsTheScript) {
+  // A program counts as waiting only when its terminal is quiet and it is not running: the key
+  // goes in after the busy second, never while the program computes.
+  write("BUSY.EXE",
+        "TOLVA-HOST sh -c 'end=$(($(date +%s) + 2)); while [ $(date +%s) -lt $end ]; do :; done; "
+        "echo computed; read x; echo got $x'\r\n");
+  EXPECT_EQ(run("type y\nkey Enter\nwait-text 3 1 got y\n", "BUSY"), 0) << errors.str();
+  EXPECT_EQ(row(0), "computed");
+  EXPECT_EQ(row(1), "y");
+
+  stall_seconds = 1;
+  write("SPIN.EXE", "TOLVA-HOST sh -c 'while :; do :; done'\r\n");
+  EXPECT_EQ(run("key a\n", "SPIN"), 1);
+  EXPECT_EQ(errors.str(), "script:1: the host program never waited for input in 1 s; giving up\n");
+}
+
 TEST_F(HostRun, ALongCommandTailReachesTheProgramWhole) {
   write("ARGS.COM", "TOLVA-HOST sh -c 'echo $# ${60}' args\r\n");
   std::string tail;

@@ -1,5 +1,6 @@
 #include "platform/host/spawn/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <thread>
@@ -177,21 +179,39 @@ std::optional<int> Process::end_group(int grace_ms) {
 
 namespace host {
 
-bool process_is_runnable(pid_t pid) {
-  if (pid <= 0) return false;
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[512];
-  ssize_t n = ::read(fd, buf, sizeof buf - 1);
-  ::close(fd);
-  if (n <= 0) return false;
-  std::string_view stat(buf, size_t(n));
-  // The name in parentheses may hold anything; the state follows the last ')'.
-  size_t close = stat.rfind(')');
-  if (close == std::string_view::npos || close + 2 >= stat.size()) return false;
-  char state = stat[close + 2];
-  return state == 'R' || state == 'D';
+SessionSample sample_session(pid_t session) {
+  SessionSample sample;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return sample;
+  char buf[1024];
+  while (dirent* e = ::readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    std::string path = std::string("/proc/") + e->d_name + "/stat";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // The name in parentheses may hold anything; the fields from the state (3) on follow the
+    // last ')': session is field 6, utime, stime, cutime and cstime are 14 to 17.
+    char* close = std::strrchr(buf, ')');
+    if (!close || close[1] != ' ') continue;
+    uint64_t field[18] = {};
+    char state = close[2];
+    char* at = close + 3;
+    for (int i = 4; i <= 17 && *at; ++i) {
+      char* end = nullptr;
+      field[i] = std::strtoull(at, &end, 10);
+      if (end == at) break;
+      at = end;
+    }
+    if (pid_t(field[6]) != session) continue;
+    sample.runnable = sample.runnable || state == 'R' || state == 'D';
+    sample.cpu_ticks += field[14] + field[15] + field[16] + field[17];
+  }
+  ::closedir(proc);
+  return sample;
 }
 
 }  // namespace host

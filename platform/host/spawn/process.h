@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -84,8 +85,15 @@ int exit_code_of_status(int status);
 
 namespace host {
 
-// Whether the host process `pid` is running or about to (not sleeping, stopped or gone), as the
-// host's process table says.
-bool process_is_runnable(pid_t pid);
+// What the host's process table says of the processes of a session (a host program started on
+// a terminal and everything it started): whether any of them runs or is about to (rather than
+// sleeping or stopped), and the processor time they and their reaped children have used, in
+// clock ticks. No processes: not runnable, no time.
+struct SessionSample {
+  bool runnable = false;
+  uint64_t cpu_ticks = 0;
+  friend bool operator==(const SessionSample&, const SessionSample&) = default;
+};
+SessionSample sample_session(pid_t session);
 
 }  // namespace host
