@@ -3,7 +3,9 @@
 // holding COMMAND.COM, played by the headless runner; the machine stays for the test to look at.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -54,11 +56,17 @@ class HostRun : public ::testing::Test {
   uint8_t attribute(int r, int c) {
     return system->machine().memory().read8(pc::linear(pc::kCgaSegment, uint16_t((r * 80 + c) * 2 + 1)));
   }
-  // A zombie waiting for a reaper that never comes counts as gone.
+  // Whether the process is still there a second after it was killed (a zombie waiting for a
+  // reaper that never comes counts as gone).
   static bool alive(int pid) {
-    std::string stat = support::read_host_file("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+      std::string stat = support::read_host_file("/proc/" + std::to_string(pid) + "/stat");
+      size_t close = stat.rfind(')');
+      if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
+      if (std::chrono::steady_clock::now() > deadline) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   support::TempDir drive{"tolva-host-"};

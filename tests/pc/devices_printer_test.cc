@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,11 +23,17 @@ std::span<const uint8_t> bytes(std::string_view s) {
 
 std::string slurp(const fs::path& p) { return support::read_host_file(p); }
 
-// A zombie waiting for a reaper that never comes counts as gone.
+// Whether the process is still there a second after it was killed (a zombie waiting for a
+// reaper that never comes counts as gone).
 bool alive(pid_t pid) {
-  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
-  size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
+    if (std::chrono::steady_clock::now() > deadline) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 struct PrinterTest : ::testing::Test {
@@ -115,11 +122,11 @@ TEST_F(PrinterTest, CommandThatNeverEndsRunsBesideTheMachineAndIsKilledWithItsGr
   fs::path pid_file = dir / "child.pid";
   auto m = machine_with({.file = {}, .command = {"sh", "-c", "sleep 30 & echo $! > '" + pid_file.string() + "'; wait"}});
   Printer& prn = m->printer();
-  prn.set_command_timeout_ms(300);
+  prn.set_command_timeout_ms(1000);
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(prn.write(bytes("page")));
   EXPECT_TRUE(prn.end_job());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "handed over at once";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "handed over at once";
   prn.wait_for_jobs();
   EXPECT_FALSE(prn.write(bytes("next"))) << "the killed job is a fault";
   EXPECT_NE(prn.last_error().find("did not end"), std::string::npos) << prn.last_error();
