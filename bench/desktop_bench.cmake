@@ -19,3 +19,12 @@ if(TARGET tolva_sdl)
     add_dependencies(bench_window_desktop tolva_menu_screens)
   endif()
 endif()
+
+# A host program launched from the desktop (host_bench.cc).
+add_executable(bench_host ${CMAKE_CURRENT_LIST_DIR}/host_bench.cc)
+target_link_libraries(bench_host PRIVATE tolva_programs benchmark::benchmark)
+target_compile_definitions(bench_host PRIVATE TOLVA_BENCH_TREE="${CMAKE_BINARY_DIR}/install-tree")
+add_dependencies(bench_host tolva_install_tree)
+if(TARGET tolva_menu_screens)
+  add_dependencies(bench_host tolva_menu_screens)
+endif()
