@@ -3,9 +3,7 @@
 // holding COMMAND.COM, played by the headless runner; the machine stays for the test to look at.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include "frontends/headless/script_runner.h"
 #include "platform/pc/address.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_drive.h"
 
 class HostRun : public ::testing::Test {
@@ -55,18 +54,6 @@ class HostRun : public ::testing::Test {
   }
   uint8_t attribute(int r, int c) {
     return system->machine().memory().read8(pc::linear(pc::kCgaSegment, uint16_t((r * 80 + c) * 2 + 1)));
-  }
-  // Whether the process is still there a second after it was killed (a zombie waiting for a
-  // reaper that never comes counts as gone).
-  static bool alive(int pid) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    for (;;) {
-      std::string stat = support::read_host_file("/proc/" + std::to_string(pid) + "/stat");
-      size_t close = stat.rfind(')');
-      if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
-      if (std::chrono::steady_clock::now() > deadline) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
   }
 
   support::TempDir drive{"tolva-host-"};

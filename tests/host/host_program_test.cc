@@ -61,8 +61,8 @@ TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
         "wait\n");
   EXPECT_EQ(run("wait-text 1 1 ready\nquit\n", "STUBBORN"), 0) << errors.str();
   int shell = std::stoi(read("shell.pid")), child = std::stoi(read("child.pid"));
-  EXPECT_FALSE(alive(shell));
-  EXPECT_FALSE(alive(child));
+  EXPECT_FALSE(support::still_alive(shell));
+  EXPECT_FALSE(support::still_alive(child));
 }
 
 TEST_F(HostRun, KeysWaitForAProgramThatWaitsAndABusyOneEndsTheScript) {
@@ -88,6 +88,14 @@ TEST_F(HostRun, ALongCommandTailReachesTheProgramWhole) {
   ASSERT_GT(tail.size(), 300u);
   EXPECT_EQ(run("", "ARGS" + tail), 0) << errors.str();
   EXPECT_EQ(row(0), "60 word60");
+}
+
+TEST_F(HostRun, ProgramRunsInTheHostFolderOfTheCurrentDosDirectory) {
+  write("SUB/DEEPER/HERE.TXT", "");
+  write("WHERE.COM", "TOLVA-HOST ls\r\n");
+  write("RUN.BAT", "@echo off\r\ncd sub\\deeper\r\n\\where\r\n");
+  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  EXPECT_EQ(row(0), "HERE.TXT");
 }
 
 TEST_F(HostRun, HostlinkWritesALinkRefusesBadNamesAndAsksBeforeReplacing) {

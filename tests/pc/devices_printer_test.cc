@@ -2,13 +2,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "platform/pc/printer.h"
 #include "tests/pc/devices_host.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_drive.h"
 
 namespace pc {
@@ -22,19 +22,6 @@ std::span<const uint8_t> bytes(std::string_view s) {
 }
 
 std::string slurp(const fs::path& p) { return support::read_host_file(p); }
-
-// Whether the process is still there a second after it was killed (a zombie waiting for a
-// reaper that never comes counts as gone).
-bool alive(pid_t pid) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (;;) {
-    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
-    if (std::chrono::steady_clock::now() > deadline) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
 
 struct PrinterTest : ::testing::Test {
   support::TempDir temp{"tolva-printer-"};
@@ -131,7 +118,7 @@ TEST_F(PrinterTest, CommandThatNeverEndsRunsBesideTheMachineAndIsKilledWithItsGr
   EXPECT_FALSE(prn.write(bytes("next"))) << "the killed job is a fault";
   EXPECT_NE(prn.last_error().find("did not end"), std::string::npos) << prn.last_error();
   pid_t child = std::stoi(slurp(pid_file));
-  EXPECT_FALSE(alive(child)) << "the whole group was killed";
+  EXPECT_FALSE(support::still_alive(child)) << "the whole group was killed";
 }
 
 TEST_F(PrinterTest, ParallelPortPrintsOnTheStrobe) {
