@@ -103,6 +103,9 @@ Process Process::spawn(const SpawnOptions& o) {
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, argv[0], &s.actions, &s.attr, argv.data(), env);
   if (rc != 0) {
+    std::error_code ec;
+    if (!o.directory.empty() && !std::filesystem::is_directory(o.directory, ec))
+      throw SpawnError(o.argv[0] + ": cannot enter " + o.directory.string());
     if (rc == ENOENT && o.argv[0].find('/') == std::string::npos)
       throw SpawnError(o.argv[0] + ": not found on the host's PATH");
     throw SpawnError(o.argv[0] + ": " + std::strerror(rc));
