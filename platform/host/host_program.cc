@@ -32,7 +32,7 @@ constexpr size_t kReadPerPass = 1 << 20;
 constexpr int64_t kCheck_us = 100'000;
 // Between two looks at the process table when a quiet program may be waiting: soon at first,
 // then less often while it keeps working.
-constexpr auto kFirstSample = std::chrono::milliseconds(10);
+constexpr auto kFirstSample = std::chrono::milliseconds(20);
 constexpr auto kLastSample = std::chrono::milliseconds(500);
 
 std::vector<std::string> terminal_environment() {

@@ -210,8 +210,23 @@ SessionSample sample_session(pid_t session) {
       at = end;
     }
     if (pid_t(field[6]) != session) continue;
-    sample.runnable = sample.runnable || state == 'R' || state == 'D';
-    sample.cpu_ticks += field[14] + field[15] + field[16] + field[17];
+    // A zombie is a command that has just ended, its parent about to go on.
+    sample.runnable = sample.runnable || state == 'R' || state == 'D' || state == 'Z';
+    // The time a process ran, to the nanosecond where the host keeps it; the reaped children's
+    // only in clock ticks.
+    uint64_t ran_ns = 0;
+    std::string sched = std::string("/proc/") + e->d_name + "/schedstat";
+    int sfd = ::open(sched.c_str(), O_RDONLY | O_CLOEXEC);
+    if (sfd >= 0) {
+      ssize_t m = ::read(sfd, buf, sizeof buf - 1);
+      ::close(sfd);
+      if (m > 0) {
+        buf[m] = '\0';
+        ran_ns = std::strtoull(buf, nullptr, 10);
+      }
+    }
+    sample.cpu_time += ran_ns ? ran_ns : (field[14] + field[15]) * 10'000'000;
+    sample.cpu_time += (field[16] + field[17]) * 10'000'000;
   }
   ::closedir(proc);
   return sample;

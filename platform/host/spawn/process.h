@@ -86,12 +86,13 @@ int exit_code_of_status(int status);
 namespace host {
 
 // What the host's process table says of the processes of a session (a host program started on
-// a terminal and everything it started): whether any of them runs or is about to (rather than
-// sleeping or stopped), and the processor time they and their reaped children have used, in
-// clock ticks. No processes: not runnable, no time.
+// a terminal and everything it started): whether any of them runs, is about to or has just
+// ended (rather than sleeping or stopped), and the processor time they and their reaped
+// children have used, in nanoseconds (the children's in steps of clock ticks). No processes:
+// not runnable, no time.
 struct SessionSample {
   bool runnable = false;
-  uint64_t cpu_ticks = 0;
+  uint64_t cpu_time = 0;
   friend bool operator==(const SessionSample&, const SessionSample&) = default;
 };
 SessionSample sample_session(pid_t session);
