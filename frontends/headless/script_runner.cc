@@ -223,10 +223,11 @@ void ScriptRunner::host_idle(pc::Machine& machine, pc::IdleKind kind) {
     if (kind == pc::IdleKind::host_waiting || waiting_) host_busy_since_.reset();
     else if (!host_busy_since_) host_busy_since_ = real_now;
     if (host_busy_since_ && real_now - *host_busy_since_ > std::chrono::seconds(options_.stall_seconds)) {
-      fail(next_ < script_.commands.size() ? script_.commands[next_].line : current_line_,
-           "the host program never waited for input in " + std::to_string(options_.stall_seconds) +
-                              " s; giving up");
-      next_ = script_.commands.size();
+      // The run ends here, so the command that could not be given is read only to name it.
+      std::optional<Command> waiting_command = next_command();
+      fail(waiting_command ? waiting_command->line : current_line_,
+           "the host program never waited for input in " + std::to_string(options_.stall_seconds) + " s; giving up");
+      script_done_ = true;
       keys_.clear();
       stopping_ = true;
       machine.power_off();

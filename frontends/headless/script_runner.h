@@ -1,7 +1,6 @@
 #pragma once
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
