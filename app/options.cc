@@ -8,8 +8,9 @@
 namespace {
 
 bool takes_value(std::string_view name) {
-  return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" || name == "--time" ||
-         name == "--run" || name == "--trace" || name == "--printer-file" || name == "--printer-command" || name == "--dosbox";
+  return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" ||
+         name == "--time" || name == "--run" || name == "--trace" || name == "--printer-file" ||
+         name == "--printer-command" || name == "--dosbox";
 }
 
 std::filesystem::path path_value(std::string_view name, const std::string& value) {

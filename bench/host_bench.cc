@@ -35,7 +35,8 @@ struct BenchTree {
     fs::remove_all(path);
     fs::copy(TOLVA_BENCH_TREE, path, fs::copy_options::recursive);
     std::ofstream(path / "HOST" / "CALC.BAT", std::ios::binary) << "@echo off\r\nready\r\n";
-    std::ofstream(path / "HOST" / "READY.EXE", std::ios::binary) << "TOLVA-HOST sh -c 'echo ready; read x'\r\n";
+    std::ofstream(path / "HOST" / "READY.EXE", std::ios::binary)
+        << "TOLVA-HOST sh -c 'echo ready; read x'\r\n";
   }
   ~BenchTree() {
     std::error_code ignored;

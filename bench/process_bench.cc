@@ -111,7 +111,9 @@ BENCHMARK(DesktopIdleCpu)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(
 
 // The prompt's drive with host links for the host-program benchmarks and a 10 MB text file.
 void add_host_programs(const fs::path& root) {
-  auto write = [&](const char* name, const std::string& text) { std::ofstream(root / name, std::ios::binary) << text; };
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(root / name, std::ios::binary) << text;
+  };
   write("WAITER.EXE", "TOLVA-HOST cat\r\n");
   write("CATBIG.EXE", "TOLVA-HOST cat big.txt\r\n");
   write("NOTHING.EXE", "TOLVA-HOST true\r\n");

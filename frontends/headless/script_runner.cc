@@ -1,5 +1,7 @@
 #include "frontends/headless/script_runner.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -8,8 +10,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-
-#include <poll.h>
 
 #include "frontends/headless/picture_files.h"
 #include "frontends/headless/screen_text.h"
@@ -205,7 +205,8 @@ void ScriptRunner::host_idle(pc::Machine& machine, pc::IdleKind kind) {
   idle_points_without_progress_ = 0;
   auto real_now = std::chrono::steady_clock::now();
   if (last_host_idle_ && waiting_ && !wait_text_line_) {
-    int64_t passed_us = std::chrono::duration_cast<std::chrono::microseconds>(real_now - *last_host_idle_).count();
+    int64_t passed_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(real_now - *last_host_idle_).count();
     int64_t now = machine.clock().now_us();
     machine.clock().advance_us(std::clamp<int64_t>(passed_us, 0, std::max<int64_t>(wait_until_us_ - now, 0)));
   }
@@ -220,13 +221,16 @@ void ScriptRunner::host_idle(pc::Machine& machine, pc::IdleKind kind) {
 
   bool acting = kind == pc::IdleKind::host_waiting && !waiting_;
   if (!acting) {
-    if (kind == pc::IdleKind::host_waiting || waiting_) host_busy_since_.reset();
-    else if (!host_busy_since_) host_busy_since_ = real_now;
+    if (kind == pc::IdleKind::host_waiting || waiting_)
+      host_busy_since_.reset();
+    else if (!host_busy_since_)
+      host_busy_since_ = real_now;
     if (host_busy_since_ && real_now - *host_busy_since_ > std::chrono::seconds(options_.stall_seconds)) {
       // The run ends here, so the command that could not be given is read only to name it.
       std::optional<Command> waiting_command = next_command();
       fail(waiting_command ? waiting_command->line : current_line_,
-           "the host program never waited for input in " + std::to_string(options_.stall_seconds) + " s; giving up");
+           "the host program never waited for input in " + std::to_string(options_.stall_seconds) +
+               " s; giving up");
       script_done_ = true;
       keys_.clear();
       stopping_ = true;
@@ -275,9 +279,9 @@ void ScriptRunner::end_wait() {
   waiting_ = false;
   if (!wait_text_line_) return;
   std::string shown = shown_text(wait_text_);
-  fail(wait_text_line_, "waited " + std::to_string(wait_text_.duration_us / 1000) + " ms for \"" + wait_text_.text +
-                            "\" at row " + std::to_string(wait_text_.y) + " column " + std::to_string(wait_text_.x) +
-                            ", the screen shows \"" + shown + "\"");
+  fail(wait_text_line_, "waited " + std::to_string(wait_text_.duration_us / 1000) + " ms for \"" +
+                            wait_text_.text + "\" at row " + std::to_string(wait_text_.y) + " column " +
+                            std::to_string(wait_text_.x) + ", the screen shows \"" + shown + "\"");
   wait_text_line_ = 0;
 }
 
@@ -411,8 +415,8 @@ bool ScriptRunner::text_shown(const Command& c) const { return shown_text(c) == 
 void ScriptRunner::expect_text(const Command& c) {
   std::string shown = shown_text(c);
   if (shown == c.text) return;
-  fail(c.line, "expected \"" + c.text + "\" at row " + std::to_string(c.y) + " column " + std::to_string(c.x) +
-                   ", the screen shows \"" + shown + "\"");
+  fail(c.line, "expected \"" + c.text + "\" at row " + std::to_string(c.y) + " column " +
+                   std::to_string(c.x) + ", the screen shows \"" + shown + "\"");
 }
 
 void ScriptRunner::expect_pixel(const Command& c) {

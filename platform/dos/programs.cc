@@ -293,13 +293,14 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     foreign.kind = ForeignKind::host_executable;
   }
   if (!impl_->foreign) {
-    std::string message =
-        foreign.kind == ForeignKind::dos_binary ? "Cannot run DOS programs yet" : "Cannot run host programs yet";
+    std::string message = foreign.kind == ForeignKind::dos_binary ? "Cannot run DOS programs yet"
+                                                                  : "Cannot run host programs yet";
     impl_->console_message(message + "\r\n");
     throw Error(Err::advanced_feature_unavailable, message + ": " + full);
   }
   ForeignRunner runner = impl_->foreign;
-  return impl_->run(full, tail, [runner, foreign](const ProgramStart& start, Process&) { return runner(start, foreign); });
+  return impl_->run(
+      full, tail, [runner, foreign](const ProgramStart& start, Process&) { return runner(start, foreign); });
 }
 
 void Kernel::exit(int code) { throw ProgramExit{code}; }

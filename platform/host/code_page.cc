@@ -12,6 +12,7 @@ struct Relative {
 };
 
 // Characters the code page lacks, by the character that looks most like them.
+// clang-format off
 constexpr Relative kRelatives[] = {
     // Heavy, dashed and rounded box drawing as the light lines.
     {U'━', U'─'}, {U'┃', U'│'}, {U'┄', U'─'}, {U'┅', U'─'}, {U'┆', U'│'}, {U'┇', U'│'}, {U'┈', U'─'},
@@ -38,6 +39,7 @@ constexpr Relative kRelatives[] = {
     {U'Č', U'C'}, {U'č', U'c'}, {U'Ł', U'L'}, {U'ł', U'l'}, {U'ő', U'ö'}, {U'ű', U'ü'}, {U'Œ', U'O'},
     {U'œ', U'o'},
 };
+// clang-format on
 
 }  // namespace
 

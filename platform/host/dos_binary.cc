@@ -60,7 +60,8 @@ std::string dosbox_tail(std::string_view tail, const std::string& program) {
   std::string out;
   for (char c : tail) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|')
-      throw dos::Error(dos::Err::bad_file_name, "The command line of " + program + " cannot be handed to DOSBox");
+      throw dos::Error(dos::Err::bad_file_name,
+                       "The command line of " + program + " cannot be handed to DOSBox");
     if (c == '%') out += '%';
     out += c;
   }
@@ -121,7 +122,9 @@ int run_dos_binary(const dos::ProgramStart& start, const std::optional<fs::path>
     fs::path link = scratch.path() / (std::string("drive_") + char(letter - 'A' + 'a'));
     std::error_code ec;
     fs::create_directory_symlink(fs::absolute(*folder), link, ec);
-    if (ec) throw dos::Error(dos::Err::advanced_feature_unavailable, "Cannot prepare drive " + std::string(1, letter) + ": for DOSBox");
+    if (ec)
+      throw dos::Error(dos::Err::advanced_feature_unavailable,
+                       "Cannot prepare drive " + std::string(1, letter) + ": for DOSBox");
     autoexec << "mount " << letter << " \"" << link.string() << "\"\r\n";
   }
   autoexec << start.dos.current_drive() << ":\r\n";
@@ -150,21 +153,23 @@ int run_dos_binary(const dos::ProgramStart& start, const std::optional<fs::path>
   }
   pc::Machine& machine = start.machine;
   machine.trace("dosbox " + start.path);
-  show_on_screen(machine, name + " runs in the DOSBox window.\r\nThis screen comes back when DOSBox ends.\r\n");
+  show_on_screen(machine,
+                 name + " runs in the DOSBox window.\r\nThis screen comes back when DOSBox ends.\r\n");
   std::optional<int> code;
   while (!(code = process.exit_code())) {
     // Keys meant for the program were typed in the wrong window. The machine itself waits, so
     // a script may look at its screen meanwhile.
     machine.keyboard().flush();
-    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_waiting, machine.clock().now_us() + kCheck_us);
+    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_waiting,
+                    machine.clock().now_us() + kCheck_us);
   }
   process.end_group(0);
   show_on_screen(machine, "");
   if (*code != 0) {
     std::string why = last_line(log);
-    throw dos::Error(dos::Err::advanced_feature_unavailable,
-                     "DOSBox could not run " + name + " (status " + std::to_string(*code) + ")" +
-                         (why.empty() ? "" : ": " + why));
+    throw dos::Error(dos::Err::advanced_feature_unavailable, "DOSBox could not run " + name + " (status " +
+                                                                 std::to_string(*code) + ")" +
+                                                                 (why.empty() ? "" : ": " + why));
   }
   return 0;
 }

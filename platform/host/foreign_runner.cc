@@ -44,7 +44,8 @@ dos::ForeignRunner foreign_runner(HostOptions options) {
   return [options](const dos::ProgramStart& start, const dos::ForeignProgram& program) -> int {
     std::string name = start.path.substr(start.path.find_last_of('\\') + 1);
     switch (program.kind) {
-      case dos::ForeignKind::dos_binary: return run_dos_binary(start, options.dosbox);
+      case dos::ForeignKind::dos_binary:
+        return run_dos_binary(start, options.dosbox);
       case dos::ForeignKind::host_executable: {
         std::vector<std::string> argv = {program.host_file.string()};
         for (std::string& w : tail_words(start.tail)) argv.push_back(std::move(w));
@@ -52,7 +53,8 @@ dos::ForeignRunner foreign_runner(HostOptions options) {
       }
       case dos::ForeignKind::host_link: {
         std::optional<std::vector<std::string>> argv = host_command(program.link_command, start.tail);
-        if (!argv) throw dos::Error(dos::Err::bad_file_name, "The host link " + name + " has an unclosed quote");
+        if (!argv)
+          throw dos::Error(dos::Err::bad_file_name, "The host link " + name + " has an unclosed quote");
         if (argv->empty() || split_words(program.link_command)->empty())
           throw dos::Error(dos::Err::bad_file_name, "The host link " + name + " names no command");
         return run_on_terminal(start, std::move(*argv));

@@ -145,9 +145,11 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
     }
     int64_t wait_us = int64_t(kQuiet_ms) * 1000;
     if (quiet)
-      wait_us = waiting ? kCheck_us
-                        : std::chrono::duration_cast<std::chrono::microseconds>(next_sample - Clock::now()).count();
-    machine.idle_on(taken >= kReadPerPass ? -1 : master, waiting ? pc::IdleKind::host_waiting : pc::IdleKind::host_busy,
+      wait_us =
+          waiting ? kCheck_us
+                  : std::chrono::duration_cast<std::chrono::microseconds>(next_sample - Clock::now()).count();
+    machine.idle_on(taken >= kReadPerPass ? -1 : master,
+                    waiting ? pc::IdleKind::host_waiting : pc::IdleKind::host_busy,
                     machine.clock().now_us() + (taken >= kReadPerPass ? 0 : wait_us));
   }
   screen.present();

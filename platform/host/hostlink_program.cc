@@ -40,13 +40,15 @@ class HostLink : public dos::Program {
     std::string_view rest = trim(tail_);
     size_t blank = rest.find_first_of(" \t");
     std::string name = upper(rest.substr(0, blank));
-    std::string_view command = blank == std::string_view::npos ? std::string_view() : trim(rest.substr(blank));
+    std::string_view command =
+        blank == std::string_view::npos ? std::string_view() : trim(rest.substr(blank));
     if (name.empty() || name == "/?" || command.empty()) {
       dos_.print(kUsage);
       return 1;
     }
     if (name.find('.') == std::string::npos) name += ".EXE";
-    if (name.find_first_of(":\\/*?") != std::string::npos || !(name.ends_with(".EXE") || name.ends_with(".COM")))
+    if (name.find_first_of(":\\/*?") != std::string::npos ||
+        !(name.ends_with(".EXE") || name.ends_with(".COM")))
       return refuse("Not a program name: " + name + " (NAME, NAME.EXE or NAME.COM in this directory)");
     if (dos_.is_device_name(name)) return refuse(name + " is a device, not a file");
     try {

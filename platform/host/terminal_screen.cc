@@ -14,8 +14,8 @@ namespace host {
 
 namespace {
 
-constexpr uint8_t kTextMode = 3;        // 80x25, 16 colours
-constexpr uint8_t kMonoTextMode = 7;    // 80x25 on a monochrome card
+constexpr uint8_t kTextMode = 3;      // 80x25, 16 colours
+constexpr uint8_t kMonoTextMode = 7;  // 80x25 on a monochrome card
 constexpr uint8_t kGrey = 7, kBlack = 0;
 constexpr uint8_t kBright = 8;
 constexpr uint16_t kHiddenCursor = 0x2000;
@@ -147,17 +147,21 @@ void TerminalScreen::take_over_screen() {
     picture += "\x1b[" + std::to_string(row + 1) + ";1H";
     std::string line;
     for (int col = 0; col < kColumns; ++col)
-      append_utf8(line, code_page_.to_unicode(machine_.memory().read8(base + uint32_t(row * kColumns + col) * 2)));
+      append_utf8(line,
+                  code_page_.to_unicode(machine_.memory().read8(base + uint32_t(row * kColumns + col) * 2)));
     picture += line;
   }
   uint8_t page = bda.active_page();
-  picture += "\x1b[" + std::to_string(bda.cursor_row(page) + 1) + ";" + std::to_string(bda.cursor_column(page) + 1) + "H";
+  picture += "\x1b[" + std::to_string(bda.cursor_row(page) + 1) + ";" +
+             std::to_string(bda.cursor_column(page) + 1) + "H";
   vterm_input_write(vt_.get(), picture.data(), picture.size());
   dirty_.reset();
   cursor_moved_ = true;
 }
 
-void TerminalScreen::feed(std::string_view bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+void TerminalScreen::feed(std::string_view bytes) {
+  vterm_input_write(vt_.get(), bytes.data(), bytes.size());
+}
 
 void TerminalScreen::present() {
   if (dirty_.any()) {
@@ -168,7 +172,8 @@ void TerminalScreen::present() {
       if (!dirty_[size_t(row)]) continue;
       for (int col = 0; col < kColumns; ++col) {
         vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-        uint8_t code = cell.chars[0] == 0 || cell.chars[0] == uint32_t(-1) ? ' ' : code_page_.to_code(cell.chars[0]);
+        uint8_t code =
+            cell.chars[0] == 0 || cell.chars[0] == uint32_t(-1) ? ' ' : code_page_.to_code(cell.chars[0]);
         uint32_t at = base + uint32_t(row * kColumns + col) * 2;
         memory.write8(at, code);
         memory.write8(at + 1, attribute_of(cell, screen_));
@@ -193,7 +198,8 @@ void TerminalScreen::present() {
 
 int TerminalScreen::on_damage(VTermRect rect, void* user) {
   auto* self = static_cast<TerminalScreen*>(user);
-  for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kRows); ++row) self->dirty_.set(size_t(row));
+  for (int row = std::max(rect.start_row, 0); row < std::min(rect.end_row, kRows); ++row)
+    self->dirty_.set(size_t(row));
   return 1;
 }
 
@@ -265,9 +271,15 @@ void TerminalScreen::type(pc::KeyStroke k) {
   bool extended = k.ascii == 0 || (k.ascii == 0xE0 && k.scan != 0);
   if (!extended) {
     switch (k.ascii) {
-      case '\r': vterm_keyboard_key(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE); return;
-      case '\t': vterm_keyboard_key(vt, VTERM_KEY_TAB, VTERM_MOD_NONE); return;
-      case 0x1B: vterm_keyboard_key(vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); return;
+      case '\r':
+        vterm_keyboard_key(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+        return;
+      case '\t':
+        vterm_keyboard_key(vt, VTERM_KEY_TAB, VTERM_MOD_NONE);
+        return;
+      case 0x1B:
+        vterm_keyboard_key(vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+        return;
       case 0x08:
         // Backspace itself is DEL to a terminal; Ctrl+H stays ^H.
         if (k.scan == pc::scan::backspace) {
@@ -275,7 +287,8 @@ void TerminalScreen::type(pc::KeyStroke k) {
           return;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (k.ascii < 0x20 || k.ascii == 0x7F) {
       to_program_ += char(k.ascii);  // Ctrl+letter: the control character itself

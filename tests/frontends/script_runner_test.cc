@@ -79,7 +79,8 @@ TEST_F(RunnerTest, WaitTextWaitsForTheScreenWithinItsLimit) {
   EXPECT_LT(clock_at_key, 3'200'000);
 
   EXPECT_EQ(run("wait-text 5 11 ready 1s\nkey a\n", program), 1);
-  EXPECT_EQ(errors_.str(), "script:1: waited 1000 ms for \"ready\" at row 5 column 11, the screen shows \"     \"\n");
+  EXPECT_EQ(errors_.str(),
+            "script:1: waited 1000 ms for \"ready\" at row 5 column 11, the screen shows \"     \"\n");
 }
 
 TEST_F(RunnerTest, TimeSetsTheTimeOfDay) {

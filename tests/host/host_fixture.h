@@ -24,7 +24,9 @@ class HostRun : public ::testing::Test {
                                root / "COMMAND.COM");
   }
 
-  void write(const std::string& name, std::string_view bytes) { support::write_host_file(root / name, bytes); }
+  void write(const std::string& name, std::string_view bytes) {
+    support::write_host_file(root / name, bytes);
+  }
   std::string read(const std::string& name) { return support::read_host_file(root / name); }
 
   int run(const std::string& script, std::optional<std::string> run_line = {},

@@ -20,7 +20,8 @@ TEST_F(HostRun, ProgramShowsOnTheTextScreenTakesKeysAndItsExitCodeReachesTheBatc
         "echo \"Hello, $name\"\n"
         "exit 3\n");
   write("RUN.BAT",
-        "@echo off\r\ncolours\r\nif errorlevel 4 echo more than three\r\nif errorlevel 3 echo exit code three\r\n");
+        "@echo off\r\ncolours\r\nif errorlevel 4 echo more than three\r\nif errorlevel 3 echo exit code "
+        "three\r\n");
   EXPECT_EQ(run("wait-text 1 1 red\n"
                 "type Bob\n"
                 "key Enter\n"

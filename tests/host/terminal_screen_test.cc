@@ -43,10 +43,10 @@ TEST(CodePage, EveryCharacterGetsItsGlyphARelativeOrTheStandIn) {
     char32_t c;
     uint8_t code;
   } cases[] = {
-      {U'A', 'A'},    {U'é', 0x82},  {U'Ä', 0x8E},  {U'ß', 0xE1},  {U'α', 0xE0},  {U'Σ', 0xE4},  {U'π', 0xE3},
-      {U'─', 0xC4},   {U'│', 0xB3},  {U'┌', 0xDA},  {U'╔', 0xC9},  {U'╬', 0xCE},  {U'█', 0xDB},  {U'░', 0xB0},
-      {U'━', 0xC4},   {U'┏', 0xDA},  {U'╭', 0xDA},  {U'’', '\''},  {U'“', '"'},   {U'—', '-'},   {U'β', 0xE1},
-      {U'Ã', 'A'},    {U'ø', 'o'},   {U'漢', '?'},  {U'😀', '?'},  {U'\u00A0', 0xFF},
+      {U'A', 'A'},  {U'é', 0x82}, {U'Ä', 0x8E}, {U'ß', 0xE1}, {U'α', 0xE0},      {U'Σ', 0xE4}, {U'π', 0xE3},
+      {U'─', 0xC4}, {U'│', 0xB3}, {U'┌', 0xDA}, {U'╔', 0xC9}, {U'╬', 0xCE},      {U'█', 0xDB}, {U'░', 0xB0},
+      {U'━', 0xC4}, {U'┏', 0xDA}, {U'╭', 0xDA}, {U'’', '\''}, {U'“', '"'},       {U'—', '-'},  {U'β', 0xE1},
+      {U'Ã', 'A'},  {U'ø', 'o'},  {U'漢', '?'}, {U'😀', '?'},  {U'\u00A0', 0xFF},
   };
   for (const Case& c : cases) EXPECT_EQ(cp.to_code(c.c), c.code) << uint32_t(c.c);
   EXPECT_EQ(cp.to_unicode(0x82), U'é');

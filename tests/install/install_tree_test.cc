@@ -337,7 +337,8 @@ TEST(InstallTree, BatchFilesRunOnlyWhatExists) {
       word = upper(word);
       if (word.starts_with('@')) word.erase(0, 1);
       // IF ERRORLEVEL N COMMAND runs COMMAND.
-      if (word == "IF" && words >> arg && upper(arg) == "ERRORLEVEL" && words >> arg) words >> word, word = upper(word);
+      if (word == "IF" && words >> arg && upper(arg) == "ERRORLEVEL" && words >> arg)
+        words >> word, word = upper(word);
       if (word == "CALL") {
         words >> word;
       } else if (internal.count(word)) {

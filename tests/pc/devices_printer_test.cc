@@ -91,7 +91,8 @@ TEST_F(PrinterTest, FailuresAreReportedAndTheNextJobStartsClean) {
       EXPECT_TRUE(prn.write(bytes(std::string(1 << 20, 'x')))) << c.what;
       EXPECT_TRUE(prn.end_job()) << c.what;
       prn.wait_for_jobs();
-      EXPECT_EQ(m->ports().in(Printer::kStatusPort) & 0x28, 0x20) << c.what << ": paper out, error";
+      uint8_t status = m->ports().in(Printer::kStatusPort);
+      EXPECT_EQ(status & 0x28, 0x20) << c.what << ": paper out, error";
       EXPECT_FALSE(prn.write(bytes("next"))) << c.what;
       EXPECT_FALSE(prn.end_job()) << c.what;
     }
@@ -107,13 +108,15 @@ TEST_F(PrinterTest, FailuresAreReportedAndTheNextJobStartsClean) {
 TEST_F(PrinterTest, CommandThatNeverEndsRunsBesideTheMachineAndIsKilledWithItsGroup) {
   // The shell's child holds the group: killing the shell alone would leave the sleep behind.
   fs::path pid_file = dir / "child.pid";
-  auto m = machine_with({.file = {}, .command = {"sh", "-c", "sleep 30 & echo $! > '" + pid_file.string() + "'; wait"}});
+  auto m = machine_with(
+      {.file = {}, .command = {"sh", "-c", "sleep 30 & echo $! > '" + pid_file.string() + "'; wait"}});
   Printer& prn = m->printer();
   prn.set_command_timeout_ms(1000);
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(prn.write(bytes("page")));
   EXPECT_TRUE(prn.end_job());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "handed over at once";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
+      << "handed over at once";
   prn.wait_for_jobs();
   EXPECT_FALSE(prn.write(bytes("next"))) << "the killed job is a fault";
   EXPECT_NE(prn.last_error().find("did not end"), std::string::npos) << prn.last_error();

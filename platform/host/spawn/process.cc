@@ -38,9 +38,14 @@ struct SpawnSetup {
 
 void connect(SpawnSetup& s, const Stream& stream, int target) {
   switch (stream.kind) {
-    case Stream::Kind::null: posix_spawn_file_actions_addopen(&s.actions, target, "/dev/null", O_RDWR, 0); break;
-    case Stream::Kind::inherit: break;
-    case Stream::Kind::descriptor: posix_spawn_file_actions_adddup2(&s.actions, stream.fd, target); break;
+    case Stream::Kind::null:
+      posix_spawn_file_actions_addopen(&s.actions, target, "/dev/null", O_RDWR, 0);
+      break;
+    case Stream::Kind::inherit:
+      break;
+    case Stream::Kind::descriptor:
+      posix_spawn_file_actions_adddup2(&s.actions, stream.fd, target);
+      break;
   }
 }
 
@@ -145,7 +150,8 @@ std::optional<int> Process::wait_exit(int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (std::optional<int> code = exit_code()) return code;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || pid_ <= 0) return std::nullopt;
     if (exit_fd_) {
       pollfd p{exit_fd_.get(), POLLIN, 0};

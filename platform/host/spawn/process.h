@@ -25,7 +25,7 @@ struct Stream {
 struct SpawnOptions {
   // argv[0] is looked up on the host's PATH unless it holds a '/'. Never a shell.
   std::vector<std::string> argv;
-  std::filesystem::path directory;                       // empty: tolva's own
+  std::filesystem::path directory;                      // empty: tolva's own
   std::optional<std::vector<std::string>> environment;  // "NAME=value"; unset: tolva's own
   Stream in, out, err = Stream::inherit();
   // The slave of a pseudo-terminal: it becomes the child's three standard streams and its
