@@ -72,7 +72,6 @@ void write_pending(int fd, std::string& pending) {
 
 int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv) {
   pc::Machine& machine = start.machine;
-  std::string name = argv.empty() ? std::string() : argv[0];
   SpawnOptions options;
   options.argv = std::move(argv);
   options.directory = start.dos.host_path(".");
@@ -112,10 +111,10 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
     }
     if (taken > 0) last_output = Clock::now();
     screen.present();
-    // A program that has ended while something else holds its terminal ends the run once what
-    // it printed has been read.
+    // A program that has ended while something else holds its terminal ends the run after one
+    // more pass has read what it printed.
     ended = process.exit_code().has_value();
-    if (!terminal_open || (ended_before && taken == 0)) break;
+    if (!terminal_open || ended_before) break;
     if (ended) continue;
 
     while (std::optional<pc::KeyStroke> key = machine.keyboard().pop_key()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +65,17 @@ TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
   int shell = std::stoi(read("shell.pid")), child = std::stoi(read("child.pid"));
   EXPECT_FALSE(support::still_alive(shell));
   EXPECT_FALSE(support::still_alive(child));
+}
+
+TEST_F(HostRun, AChildLeftHoldingTheTerminalEndsWithTheProgram) {
+  write("LEAVER.EXE", "TOLVA-HOST sh -c 'sleep 1000 & echo $! > child.pid; echo leaving'\r\n");
+  write("RUN.BAT", "@echo off\r\nleaver\r\necho after\r\n");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(row(0), "leaving");
+  EXPECT_EQ(row(1), "after");
+  EXPECT_FALSE(support::still_alive(std::stoi(read("child.pid"))));
 }
 
 TEST_F(HostRun, KeysWaitForAProgramThatWaitsAndABusyOneEndsTheScript) {
