@@ -52,7 +52,9 @@ class HostLink : public dos::Program {
       return refuse("Not a program name: " + name + " (NAME, NAME.EXE or NAME.COM in this directory)");
     if (dos_.is_device_name(name)) return refuse(name + " is a device, not a file");
     try {
-      dos_.full_name(name);
+      // The name as DOS keeps it, should DOS have cut it down.
+      std::string full = dos_.full_name(name);
+      name = full.substr(full.find_last_of('\\') + 1);
     } catch (const dos::Error&) {
       return refuse("Not a DOS name: " + name);
     }
