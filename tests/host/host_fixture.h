@@ -1,20 +1,16 @@
 #pragma once
 // The whole system (machine, programs, DOS, the host programs' runner) over a temporary drive C:
-// holding COMMAND.COM, played by the headless runner; the machine stays for the test to look at.
+// holding COMMAND.COM, booted under the headless runner; the text screen it ended with stays
+// for the test to look at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "app/programs/system.h"
-#include "frontends/headless/script.h"
-#include "frontends/headless/script_runner.h"
 #include "platform/pc/address.h"
-#include "tests/support/machine_fixture.h"
 #include "tests/support/processes.h"
+#include "tests/support/script_run.h"
 #include "tests/support/temp_drive.h"
 
 class HostRun : public ::testing::Test {
@@ -24,43 +20,47 @@ class HostRun : public ::testing::Test {
                                root / "COMMAND.COM");
   }
 
-  void write(const std::string& name, std::string_view bytes) {
-    support::write_host_file(root / name, bytes);
-  }
+  void write(const std::string& name, std::string_view bytes) { support::write_host_file(root / name, bytes); }
   std::string read(const std::string& name) { return support::read_host_file(root / name); }
 
+  // Boots the system (the prompt, or `run_line` as --run does) under `script`.
   int run(const std::string& script, std::optional<std::string> run_line = {},
           std::optional<std::filesystem::path> dosbox = {}) {
-    SystemOptions o;
-    o.machine.virtual_clock = true;
-    o.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
-    o.machine.printer.file = "/dev/null";
-    o.root = root;
-    o.run_line = std::move(run_line);
-    o.host.dosbox = std::move(dosbox);
-    system = std::make_unique<System>(o);
-    headless::RunnerOptions options;
-    options.errors = &errors;
-    options.output_dir = root;
-    options.script_dir = root;
-    options.stall_seconds = stall_seconds;
-    headless::ScriptRunner runner(system->machine(), headless::parse_script(script), options);
-    return runner.run([&] { system->boot(); });
+    support::ScriptRun run;
+    run.configure_system = [&](SystemOptions& o) {
+      o.run_line = run_line;
+      o.host.dosbox = dosbox;
+    };
+    run.configure_runner = [&](headless::RunnerOptions& o) { o.stall_seconds = stall_seconds; };
+    int status = run.run(
+        root, script, [](System& system) { system.boot(); }, {},
+        [&](pc::Machine& machine) {
+          text_screen_.clear();
+          for (uint16_t at = 0; at < 4000; ++at)
+            text_screen_ += char(machine.memory().read8(pc::linear(pc::kCgaSegment, at)));
+        });
+    errors = run.errors();
+    return status;
   }
 
-  std::string row(int r) { return support::text_row(system->machine(), r); }
+  // One row of the text screen the run ended with, trailing blanks dropped.
+  std::string row(int r) {
+    std::string s;
+    for (int col = 0; col < 80; ++col) s += text_screen_.at(size_t(r * 80 + col) * 2);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+  uint8_t attribute(int r, int c) { return uint8_t(text_screen_.at(size_t(r * 80 + c) * 2 + 1)); }
   std::string screen() {
     std::string s;
     for (int r = 0; r < 25; ++r) s += row(r) + "\n";
     return s;
   }
-  uint8_t attribute(int r, int c) {
-    return system->machine().memory().read8(pc::linear(pc::kCgaSegment, uint16_t((r * 80 + c) * 2 + 1)));
-  }
 
   support::TempDir drive{"tolva-host-"};
   std::filesystem::path root = drive.path();
-  std::ostringstream errors;
-  std::unique_ptr<System> system;
+  std::string errors;
   int stall_seconds = 20;
+
+ private:
+  std::string text_screen_;
 };

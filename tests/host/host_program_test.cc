@@ -29,7 +29,7 @@ TEST_F(HostRun, ProgramShowsOnTheTextScreenTakesKeysAndItsExitCodeReachesTheBatc
                 "wait-text 5 1 exit code three\n",
                 "RUN"),
             0)
-      << errors.str();
+      << errors;
   EXPECT_EQ(row(0), "red bright reverse");
   EXPECT_EQ(attribute(0, 0), 0x04);
   EXPECT_EQ(attribute(0, 4), 0x09);
@@ -44,7 +44,7 @@ TEST_F(HostRun, ALinkWhoseProgramIsMissingSaysSoAndTheBatchGoesOn) {
   write("GONE.EXE", "TOLVA-HOST tolva-no-such-host-program --flag\r\n");
   write("EMPTY.COM", "TOLVA-HOST   \r\n");
   write("RUN.BAT", "@echo off\r\ngone\r\nif errorlevel 1 echo went on\r\nempty\r\necho done\r\n");
-  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
   SCOPED_TRACE(screen());
   EXPECT_EQ(row(0), "Cannot run host program tolva-no-such-host-program: not found on the host's PATH");
   EXPECT_EQ(row(2), "went on");
@@ -61,7 +61,7 @@ TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
         "echo $$ > shell.pid\n"
         "echo ready\n"
         "wait\n");
-  EXPECT_EQ(run("wait-text 1 1 ready\nquit\n", "STUBBORN"), 0) << errors.str();
+  EXPECT_EQ(run("wait-text 1 1 ready\nquit\n", "STUBBORN"), 0) << errors;
   int shell = std::stoi(read("shell.pid")), child = std::stoi(read("child.pid"));
   EXPECT_FALSE(support::still_alive(shell));
   EXPECT_FALSE(support::still_alive(child));
@@ -71,7 +71,7 @@ TEST_F(HostRun, AChildLeftHoldingTheTerminalEndsWithTheProgram) {
   write("LEAVER.EXE", "TOLVA-HOST sh -c 'sleep 1000 & echo $! > child.pid; echo leaving'\r\n");
   write("RUN.BAT", "@echo off\r\nleaver\r\necho after\r\n");
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(row(0), "leaving");
   EXPECT_EQ(row(1), "after");
@@ -84,14 +84,14 @@ TEST_F(HostRun, KeysWaitForAProgramThatWaitsAndABusyOneEndsTheScript) {
   write("BUSY.EXE",
         "TOLVA-HOST sh -c 'end=$(($(date +%s) + 2)); while [ $(date +%s) -lt $end ]; do :; done; "
         "echo computed; read x; echo got $x'\r\n");
-  EXPECT_EQ(run("type y\nkey Enter\nwait-text 3 1 got y\n", "BUSY"), 0) << errors.str();
+  EXPECT_EQ(run("type y\nkey Enter\nwait-text 3 1 got y\n", "BUSY"), 0) << errors;
   EXPECT_EQ(row(0), "computed");
   EXPECT_EQ(row(1), "y");
 
   stall_seconds = 1;
   write("SPIN.EXE", "TOLVA-HOST sh -c 'while :; do :; done'\r\n");
   EXPECT_EQ(run("key a\n", "SPIN"), 1);
-  EXPECT_EQ(errors.str(), "script:1: the host program never waited for input in 1 s; giving up\n");
+  EXPECT_EQ(errors, "script:1: the host program never waited for input in 1 s; giving up\n");
 }
 
 TEST_F(HostRun, ALongCommandTailReachesTheProgramWhole) {
@@ -99,7 +99,7 @@ TEST_F(HostRun, ALongCommandTailReachesTheProgramWhole) {
   std::string tail;
   for (int i = 1; i <= 60; ++i) tail += " word" + std::to_string(i);
   ASSERT_GT(tail.size(), 300u);
-  EXPECT_EQ(run("", "ARGS" + tail), 0) << errors.str();
+  EXPECT_EQ(run("", "ARGS" + tail), 0) << errors;
   EXPECT_EQ(row(0), "60 word60");
 }
 
@@ -107,7 +107,7 @@ TEST_F(HostRun, ProgramRunsInTheHostFolderOfTheCurrentDosDirectory) {
   write("SUB/DEEPER/HERE.TXT", "");
   write("WHERE.COM", "TOLVA-HOST ls\r\n");
   write("RUN.BAT", "@echo off\r\ncd sub\\deeper\r\n\\where\r\n");
-  EXPECT_EQ(run("", "RUN"), 0) << errors.str();
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
   EXPECT_EQ(row(0), "HERE.TXT");
 }
 
@@ -124,7 +124,7 @@ TEST_F(HostRun, HostlinkWritesALinkRefusesBadNamesAndAsksBeforeReplacing) {
                 "type n\nkey Enter\n"
                 "type exit\nkey Enter\n"),
             0)
-      << errors.str();
+      << errors;
   SCOPED_TRACE(screen());
   EXPECT_EQ(read("HI.EXE"), "TOLVA-HOST echo \"hello there\"\r\n");
   EXPECT_EQ(read("KEEP.EXE"), "old");
@@ -148,7 +148,7 @@ struct DosBox : HostRun {
 TEST_F(HostRun, ADosProgramWithoutDosBoxSaysHowToGetIt) {
   write("GAME.EXE", std::string("MZ\x90\x00", 4));
   write("RUN.BAT", "@echo off\r\ngame\r\nif errorlevel 1 echo not run\r\n");
-  EXPECT_EQ(run("", "RUN", root / "no-dosbox-here"), 0) << errors.str();
+  EXPECT_EQ(run("", "RUN", root / "no-dosbox-here"), 0) << errors;
   SCOPED_TRACE(screen());
   EXPECT_EQ((row(0) + row(1)).substr(0, 57), "GAME.EXE is a DOS program, and --dosbox names no DOSBox: ");
   EXPECT_EQ(row(2), "not run");
@@ -164,7 +164,7 @@ TEST_F(DosBox, RunsTheInstallationsDosProgramAndItsFileShowsOnDriveC) {
                 "wait-text 3 1 Written by HELLO.COM in DOSBox.\n"
                 "type exit\nkey Enter\n"),
             0)
-      << errors.str();
+      << errors;
   EXPECT_EQ(read("GAMES/HELLO.TXT"), "Written by HELLO.COM in DOSBox.\r\n");
 }
 

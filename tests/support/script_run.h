@@ -17,6 +17,10 @@ namespace support {
 
 class ScriptRun {
  public:
+  // Changes the system's options before it is made (a --run line, a DOSBox) and the runner's.
+  std::function<void(SystemOptions&)> configure_system;
+  std::function<void(headless::RunnerOptions&)> configure_runner;
+
   // Plays `script` while `start` runs the program on the system; the runner's status.
   // `prepare` may set up the kernel first (protection, write limits, attributes); `after` sees
   // the machine once the script has ended.
@@ -28,6 +32,7 @@ class ScriptRun {
     options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
     options.machine.printer.file = "/dev/null";
     options.root = root;
+    if (configure_system) configure_system(options);
     System system(options);
     if (prepare) prepare(system.dos());
     headless::RunnerOptions runner_options;
@@ -35,6 +40,7 @@ class ScriptRun {
     runner_options.trace = &trace_;
     runner_options.output_dir = root;
     runner_options.script_dir = root;
+    if (configure_runner) configure_runner(runner_options);
     headless::ScriptRunner runner(system.machine(), headless::parse_script(script), runner_options);
     const int status = runner.run([&] { start(system); });
     if (after) after(system.machine());
