@@ -1,19 +1,92 @@
 #include "base/numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/dos/error.h"
 
+// Some C++ libraries (the web build's among them) have no floating-point to_chars/from_chars;
+// there the C library gives the same texts. TOLVA_PORTABLE_NUMBERS forces that path, so that
+// it can be tested where both exist.
+#if !defined(__cpp_lib_to_chars) || defined(TOLVA_PORTABLE_NUMBERS)
+#define TOLVA_NUMBERS_THROUGH_C_LIBRARY 1
+#endif
+
 namespace base {
 
-std::string shortest_number(Number value) {
-  if (value == 0) return "0";  // also -0
+namespace {
+
+#ifdef TOLVA_NUMBERS_THROUGH_C_LIBRARY
+// The fewest significant digits that read back as the same single-precision value, written
+// without an exponent. printf rounds correctly, so among the shortest digit strings this is
+// the one nearest the value, as to_chars chooses.
+std::string shortest_fixed(Number value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buf[64];
+  for (int digits = 1; digits <= std::numeric_limits<Number>::max_digits10; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, double(value));
+    if (std::strtof(buf, nullptr) == value) break;
+  }
+  // buf is "[-]d[.ddd]e[+-]xx": spread its digits around the decimal point.
+  std::string text(buf);
+  const size_t e = text.find('e');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string mantissa;
+  bool negative = false;
+  for (size_t i = 0; i < e; ++i) {
+    if (text[i] == '-')
+      negative = true;
+    else if (text[i] != '.')
+      mantissa += text[i];
+  }
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  const int point = exponent + 1;  // digits before the decimal point
+  std::string out = negative ? "-" : "";
+  if (point <= 0) {
+    out += "0." + std::string(size_t(-point), '0') + mantissa;
+  } else if (size_t(point) >= mantissa.size()) {
+    // A whole number: of the texts of that length, the exact value is nearest.
+    std::snprintf(buf, sizeof buf, "%.0f", double(value));
+    return buf;
+  } else {
+    out += mantissa.substr(0, size_t(point)) + "." + mantissa.substr(size_t(point));
+  }
+  return out;
+}
+
+// Reads digits with an optional decimal point (nothing else reaches here); false when the
+// value is beyond a double.
+bool read_fixed(std::string_view digits, double& value) {
+  const std::string text(digits);
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return !(errno == ERANGE && std::isinf(value));
+}
+#else
+std::string shortest_fixed(Number value) {
   char buf[64];
   auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   if (result.ec != std::errc{}) return "0";
   return std::string(buf, result.ptr);
+}
+
+bool read_fixed(std::string_view digits, double& value) {
+  auto result =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  return result.ec != std::errc::result_out_of_range;
+}
+#endif
+
+}  // namespace
+
+std::string shortest_number(Number value) {
+  if (value == 0) return "0";  // also -0
+  return shortest_fixed(value);
 }
 
 std::string number_text(Number value) {
@@ -38,10 +111,9 @@ Number numeric_value(std::string_view text) {
     while (is_digit(i)) ++i, any_digit = true;
   }
   if (!any_digit) return 0;
-  // from_chars takes no '+' and rounds correctly; the double is rounded to single once more.
+  // Read without the sign and rounded correctly; the double is rounded to single once more.
   double value = 0;
-  auto result = std::from_chars(text.data() + digits_at, text.data() + i, value, std::chars_format::fixed);
-  if (result.ec == std::errc::result_out_of_range) throw dos::Error(dos::Err::overflow);
+  if (!read_fixed(text.substr(digits_at, i - digits_at), value)) throw dos::Error(dos::Err::overflow);
   if (text[sign_at] == '-') value = -value;
   if (std::fabs(value) > double(std::numeric_limits<Number>::max())) throw dos::Error(dos::Err::overflow);
   return Number(value);
