@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "frontends/headless/picture_files.h"
@@ -104,7 +105,9 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   std::mutex mutex;
   std::condition_variable cv;
   bool done = false;
-  std::thread watchdog([&] {
+  // A page has no second thread to watch with; its browser tells of a stuck page itself.
+  std::optional<std::thread> watchdog;
+  if (options_.stall_seconds > 0) watchdog.emplace([&] {
     uint64_t seen = heartbeat_.load();
     auto since = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex);
@@ -139,7 +142,7 @@ int ScriptRunner::run(const std::function<void()>& boot) {
     done = true;
   }
   cv.notify_all();
-  watchdog.join();
+  if (watchdog) watchdog->join();
   machine_.set_host(nullptr);
 
   // The machine is off: what is left of the script sees its last picture, memory and files.

@@ -28,7 +28,7 @@ struct RunnerOptions {
   // keyboard poll, no clock moved by a wait) before it gives up.
   int64_t idle_budget = 1'000'000;
   // Real time after which a machine that reaches no idle point at all is declared stuck; the
-  // process then ends with status 1, since the program cannot be interrupted.
+  // process then ends with status 1, since the program cannot be interrupted. 0: no watch.
   int stall_seconds = 120;
 };
 

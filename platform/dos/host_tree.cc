@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if __has_include(<linux/magic.h>)
 #include <linux/magic.h>
+#define TOLVA_HAVE_FS_MAGIC 1
+#endif
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -331,6 +334,10 @@ void Listings::drop_all() {
 }
 
 bool can_watch(int folder) {
+#ifndef TOLVA_HAVE_FS_MAGIC
+  // No way to tell the file system (the web build's): its listings are read afresh instead.
+  return false;
+#else
   struct statfs fs {};
   if (::fstatfs(folder, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
@@ -343,6 +350,7 @@ bool can_watch(int folder) {
     default:
       return false;
   }
+#endif
 }
 
 int Listings::add_watch(int dir_fd) {

@@ -1,0 +1,63 @@
+// The web page's tolva: drive C: is the user's copy of the installation in the browser's
+// storage (made on the first visit), or, for a script, a fresh copy of the installation.
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/programs/installation.h"
+#include "app/programs/system.h"
+#include "frontends/headless/picture_files.h"
+#include "frontends/headless/script.h"
+#include "frontends/web/page.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the page puts things (frontends/web/page/storage.js).
+const fs::path kInstallTree = "/install";  // packed into the page
+const fs::path kDataFolder = "/data";      // kept in IndexedDB
+const fs::path kScriptRun = "/run";        // a script's scratch folder, in memory only
+
+// The headless default, so that scripts made for the runner see the same time.
+constexpr int64_t kScriptStartTime_us = int64_t(12) * 3600 * 1'000'000;
+
+// A script's "#! --time HH:MM:SS" header line, as the scenario runner takes it.
+int64_t script_start_time(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("#! --time ", 0) == 0) return headless::parse_time_of_day(line.substr(10));
+  }
+  return kScriptStartTime_us;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    SystemOptions options;
+    if (args.size() == 2 && args[0] == "--script") {
+      const std::string text = headless::read_file(args[1]);
+      fs::remove_all(kScriptRun);
+      fs::create_directories(kScriptRun);
+      fs::copy(kInstallTree, kScriptRun / "c", fs::copy_options::recursive);
+      options.root = kScriptRun / "c";
+      options.machine.virtual_clock = true;
+      options.machine.start_time_of_day_us = script_start_time(text);
+      System system(options);
+      return web::play_script(system.machine(), [&] { system.boot(); }, text, kScriptRun.string());
+    }
+    options.root = ensure_installation(kDataFolder, kInstallTree);
+    System system(options);
+    return web::run_page(system.machine(), [&] { system.boot(); }, nullptr);
+  } catch (const std::exception& e) {
+    std::cerr << "tolva: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,70 @@
+// Drive C: in the browser's storage. /data is kept in IndexedDB: read in before the machine
+// starts, and written back whenever a file there is closed after writing, renamed, removed or
+// made, so what a program saved survives a reload. Several changes in a row make one write
+// after another, never two at once.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  const page = Module.tolvaPage;
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('tolva-drive');
+  FS.syncfs(true, function (err) {
+    if (err) page.storageError(err);
+    removeRunDependency('tolva-drive');
+  });
+  if (page.scriptText !== undefined) FS.writeFile('/script.tolva', page.scriptText);
+
+  let syncing = false;
+  let again = false;
+  let stopped = false;
+  let waiters = [];
+  function sync() {
+    if (stopped) return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      // A file that went away while the write was under way fails it; the next write, which
+      // that change asked for, takes the drive as it is by then.
+      if (err && !again) page.storageError(err);
+      if (again) {
+        again = false;
+        sync();
+        return;
+      }
+      const done = waiters;
+      waiters = [];
+      done.forEach((resolve) => resolve());
+    });
+  }
+  // Resolves once every change made so far is in IndexedDB.
+  page.flushed = () => (syncing || again ? new Promise((resolve) => waiters.push(resolve)) : Promise.resolve());
+  // Forgets the drive and reloads the page, which then copies the installation afresh.
+  page.forgetDrive = function () {
+    stopped = true;
+    for (const name in IDBFS.dbs) IDBFS.dbs[name].close();
+    IDBFS.dbs = {};
+    const request = indexedDB.deleteDatabase('/data');
+    request.onsuccess = request.onerror = request.onblocked = () => location.reload();
+  };
+
+  const onDrive = (path) => typeof path === 'string' && path.startsWith('/data/');
+  const close = FS.close;
+  FS.close = function (stream) {
+    const written = (stream.flags & 3) !== 0 && onDrive(stream.path);
+    const result = close.apply(this, arguments);
+    if (written) sync();
+    return result;
+  };
+  for (const name of ['rename', 'unlink', 'rmdir', 'mkdir']) {
+    const original = FS[name];
+    FS[name] = function (path, other) {
+      const result = original.apply(this, arguments);
+      if (onDrive(path) || onDrive(other)) sync();
+      return result;
+    };
+  }
+});

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <iosfwd>
+#include <vector>
+
+#include "frontends/web/page_event.h"
+#include "platform/pc/host.h"
+#include "platform/pc/keymap.h"
+#include "platform/pc/video_adapter.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace web {
+
+// The machine's host in a web page. At every idle point it takes the page's queued input,
+// feeds keys to the BIOS buffer and the pointer and buttons to the mouse driver, and shows a
+// frame on the canvas when the picture, the pointer or the cursor's blink changed. Then it
+// gives the browser its turn: it sleeps until input comes or the machine's wake time (so an
+// idle page costs next to nothing), and a program that keeps the machine busy still lets the
+// page run every few milliseconds.
+class PageHost : public pc::Host {
+ public:
+  PageHost(pc::Machine& machine, std::ostream* trace);
+
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override;
+  void tone(int frequency_hz, int64_t duration_us) override;
+  void tone_on(int frequency_hz) override;
+  void tone_off() override;
+  void trace(std::string_view event) override;
+
+ private:
+  void take_events();
+  void handle(const PageEvent& event);
+  void feed_keys();
+  void present(bool force);
+
+  pc::Machine& machine_;
+  std::ostream* trace_;
+  std::deque<pc::KeyStroke> keys_;
+  bool insert_ = false;
+  double last_yield_ms_ = 0;
+  uint64_t last_stamp_ = ~uint64_t(0);
+  bool last_shown_ = false;
+  int last_x_ = -1;
+  int last_y_ = -1;
+  bool last_blink_ = false;
+  pc::Picture picture_;
+  std::vector<uint32_t> frame_;
+  std::vector<uint8_t> rgba_;
+};
+
+// Shows the machine's current picture on the page's canvas (without the pointer).
+void show_picture(const pc::Machine& machine);
+
+}  // namespace web
