@@ -1,5 +1,7 @@
 // The web page's tolva: drive C: is the user's copy of the installation in the browser's
 // storage (made on the first visit), or, for a script, a fresh copy of the installation.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -39,6 +41,9 @@ int64_t script_start_time(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The page's C library starts with every permission masked, which would make every file DOS
+  // creates unreadable; a process on a host starts with this one.
+  ::umask(022);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     SystemOptions options;

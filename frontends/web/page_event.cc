@@ -43,6 +43,8 @@ std::optional<PageEvent> parse_page_event(std::string_view line) {
     in >> e.button >> down >> fx >> fy;
     if (e.button < 0 || e.button > 1) return std::nullopt;
     e.down = down != 0;
+  } else if (kind == "p") {
+    e.kind = PageEvent::Kind::picture;
   } else {
     return std::nullopt;
   }

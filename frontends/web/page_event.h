@@ -10,8 +10,9 @@ namespace web {
 //   "u MODS"                the modifiers changed (a key released)
 //   "m FX FY"               the pointer moved, FX and FY its place on the canvas (0 to 1)
 //   "b BUTTON DOWN FX FY"   a button (0 left, 1 right) pressed (DOWN 1) or released (0) there
+//   "p"                     the page asks for the picture in two colours (its tests compare it)
 struct PageEvent {
-  enum class Kind { key, modifiers, move, button } kind = Kind::key;
+  enum class Kind { key, modifiers, move, button, picture } kind = Kind::key;
   std::string code;
   unsigned modifiers = 0;
   int button = 0;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <string>
 
+#include "frontends/headless/picture_files.h"
 #include "frontends/sdl/pointer.h"
 #include "frontends/web/keymap.h"
 #include "platform/pc/keyboard.h"
@@ -23,6 +25,7 @@ EM_JS(int, page_next_event, (char* buffer, int size), {
 EM_JS(void, page_show, (const uint8_t* rgba, int width, int height), {
   Module.tolvaPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+EM_JS(void, page_picture, (const char* ink), { Module.tolvaPage.pictureReady(UTF8ToString(ink)); });
 EM_JS(void, page_tone, (int frequency_hz, double duration_ms), {
   Module.tolvaPage.tone(frequency_hz, duration_ms);
 });
@@ -115,6 +118,7 @@ void PageHost::handle(const PageEvent& e) {
       machine_.mouse().host_move(e.x, e.y);
       machine_.mouse().host_button(e.button, e.down);
       break;
+    case PageEvent::Kind::picture: page_picture(picture_ink(machine_).c_str()); break;
   }
 }
 
@@ -150,6 +154,15 @@ void PageHost::present(bool force) {
 void PageHost::tone(int frequency_hz, int64_t duration_us) { page_tone(frequency_hz, double(duration_us) / 1000); }
 void PageHost::tone_on(int frequency_hz) { page_tone(frequency_hz, -1); }
 void PageHost::tone_off() { page_tone(0, 0); }
+
+std::string picture_ink(const pc::Machine& machine) {
+  pc::Picture picture;
+  machine.active_adapter().render(picture, true);
+  const headless::Bitmap bitmap = headless::to_bitmap(picture);
+  std::string text = std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + " ";
+  for (uint8_t ink : bitmap.ink) text += ink ? '1' : '0';
+  return text;
+}
 
 void show_picture(const pc::Machine& machine) {
   pc::Picture picture;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "frontends/web/page_event.h"
@@ -51,6 +52,10 @@ class PageHost : public pc::Host {
   std::vector<uint32_t> frame_;
   std::vector<uint8_t> rgba_;
 };
+
+// The picture in two colours: "WIDTH HEIGHT " and one 0 or 1 a pixel (1: ink, any colour but
+// black), the pointer left out.
+std::string picture_ink(const pc::Machine& machine);
 
 // Shows the machine's current picture on the page's canvas (without the pointer).
 void show_picture(const pc::Machine& machine);

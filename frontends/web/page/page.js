@@ -12,6 +12,7 @@
   let audio = null;
   let oscillator = null;
   let toneTimer = null;
+  let pictureWaiters = [];
   const pressed = { ShiftLeft: false, ShiftRight: false };
 
   const page = {
@@ -75,6 +76,18 @@
       scriptResult.hidden = false;
       scriptResult.textContent = (code === 0 ? 'Script passed.' : 'Script failed (status ' + code + ').') +
         (messages ? '\n' + messages : '');
+    },
+    // The picture in two colours, as the machine sees it at its next idle point.
+    picture() {
+      return new Promise((resolve) => {
+        pictureWaiters.push(resolve);
+        send('p');
+      });
+    },
+    pictureReady(ink) {
+      const waiting = pictureWaiters;
+      pictureWaiters = [];
+      waiting.forEach((resolve) => resolve(ink));
     },
     storageError(err) {
       status.textContent = 'Drive C: cannot be kept in this browser: ' + err + '. Changes last until the page closes.';
@@ -185,7 +198,7 @@
       print: (text) => console.log(text),
       printErr: (text) => {
         console.error(text);
-        status.textContent = text;
+        if (text.startsWith('tolva:')) status.textContent = text;
       },
     });
     if (script !== undefined) {

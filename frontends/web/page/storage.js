@@ -8,8 +8,10 @@ Module.preRun.push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('tolva-drive');
+  // The changes are watched only once the drive is read in: reading it makes files too.
   FS.syncfs(true, function (err) {
     if (err) page.storageError(err);
+    watch_changes();
     removeRunDependency('tolva-drive');
   });
   if (page.scriptText !== undefined) FS.writeFile('/script.tolva', page.scriptText);
@@ -51,6 +53,7 @@ Module.preRun.push(function () {
     request.onsuccess = request.onerror = request.onblocked = () => location.reload();
   };
 
+  function watch_changes() {
   const onDrive = (path) => typeof path === 'string' && path.startsWith('/data/');
   const close = FS.close;
   FS.close = function (stream) {
@@ -66,5 +69,6 @@ Module.preRun.push(function () {
       if (onDrive(path) || onDrive(other)) sync();
       return result;
     };
+  }
   }
 });
