@@ -4,6 +4,9 @@
 # make test-clang     the same built with clang, every library instrumented for fuzzing
 # make fuzz           run every fuzzer for FUZZ_SECONDS (default 600), FUZZ_JOBS (4) at once
 # make bench          build optimised, then run the benchmarks
+# make web            build the page into build-web/site (Emscripten; a native build comes first)
+# make serve-web      build the page, then serve it on 127.0.0.1 (WEB_PORT, default 8080)
+# make test-web       build the page, then check it in headless Chromium
 # make clean          remove the build folders
 #
 # Missing Debian packages are installed when run as root; otherwise the apt-get line is shown.
@@ -12,16 +15,21 @@ BUILD ?= build
 BUILD_SANITIZE ?= build-sanitize
 BUILD_BENCH ?= build-bench
 BUILD_FUZZ ?= build-fuzz
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
+WEB_PACKAGES := emscripten
+WEB_TEST_PACKAGES := chromium
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config dosbox vim-tiny procps bc
 
-.PHONY: run test test-sanitize test-clang fuzz bench clean packages
+.PHONY: run test test-sanitize test-clang fuzz bench clean packages web serve-web test-web web-packages test-web-packages
 
-packages:
+# $(call install_missing,PACKAGES): installs the missing ones as root, else names them and stops.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -33,6 +41,16 @@ packages:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+packages:
+	$(call install_missing,$(PACKAGES))
+
+web-packages:
+	$(call install_missing,$(WEB_PACKAGES))
+
+test-web-packages:
+	$(call install_missing,$(WEB_PACKAGES) $(WEB_TEST_PACKAGES))
 
 $(BUILD)/build.ninja: | packages
 	cmake -S . -B $(BUILD) -G Ninja
@@ -72,5 +90,22 @@ bench: packages $(BUILD_BENCH)/build.ninja
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
 	done
 
+# The page packs the native build's installation tree and glyph tables, so those come first.
+# Emscripten's JS optimiser needs Debian's acorn, which this node finds only on NODE_PATH.
+web: packages web-packages $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tolva_install_tree tolva_menu_screens tolva_glyphs
+	[ -f $(BUILD_WEB)/build.ninja ] || emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTOLVA_NATIVE_BUILD=$(abspath $(BUILD))
+	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
+	@echo "The page is in $(BUILD_WEB)/site"
+
+serve-web: web
+	@echo "Serving the page at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server --bind 127.0.0.1 $(WEB_PORT) --directory $(BUILD_WEB)/site
+
+test-web: test-web-packages web
+	cmake --build $(BUILD) -j $(JOBS) --target tolva
+	tools/test_web.sh $(BUILD) $(BUILD_WEB)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_WEB)

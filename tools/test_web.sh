@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# make test-web: the page in headless Chromium (tests/web/page_test.mjs), driven by
+# puppeteer-core, which drives the installed Chromium and downloads no browser of its own.
+#   tools/test_web.sh NATIVE_BUILD WEB_BUILD
+set -euo pipefail
+cd "$(dirname "$0")/.."
+native=$(realpath "$1")
+web=$(realpath "$2")
+
+if ! command -v npm > /dev/null; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm
+  else
+    echo "test-web needs node and npm. Install them with:"
+    echo "  sudo apt-get install nodejs npm"
+    exit 1
+  fi
+fi
+
+# One version, so that every run drives the browser the same way.
+puppeteer_version=24.43.1
+npm_dir=$web/npm
+if [ ! -f "$npm_dir/node_modules/puppeteer-core/package.json" ] ||
+   ! grep -q "\"version\": \"$puppeteer_version\"" "$npm_dir/node_modules/puppeteer-core/package.json"; then
+  mkdir -p "$npm_dir"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$npm_dir" --no-audit --no-fund --no-save \
+    "puppeteer-core@$puppeteer_version"
+fi
+
+chromium=${CHROMIUM:-$(command -v chromium || true)}
+if [ -z "$chromium" ]; then
+  echo "test-web: no chromium on PATH (set CHROMIUM to the browser)" >&2
+  exit 1
+fi
+
+TOLVA_SITE=$web/site TOLVA_NATIVE=$native CHROMIUM=$chromium \
+  PUPPETEER=$npm_dir/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js \
+  node --test tests/web/page_test.mjs
