@@ -152,32 +152,40 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
-  it('keeps drive C: over a reload, and puts the installation back when asked', async () => {
+  it('keeps a record saved in the record editor over a reload, and puts the installation back when asked', async () => {
     const page = await open();
     await wait_for_picture(page, menu, 'first menu');
-    // The DOS prompt item, then a file written there.
-    await page.keyboard.press('Enter');
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    await type_on_us_keys(page, 'echo kept>C:\\NOTE.TXT');
-    await page.keyboard.press('Enter');
-    const note = () => page.evaluate(() => {
+    const record = () => page.evaluate(() => {
       try {
-        return new TextDecoder().decode(Module.FS.readFile('/data/c/NOTE.TXT'));
+        return new TextDecoder().decode(Module.FS.readFile('/data/c/TOLVACGA/PLF/SYSINFO.PLF'));
       } catch (e) {
         return null;
       }
     });
-    for (let i = 0; i < 100 && (await note()) === null; i++) await new Promise((resolve) => setTimeout(resolve, 50));
-    assert.equal(await note(), 'kept\r\n');
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    assert.doesNotMatch(await record(), /kept in the browser/);
+    // The DOS prompt item, the record editor from there, and a new description saved.
+    await page.keyboard.press('Enter');
+    await pause(500);
+    await type_on_us_keys(page, '\\tolvacga\\entryedt');
+    await page.keyboard.press('Enter');
+    await pause(500);
+    for (const step of ['l', 'sysinfo\n', 'e', 'kept in the browser\n', '\n', '\n', '\n', '1', '\n', '\n', '\n', 's', 'y']) {
+      for (const c of step) await page.keyboard.press(c === '\n' ? 'Enter' : c);
+      await pause(150);
+    }
+    for (let i = 0; i < 100 && !/kept in the browser/.test(await record()); i++) await pause(50);
+    assert.match(await record(), /"kept in the browser"/);
     await page.evaluate(() => tolvaPage.flushed());
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.calledRun);
-    assert.equal(await note(), 'kept\r\n');
+    assert.match(await record(), /"kept in the browser"/);
+    await wait_for_picture(page, menu, 'first menu after the reload');
 
     page.on('dialog', (dialog) => dialog.accept());
     await Promise.all([page.waitForNavigation(), page.click('#reset-drive')]);
     await page.waitForFunction(() => window.Module && Module.calledRun);
-    assert.equal(await note(), null);
+    assert.doesNotMatch(await record(), /kept in the browser/);
     await wait_for_picture(page, menu, 'first menu after the reset');
     await page.close();
   });
