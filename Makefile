@@ -7,6 +7,7 @@
 # make web            build the page into build-web/site (Emscripten; a native build comes first)
 # make serve-web      build the page, then serve it on 127.0.0.1 (WEB_PORT, default 8080)
 # make test-web       build the page, then check it in headless Chromium
+# make bench-web      build the page, then measure its size, start and idle CPU in Chromium
 # make clean          remove the build folders
 #
 # Missing Debian packages are installed when run as root; otherwise the apt-get line is shown.
@@ -24,7 +25,7 @@ WEB_PACKAGES := emscripten
 WEB_TEST_PACKAGES := chromium
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config dosbox vim-tiny procps bc
 
-.PHONY: run test test-sanitize test-clang fuzz bench clean packages web serve-web test-web web-packages test-web-packages
+.PHONY: run test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
 
 # $(call install_missing,PACKAGES): installs the missing ones as root, else names them and stops.
 define install_missing
@@ -105,7 +106,11 @@ serve-web: web
 
 test-web: test-web-packages web
 	cmake --build $(BUILD) -j $(JOBS) --target tolva
-	tools/test_web.sh $(BUILD) $(BUILD_WEB)
+	tools/with_browser.sh $(BUILD) $(BUILD_WEB) --test tests/web/page_test.mjs
+
+bench-web: test-web-packages web
+	cmake --build $(BUILD) -j $(JOBS) --target tolva
+	tools/with_browser.sh $(BUILD) $(BUILD_WEB) bench/web_page.mjs
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_WEB)

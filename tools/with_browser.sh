@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# make test-web: the page in headless Chromium (tests/web/page_test.mjs), driven by
-# puppeteer-core, which drives the installed Chromium and downloads no browser of its own.
-#   tools/test_web.sh NATIVE_BUILD WEB_BUILD
+# Runs node on a script that drives the page in headless Chromium (make test-web, make
+# bench-web) through puppeteer-core, which drives the installed Chromium and downloads no
+# browser of its own; installs node, npm and puppeteer-core when they are missing.
+#   tools/with_browser.sh NATIVE_BUILD WEB_BUILD NODE_ARGUMENT...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$(realpath "$1")
 web=$(realpath "$2")
+shift 2
 
 if ! command -v npm > /dev/null; then
   if [ "$(id -u)" = 0 ]; then
@@ -35,4 +37,4 @@ fi
 
 TOLVA_SITE=$web/site TOLVA_NATIVE=$native CHROMIUM=$chromium \
   PUPPETEER=$npm_dir/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js \
-  node --test tests/web/page_test.mjs
+  node "$@"
