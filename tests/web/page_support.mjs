@@ -16,12 +16,13 @@ const { default: puppeteer } = await import(process.env.PUPPETEER);
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
-// The site, and the scenario scripts under /scenarios/, on 127.0.0.1.
+// The site, and the test folder (its scripts) under /tests/, on 127.0.0.1.
 export function serve() {
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const root = url.startsWith('/scenarios/') ? path.join(source, 'tests') : site;
-    const file = path.normalize(path.join(root, url === '/' ? 'index.html' : url));
+    const tests = url.startsWith('/tests/');
+    const root = tests ? path.join(source, 'tests') : site;
+    const file = path.normalize(path.join(root, tests ? url.slice('/tests'.length) : url === '/' ? 'index.html' : url));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;

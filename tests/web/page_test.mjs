@@ -81,9 +81,9 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
-  for (const script of ['desktop/menu_keys.tolva', 'desktop/help_pages.tolva']) {
-    it(`plays the scenario ${script}`, async () => {
-      const page = await open('?script=scenarios/' + script);
+  for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva', 'web/host_program.tolva']) {
+    it(`plays the script ${script}`, async () => {
+      const page = await open('?script=tests/' + script);
       await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
       const result = await page.evaluate(() => tolvaPage.scriptResult);
       assert.equal(result.status, 0, result.messages);
@@ -92,7 +92,7 @@ describe('the desktop in a web page', () => {
   }
 
   it('reports a script that cannot be read', async () => {
-    const page = await open('?script=scenarios/cli/bad_line.txt');
+    const page = await open('?script=tests/scenarios/cli/bad_line.txt');
     await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
     const result = await page.evaluate(() => tolvaPage.scriptResult);
     assert.equal(result.status, 2);
