@@ -94,13 +94,17 @@ try {
     return tree;
   };
   // The earlier pages' processes have ended by now; one that starts meanwhile counts whole.
-  await new Promise((resolve) => setTimeout(resolve, 3000));
-  const before = cpu_ticks();
-  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  let ticks = 0;
-  for (const [pid, now] of cpu_ticks()) ticks += now - (before.get(pid) || 0);
-  const used = ticks / tick;
-  console.log(`page waiting at the menu: ${((100 * used) / seconds).toFixed(2)} % of one core over ${seconds} s (all of Chromium's processes)`);
+  const cpu_percent = async () => {
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const before = cpu_ticks();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    let ticks = 0;
+    for (const [pid, now] of cpu_ticks()) ticks += now - (before.get(pid) || 0);
+    return ((100 * ticks) / tick / seconds).toFixed(2);
+  };
+  console.log(`page waiting at the menu: ${await cpu_percent()} % of one core over ${seconds} s (all of Chromium's processes)`);
+  await page.goto('about:blank');
+  console.log(`the same browser with a blank page: ${await cpu_percent()} % of one core`);
   await page.close();
 } finally {
   await close_browser(browser);
