@@ -4,6 +4,7 @@
 //   node --test tests/web/page_test.mjs   (environment: TOLVA_SITE, TOLVA_NATIVE, PUPPETEER, CHROMIUM)
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import {
   canvas_point, close_browser, launch_browser, native_picture, open_page, serve, type_on_us_keys, wait_for_picture,
@@ -81,7 +82,7 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
-  for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva', 'web/host_program.tolva']) {
+  for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva']) {
     it(`plays the script ${script}`, async () => {
       const page = await open('?script=tests/' + script);
       await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
@@ -90,6 +91,16 @@ describe('the desktop in a web page', () => {
       await page.close();
     });
   }
+
+  it('plays a script chosen in the file input', async () => {
+    const page = await open();
+    const input = await page.$('#script-file');
+    await Promise.all([page.waitForNavigation(), input.uploadFile(fileURLToPath(new URL('host_program.tolva', import.meta.url)))]);
+    await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
+    const result = await page.evaluate(() => tolvaPage.scriptResult);
+    assert.equal(result.status, 0, result.messages);
+    await page.close();
+  });
 
   it('reports a script that cannot be read', async () => {
     const page = await open('?script=tests/scenarios/cli/bad_line.txt');

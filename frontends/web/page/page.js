@@ -95,7 +95,9 @@
   };
   window.tolvaPage = page;
 
+  // Nothing takes input once the machine is off.
   function send(line) {
+    if (page.off) return;
     page.events.push(line);
     if (waker) waker();
   }
