@@ -22,6 +22,21 @@ int removexattr(const char*, const char*) {
   return -1;
 }
 
+ssize_t lgetxattr(const char*, const char*, void*, size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+
+int lsetxattr(const char*, const char*, const void*, size_t, int) {
+  errno = ENOTSUP;
+  return -1;
+}
+
+int lremovexattr(const char*, const char*) {
+  errno = ENOTSUP;
+  return -1;
+}
+
 int inotify_rm_watch(int, int) {
   errno = EINVAL;
   return -1;
