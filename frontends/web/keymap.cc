@@ -55,7 +55,8 @@ std::optional<pc::KeyStroke> keypad(std::string_view key, bool num_lock) {
   const int d = key[0] - '0';
   if (num_lock) return pc::key_for_char(char('0' + d));
   // The keypad's cursor keys without Num Lock: 7 8 9 / 4 5 6 / 1 2 3 / 0.
-  static constexpr const char* kMoves[] = {"Ins", "End", "Down", "PgDn", "Left", nullptr, "Right", "Home", "Up", "PgUp"};
+  static constexpr const char* kMoves[] = {"Ins",   "End",   "Down", "PgDn", "Left",
+                                           nullptr, "Right", "Home", "Up",   "PgUp"};
   if (!kMoves[d]) return std::nullopt;
   return named(kMoves[d]);
 }

@@ -10,10 +10,13 @@
 #include "frontends/web/page_host.h"
 #include "platform/pc/machine.h"
 
+// JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_machine_off, (), { Module.tolvaPage.machineOff(); });
 EM_JS(void, page_script_done, (int status, const char* messages), {
   Module.tolvaPage.scriptDone(status, UTF8ToString(messages));
 });
+// clang-format on
 
 namespace web {
 

@@ -15,6 +15,8 @@
 #include "platform/pc/mouse.h"
 
 // The page's side (frontends/web/page/page.js) keeps the input queue, the canvas and the sound.
+// JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_ASYNC_JS(void, page_wait, (int timeout_ms), { await Module.tolvaPage.wait(timeout_ms); });
 EM_JS(int, page_next_event, (char* buffer, int size), {
   const line = Module.tolvaPage.events.shift();
@@ -29,6 +31,7 @@ EM_JS(void, page_picture, (const char* ink), { Module.tolvaPage.pictureReady(UTF
 EM_JS(void, page_tone, (int frequency_hz, double duration_ms), {
   Module.tolvaPage.tone(frequency_hz, duration_ms);
 });
+// clang-format on
 
 namespace web {
 
@@ -112,13 +115,19 @@ void PageHost::handle(const PageEvent& e) {
       if (auto k = pc_key(e.code, e.modifiers); k && keys_.size() < kMaxQueuedKeys) keys_.push_back(*k);
       machine_.keyboard().set_shift_flags(pc_shift_flags(e.modifiers, insert_));
       break;
-    case PageEvent::Kind::modifiers: machine_.keyboard().set_shift_flags(pc_shift_flags(e.modifiers, insert_)); break;
-    case PageEvent::Kind::move: machine_.mouse().host_move(e.x, e.y); break;
+    case PageEvent::Kind::modifiers:
+      machine_.keyboard().set_shift_flags(pc_shift_flags(e.modifiers, insert_));
+      break;
+    case PageEvent::Kind::move:
+      machine_.mouse().host_move(e.x, e.y);
+      break;
     case PageEvent::Kind::button:
       machine_.mouse().host_move(e.x, e.y);
       machine_.mouse().host_button(e.button, e.down);
       break;
-    case PageEvent::Kind::picture: page_picture(picture_ink(machine_).c_str()); break;
+    case PageEvent::Kind::picture:
+      page_picture(picture_ink(machine_).c_str());
+      break;
   }
 }
 
@@ -135,7 +144,8 @@ void PageHost::present(bool force) {
   const bool shown = mouse.pointer_shown();
   const uint64_t stamp = adapter.change_stamp();
   const bool changed = force || stamp != last_stamp_ || shown != last_shown_ ||
-                       (shown && (mouse.x() != last_x_ || mouse.y() != last_y_)) || (text && blink_on != last_blink_);
+                       (shown && (mouse.x() != last_x_ || mouse.y() != last_y_)) ||
+                       (text && blink_on != last_blink_);
   if (!changed) return;
   last_stamp_ = stamp;
   last_shown_ = shown;
@@ -151,7 +161,9 @@ void PageHost::present(bool force) {
   page_show(rgba_.data(), picture_.width, picture_.height);
 }
 
-void PageHost::tone(int frequency_hz, int64_t duration_us) { page_tone(frequency_hz, double(duration_us) / 1000); }
+void PageHost::tone(int frequency_hz, int64_t duration_us) {
+  page_tone(frequency_hz, double(duration_us) / 1000);
+}
 void PageHost::tone_on(int frequency_hz) { page_tone(frequency_hz, -1); }
 void PageHost::tone_off() { page_tone(0, 0); }
 

@@ -55,8 +55,8 @@ TEST(WebKeymap, PhysicalKeysGiveTheUsLayoutsStrokes) {
 }
 
 TEST(WebKeymap, KeysThePcHasNotGiveNothing) {
-  for (const char* code : {"F11", "F12", "F13", "F1x", "F0", "MetaLeft", "ShiftLeft", "Numpad5", "Key", "KeyAB",
-                           "Digit", "", "IntlRo"})
+  for (const char* code : {"F11", "F12", "F13", "F1x", "F0", "MetaLeft", "ShiftLeft", "Numpad5", "Key",
+                           "KeyAB", "Digit", "", "IntlRo"})
     EXPECT_FALSE(web::pc_key(code, 0).has_value()) << code;
 }
 
@@ -99,8 +99,8 @@ TEST(WebPageEvents, LinesThePageSendsAreRead) {
 }
 
 TEST(WebPageEvents, MalformedLinesAreDropped) {
-  for (const char* line : {"", "x", "k", "k KeyA", "k KeyA five", "u", "m 0.5", "m a b", "b 2 1 0 0", "b -1 1 0 0",
-                           "b 0 1 0", "k KeyA 1 extra", "p 1"})
+  for (const char* line : {"", "x", "k", "k KeyA", "k KeyA five", "u", "m 0.5", "m a b", "b 2 1 0 0",
+                           "b -1 1 0 0", "b 0 1 0", "k KeyA 1 extra", "p 1"})
     EXPECT_FALSE(web::parse_page_event(line).has_value()) << '"' << line << '"';
 }
 
