@@ -38,17 +38,6 @@ int64_t script_start_time(const std::string& text) {
   return kScriptStartTime_us;
 }
 
-// A page can start no process: a host program or a DOS binary says so on the screen and ends,
-// and whatever ran it (the launch batch file) goes on.
-void refuse_foreign_programs(System& system) {
-  dos::Kernel& dos = system.dos();
-  system.dos().set_foreign_runner([&dos](const dos::ProgramStart&, dos::ForeignKind kind, const fs::path&) {
-    dos.write(dos::kStderr, kind == dos::ForeignKind::host_executable ? "Host programs cannot run in a web page\r\n"
-                                                                      : "DOS programs cannot run in a web page\r\n");
-    return 1;
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,12 +56,10 @@ int main(int argc, char** argv) {
       options.machine.virtual_clock = true;
       options.machine.start_time_of_day_us = script_start_time(text);
       System system(options);
-      refuse_foreign_programs(system);
       return web::play_script(system.machine(), [&] { system.boot(); }, text, kScriptRun.string());
     }
     options.root = ensure_installation(kDataFolder, kInstallTree);
     System system(options);
-    refuse_foreign_programs(system);
     return web::run_page(system.machine(), [&] { system.boot(); }, nullptr);
   } catch (const std::exception& e) {
     std::cerr << "tolva: " << e.what() << "\n";

@@ -42,6 +42,11 @@ int inotify_rm_watch(int, int) {
   return -1;
 }
 
+int memfd_create(const char*, unsigned) {
+  errno = ENOSYS;
+  return -1;
+}
+
 int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
                  char* const[], char* const[]) {
   return ENOSYS;
