@@ -15,6 +15,10 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/mouse.h"
 
+#ifdef TOLVA_HAVE_X11
+#include <SDL_syswm.h>
+#endif
+
 namespace sdl {
 
 namespace {
@@ -23,14 +27,16 @@ namespace {
 constexpr int kLogicalWidth = 640;
 constexpr int kLogicalHeight = 480;
 constexpr int kMouseHeight = 200;
-// Longest sleep at one idle point: short enough that input and the cursor blink stay lively.
-constexpr int kMaxWait_ms = 10;
+// Longest sleep at one idle point; the machine's own limit, its next timer tick, comes first.
+constexpr int64_t kMaxWait_ms = 100;
+// How long input and the frame may wait while a program passes idle points without sleeping.
+constexpr Uint64 kEventCheckInterval_ms = 1;
+// While a host program runs, its terminal and the keys wake the window, so it may sleep until
+// the cursor's next blink.
+constexpr int64_t kHostProgramMaxWait_ms = 100;
 // The CGA cursor blinks every 16 frames of 60 Hz.
 constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
-// While a host program runs, its terminal and the keys wake the window, so it may sleep until
-// the cursor's next blink.
-constexpr int kHostProgramMaxWait_ms = 100;
 
 // The video drivers whose event queue can block until an event comes (SDL waits natively);
 // with any other, SDL_WaitEventTimeout polls in a loop.
@@ -59,6 +65,10 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // SDL would grab the pointer at every press and let it go at the release, a handful of round
+  // trips to the X server before a click is answered; X already sends the release to the
+  // window that had the press.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -70,6 +80,14 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
   }
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   native_wait_ = driver_waits_natively();
+#ifdef TOLVA_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x11_display_ = info.info.x11.display;
+    x11_fd_ = XConnectionNumber(info.info.x11.display);
+  }
+#endif
   present(true);
 }
 
@@ -84,24 +102,67 @@ void WindowHost::trace(std::string_view event) {
 }
 
 void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
+  int64_t timeout_us = wake_at_us - machine.clock().now_us();
+  if (feed_keys()) {
+    // Keys that waited for room in the BIOS buffer went in: the program answers them first.
+  } else if (timeout_us > 0) {
+    // Whatever the program drew is shown before it sleeps; an event already waiting ends the
+    // wait at once.
+    present(false);
+    if (wait_for_events(timeout_us, machine.wake_descriptor())) {
+      take_events();
+    } else {
+      last_event_check_ms_ = SDL_GetTicks64();  // the wait saw nothing come
+      if (machine_.active_adapter().text_mode()) present(false);  // the cursor's blink
+    }
+  } else if (SDL_GetTicks64() - last_event_check_ms_ >= kEventCheckInterval_ms) {
+    take_events();
+  }
+  // Otherwise the program is answering input and passes several idle points in a row without
+  // sleeping; asking X for events and comparing the picture at every one of them would cost
+  // more than all the rest of the pass, and the next sleep, microseconds away, shows the frame.
+  if (quit_) machine.power_off();
+}
+
+void WindowHost::take_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
+  last_event_check_ms_ = SDL_GetTicks64();
   feed_keys();
   present(false);
-  int fd = machine.wake_descriptor();
-  int64_t wait_us = wake_at_us - machine.clock().now_us();
-  int max_wait_ms = kMaxWait_ms;
-  if (fd >= 0) {
-    Uint64 to_blink_ms = kBlinkHalfPeriod_ms - SDL_GetTicks64() % kBlinkHalfPeriod_ms;
-    max_wait_ms = int(std::min<Uint64>(kHostProgramMaxWait_ms, to_blink_ms));
+}
+
+// Sleeps until an event comes (handling it; true), `fd` (when not -1) is readable (true) or the
+// time is up, but no longer than the text cursor's next blink change, which must be drawn on
+// time.
+bool WindowHost::wait_for_events(int64_t timeout_us, int fd) {
+  if (fd >= 0) timeout_us = std::min<int64_t>(timeout_us, kHostProgramMaxWait_ms * 1000);
+  if (fd >= 0 || machine_.active_adapter().text_mode()) {
+    Uint64 now_ms = SDL_GetTicks64();
+    Uint64 next_blink_ms = (now_ms / kBlinkHalfPeriod_ms + 1) * kBlinkHalfPeriod_ms;
+    timeout_us = std::min<int64_t>(timeout_us, int64_t(next_blink_ms - now_ms) * 1000);
   }
-  int wait_ms = int(std::clamp<int64_t>((wait_us + 999) / 1000, 0, max_wait_ms));
-  if (!quit_ && keys_.empty() && wait_ms > 0) {
-    wait_for_events(wait_ms, fd);
-    feed_keys();
-    present(false);
+  int timeout_ms = int(std::clamp<int64_t>((timeout_us + 999) / 1000, 0, kMaxWait_ms));
+  if (!native_wait_) {
+    // Without a wait of its own, SDL would poll every millisecond; a plain sleep costs less.
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, timeout_ms);
+    } else {
+      SDL_Delay(Uint32(timeout_ms));
+    }
+    return true;
   }
-  if (quit_) machine.power_off();
+#ifdef TOLVA_HAVE_X11
+  if (x11_fd_ >= 0) return wait_for_x11(timeout_ms, fd);
+#endif
+  if (fd >= 0) waker_.arm(fd);
+  SDL_Event event;
+  bool got = SDL_WaitEventTimeout(&event, timeout_ms);
+  if (fd >= 0) waker_.disarm();
+  if (!got) return false;
+  handle(event);
+  return true;
 }
 
 void WindowHost::keep_until_closed() {
@@ -113,27 +174,22 @@ void WindowHost::keep_until_closed() {
   }
 }
 
-// Sleeps until an event comes, `fd` (when not -1) is readable, or `wait_ms` have passed.
-void WindowHost::wait_for_events(int wait_ms, int fd) {
+#ifdef TOLVA_HAVE_X11
+// SDL's own wait on X asks the server for events a score of times each time round; this asks
+// the connection once. True when something is to be taken (an event, or a signal that SDL
+// turns into one).
+bool WindowHost::wait_for_x11(int timeout_ms, int fd) {
+  auto* display = static_cast<Display*>(x11_display_);
   SDL_Event event;
-  if (native_wait_) {
-    if (fd >= 0) waker_.arm(fd);
-    if (SDL_WaitEventTimeout(&event, wait_ms)) {
-      handle(event);
-      while (SDL_PollEvent(&event)) handle(event);
-    }
-    if (fd >= 0) waker_.disarm();
-    return;
-  }
-  // Without a wait of its own, SDL would poll every millisecond; a plain sleep costs less.
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, wait_ms);
-  } else {
-    SDL_Delay(Uint32(wait_ms));
-  }
-  while (SDL_PollEvent(&event)) handle(event);
+  if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  // What the program drew has gone out with the frame (SDL flushes it); events Xlib has already
+  // read would not wake the poll.
+  if (XQLength(display) > 0) return true;
+  // A host program's terminal is waited on beside the X connection, no thread needed.
+  pollfd wait[2] = {{x11_fd_, POLLIN, 0}, {fd, POLLIN, 0}};
+  return ::poll(wait, fd >= 0 ? 2 : 1, timeout_ms) != 0;
 }
+#endif
 
 void WindowHost::handle(const SDL_Event& e) {
   switch (e.type) {
@@ -162,7 +218,9 @@ void WindowHost::handle(const SDL_Event& e) {
       update_shift_flags(e.key.keysym.mod);
       break;
     case SDL_KEYUP: update_shift_flags(e.key.keysym.mod); break;
-    case SDL_MOUSEMOTION: move_pointer(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION:
+      move_pointer(e.motion.x, e.motion.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
@@ -185,8 +243,13 @@ void WindowHost::move_pointer(int logical_x, int logical_y) {
 }
 
 // The BIOS buffer takes what it can; the rest waits for the program to read.
-void WindowHost::feed_keys() {
-  while (!keys_.empty() && machine_.keyboard().push_key(keys_.front())) keys_.pop_front();
+bool WindowHost::feed_keys() {
+  bool fed = false;
+  while (!keys_.empty() && machine_.keyboard().push_key(keys_.front())) {
+    keys_.pop_front();
+    fed = true;
+  }
+  return fed;
 }
 
 void WindowHost::present(bool force) {

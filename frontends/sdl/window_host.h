@@ -16,9 +16,12 @@
 namespace sdl {
 
 // The machine's host in a window (SDL's video subsystem must be up). At every idle point it
-// takes the host's events, feeds keys and the mouse in, presents a frame when something on it
-// changed, and then waits for an event for at most a few milliseconds, never past the
-// machine's wake time. Closing the window powers the machine off.
+// takes the host's events, feeds keys and the mouse in and presents a frame when something on
+// it changed. When the machine lets it sleep, it waits for an event, never past the machine's
+// wake time (nor, in text mode, the cursor's next blink change), waking early when the machine's
+// wake descriptor is readable; while the program is answering
+// input it does not sleep, and asks for events at most once a millisecond. Closing the window
+// powers the machine off.
 class WindowHost : public pc::Host {
  public:
   WindowHost(pc::Machine& machine, std::ostream* trace);
@@ -37,12 +40,14 @@ class WindowHost : public pc::Host {
   void keep_until_closed();
 
  private:
+  void take_events();
+  bool wait_for_events(int64_t timeout_us, int fd);
+  bool wait_for_x11(int timeout_ms, int fd);
   void handle(const SDL_Event& event);
   void update_shift_flags(Uint16 modifiers);
   void move_pointer(int logical_x, int logical_y);
-  void feed_keys();
+  bool feed_keys();  // true when a key went in
   void present(bool force);
-  void wait_for_events(int wait_ms, int fd);
 
   pc::Machine& machine_;
   std::ostream* trace_;
@@ -56,7 +61,10 @@ class WindowHost : public pc::Host {
   std::vector<uint32_t> frame_;
   std::deque<pc::KeyStroke> keys_;
   bool quit_ = false;
+  Uint64 last_event_check_ms_ = 0;
   bool native_wait_ = false;
+  void* x11_display_ = nullptr;  // the X connection, when the window is on X
+  int x11_fd_ = -1;
   bool insert_ = false;
   bool force_present_ = false;
   uint64_t last_stamp_ = ~uint64_t(0);

@@ -41,6 +41,7 @@ bool KeyboardBios::push_key(uint8_t scan_code, uint8_t ascii) {
   if (next == bda.keyboard_head()) return false;
   machine_.memory().write16(BiosData::at(tail), uint16_t((scan_code << 8) | ascii));
   bda.set_keyboard_tail(next);
+  ++keys_stored_;
   return true;
 }
 

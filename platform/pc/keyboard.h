@@ -25,6 +25,8 @@ class KeyboardBios {
   bool push_key(uint8_t scan, uint8_t ascii);
   bool push_key(KeyStroke key) { return push_key(key.scan, key.ascii); }
   bool key_pending() const;
+  // Keys stored since power-on, by the frontend or int 16h 05h; the idle schedule watches it.
+  uint64_t keys_stored() const { return keys_stored_; }
   std::optional<KeyStroke> peek_key() const;
   std::optional<KeyStroke> pop_key();
   // Drops every waiting key.
@@ -42,6 +44,7 @@ class KeyboardBios {
   uint16_t advance(uint16_t pointer) const;
 
   Machine& machine_;
+  uint64_t keys_stored_ = 0;
   Registration handler_;
 };
 

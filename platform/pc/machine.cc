@@ -23,9 +23,6 @@ int64_t host_local_time_of_day_us() {
   return (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000;
 }
 
-// How often a host sleeping at a poll wakes up when nothing else limits it.
-constexpr int64_t kPollSleep_us = 20'000;
-
 }  // namespace
 
 std::optional<MachineKind> parse_machine_kind(std::string_view name) {
@@ -86,15 +83,25 @@ bool Machine::show_adapter(std::string_view name) {
   return false;
 }
 
-void Machine::idle_point(IdleKind kind, int64_t wake_at_us) {
+uint64_t Machine::happenings() const {
+  return timer_->ticks_delivered() + keyboard_->keys_stored() + mouse_->host_events();
+}
+
+void Machine::idle_point(IdleKind kind, int64_t sleep_until_us) {
   timer_->deliver_due_ticks();
-  if (host_) host_->idle(*this, kind, wake_at_us);
+  bool before = happenings() != happenings_seen_;
+  happenings_seen_ = happenings();
+  int64_t wake_at =
+      idle_schedule_.wake_at(kind, before, clock_.now_us(), timer_->next_tick_due_us(), sleep_until_us);
+  if (host_) host_->idle(*this, kind, wake_at);
   timer_->deliver_due_ticks();
+  idle_schedule_.after_idle(happenings() != happenings_seen_);
+  happenings_seen_ = happenings();
 }
 
 void Machine::idle(IdleKind kind) {
   if (powered_off_) throw PowerOff{};
-  idle_point(kind, clock_.now_us() + kPollSleep_us);
+  idle_point(kind, clock_.now_us());
 }
 
 void Machine::sleep_us(int64_t duration_us) {

@@ -10,6 +10,7 @@
 #include "platform/pc/bda.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/host.h"
+#include "platform/pc/idle_schedule.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/ports.h"
@@ -112,7 +113,9 @@ class Machine {
  private:
   void build_adapters();
   void power_on_self_test();
-  void idle_point(IdleKind kind, int64_t wake_at_us);
+  void idle_point(IdleKind kind, int64_t sleep_until_us);
+  // Ticks delivered and input stored since power-on: a change means something happened.
+  uint64_t happenings() const;
 
   MachineConfig config_;
   Memory memory_;
@@ -123,6 +126,8 @@ class Machine {
   Host* host_ = nullptr;
   bool powered_off_ = false;
   int wake_fd_ = -1;
+  IdleSchedule idle_schedule_;
+  uint64_t happenings_seen_ = 0;
 
   std::unique_ptr<GlyphRom> glyphs_;
   std::unique_ptr<Cga> cga_;

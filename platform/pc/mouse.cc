@@ -32,11 +32,16 @@ void MouseDriver::set_position(int x, int y) {
   y_ = y;
 }
 
-void MouseDriver::host_move(int x, int y) { set_position(x, y); }
+void MouseDriver::host_move(int x, int y) {
+  uint64_t before = change_stamp_;
+  set_position(x, y);
+  if (change_stamp_ != before) ++host_events_;
+}
 
 void MouseDriver::host_button(int button, bool down) {
   if (button < 0 || button > 1 || down_[button] == down) return;
   down_[button] = down;
+  ++host_events_;
   ButtonCounts& c = counts_[button];
   // The counters stop at their top rather than wrap back to "nothing happened".
   if (down) {

@@ -37,6 +37,8 @@ class MouseDriver {
   int hide_counter() const { return hide_counter_; }
   // Changes whenever the pointer's position or visibility changes.
   uint64_t change_stamp() const { return change_stamp_; }
+  // Moves and button changes the frontend reported; the idle schedule watches it.
+  uint64_t host_events() const { return host_events_; }
 
  private:
   struct ButtonCounts {
@@ -58,6 +60,7 @@ class MouseDriver {
   bool down_[2] = {false, false};
   ButtonCounts counts_[2];
   uint64_t change_stamp_ = 0;
+  uint64_t host_events_ = 0;
   Registration handler_;
 };
 

@@ -47,6 +47,12 @@ int64_t Timer::ticks_due_since_anchor(int64_t now_us) const {
   return int64_t(units / kUnitsPerTick);
 }
 
+int64_t Timer::next_tick_due_us() const {
+  // The first microsecond at which ticks_due_since_anchor reaches the next tick.
+  Wide units = Wide(delivered_since_anchor_ + 1) * kUnitsPerTick - anchor_phase_;
+  return anchor_us_ + int64_t((units + kInputHz - 1) / kInputHz);
+}
+
 void Timer::add_ticks(uint64_t count) {
   BiosData& bda = machine_.bda();
   uint64_t ticks = uint64_t(bda.tick_count()) + count;

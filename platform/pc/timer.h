@@ -37,6 +37,8 @@ class Timer : public PortDevice {
 
   // Ticks raised since power-on (for tests and traces).
   uint64_t ticks_delivered() const { return delivered_total_; }
+  // The machine time at which the next tick falls due (in the past while ticks are overdue).
+  int64_t next_tick_due_us() const;
 
   // The 16-bit divisor last loaded into a channel (0..2); 65536 for 0.
   uint32_t channel_divisor(int channel) const;
