@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/programs/system.h"
 #include "frontends/sdl/window_host.h"
 #include "platform/pc/host.h"
+#include "platform/pc/machine.h"
 
 namespace sdl {
 
@@ -25,16 +25,16 @@ struct SdlSession {
 
 }  // namespace
 
-int run_window(System& system, std::ostream* trace) {
+int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace) {
   SdlSession session;
-  WindowHost host(system.machine(), trace);
-  system.machine().set_host(&host);
+  WindowHost host(machine, trace);
+  machine.set_host(&host);
   struct Detach {
     pc::Machine& machine;
     ~Detach() { machine.set_host(nullptr); }
-  } detach{system.machine()};
+  } detach{machine};
   try {
-    system.boot();
+    boot();
   } catch (const pc::MachineHalted& h) {
     std::cerr << "tolva: the machine stopped: " << h.why << "\n";
     host.keep_until_closed();

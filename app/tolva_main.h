@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+
+namespace pc {
+class Machine;
+}
+
+// A frontend that shows the machine in a window: runs `boot` there and returns tolva's exit
+// status when the machine powers off.
+using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace);
+
+// The window's executable, found beside tolva's own.
+inline constexpr const char* kWindowProgram = "tolva-window";
+
+// All of tolva: the options, drive C: (and its first-run copy), the machine, and the headless
+// runner or the window. Without a window frontend, a window run is handed over to the window's
+// executable with the same arguments.
+int tolva_main(int argc, char** argv, WindowFrontend window);
