@@ -7,6 +7,9 @@
 //   MainLoopPass      one pass of the main loop with nothing to do (a key poll, the press
 //                     counters, the clock and the saver's test), the clock on and unchanged
 //                     (argument 1) or off (0); from one keyboard poll to the next
+//   LaunchCycle/N     Enter on an ordinary program at the top level (an empty batch file): the
+//                     desktop writes TEMP.BAT and ends, the batch files run the program and
+//                     the desktop again, up to its next menu; with N more files in \TOLVACGA
 //   MemoryOverMoves   the process's resident memory and the virtual DOS's largest free block
 //                     after 1,000 and after 100,000 scripted events (cursor moves and restarts);
 //                     a measurement with counters, run once
@@ -19,12 +22,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/programs/system.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "support/in_process.h"
+#include "support/samples.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -36,11 +43,14 @@ using bench_support::Stop;
 void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The installation tree with one more level, \TOLVACGA\BIG, whose 41 cells all hold an item;
-// the one at (8, 5) runs NOTHING.BAT, so pressing Enter there costs a child and a rebuild.
+// the one at (8, 5) runs NOTHING.BAT, so pressing Enter there costs a child and a rebuild. The
+// top level's item at (1, 1) runs NOTHING.BAT too, as an ordinary program; `extra_files` more
+// files lie in \TOLVACGA.
 struct BenchTree {
-  bench_support::TreeCopy copy{TOLVA_BENCH_TREE, "tolva-bench-desktop-"};
+  bench_support::TreeCopy copy;
   fs::path path = copy.path();
-  BenchTree() {
+  explicit BenchTree(int extra_files)
+      : copy(TOLVA_BENCH_TREE, "tolva-bench-desktop-" + std::to_string(extra_files) + "-") {
     fs::create_directories(path / "TOLVACGA" / "BIG");
     fs::copy_file(path / "TOLVACGA" / "TLVSCR.TLV", path / "TOLVACGA" / "BIG" / "TLVSCR.TLV");
     write_file(path / "TOLVACGA" / "NOTHING.BAT", "rem\r\n");
@@ -59,12 +69,22 @@ struct BenchTree {
       }
     }
     write_file(path / "TOLVACGA" / "BIG" / "TOLVAFLS.DAT", list);
+    write_file(path / "TOLVACGA" / "PLF" / "DOSPROMT.PLF",
+               "\"Nothing, as an ordinary program\",\"DOS\",\"PROMPT.CGA\",\"C:\",\"\\TOLVACGA\",\"NOTHING\",\"1\",\"1\","
+               "\"NONE\"\r\n");
+    for (int i = 0; i < extra_files; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%07d.DAT", i);
+      write_file(path / "TOLVACGA" / name, "");
+    }
   }
 };
 
-const fs::path& tree() {
-  static const BenchTree t;
-  return t.path;
+const fs::path& tree(int extra_files = 0) {
+  static std::map<int, std::unique_ptr<BenchTree>> trees;
+  auto& t = trees[extra_files];
+  if (!t) t = std::make_unique<BenchTree>(extra_files);
+  return t->path;
 }
 
 struct Desktop {
@@ -121,6 +141,37 @@ BENCHMARK(Restart41)
     ->UseManualTime()
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
+
+void LaunchCycle(benchmark::State& state) {
+  constexpr int kCycles = 31;
+  const fs::path& root = tree(int(state.range(0)));
+  bench_support::Samples cycles;
+  for (auto _ : state) {
+    bench_support::PollHost host;
+    std::unique_ptr<System> system = bench_support::make_system(root, host, "\\");
+    int polls = 0, programs_run = 0;
+    bool timing = false;
+    Clock::time_point entered;
+    host.at_trace = [&](std::string_view event) { programs_run += event == "command call NOTHING"; };
+    host.at_poll = [&](pc::Machine& machine) {
+      if (++polls < 2) return;  // the title's poll; the next is the menu's
+      if (timing) cycles.add(std::chrono::duration<double, std::milli>(Clock::now() - entered).count());
+      if (cycles.values.size() == kCycles) throw Stop{};
+      polls = 0;
+      push(machine, "Enter");
+      timing = true;
+      entered = Clock::now();
+    };
+    try {
+      system->boot();
+    } catch (const Stop&) {
+    }
+    system->machine().set_host(nullptr);
+    if (programs_run < kCycles) state.SkipWithError("the item did not run as a program");
+  }
+  cycles.report(state, "cycle_ms");
+}
+BENCHMARK(LaunchCycle)->Arg(0)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void MainLoopPass(benchmark::State& state) {
   const bool clock_on = state.range(0) != 0;

@@ -1,6 +1,8 @@
 // Whole-process runs of tolva:
 //   StartToPrompt  `tolva --headless` from process start to the DOS prompt (it powers off at the
 //                  prompt's first keyboard poll); the median of the repetitions is the figure.
+//   StartToMenu    the same over the installation up to the desktop's first menu (median and
+//                  worst of 21 runs).
 //   WindowIdleCpu  the window under SDL's dummy video driver with the prompt waiting for a key:
 //                  the CPU time the process spends per second of waiting, from getrusage of
 //                  two runs that differ only in how long they wait.
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/samples.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +61,36 @@ BENCHMARK(StartToPrompt)
     ->UseRealTime()
     ->Repetitions(11)
     ->ReportAggregatesOnly(true);
+
+// `tolva --headless` over the installation from process start to the desktop's first menu: the
+// title's keyboard poll runs the script's `idle`, the next (the menu's) ends the script and the
+// machine. The median and the worst of 21 runs.
+void StartToMenu(benchmark::State& state) {
+  const fs::path root = g_root.string() + "-menu";
+  fs::remove_all(root);
+  fs::copy(TOLVA_BENCH_TREE, root, fs::copy_options::recursive);
+  const fs::path script = g_root.string() + "-menu.tolva";
+  std::ofstream(script) << "idle\n";
+  bench_support::Samples runs;
+  for (auto _ : state) {
+    for (int i = 0; i < 21; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      pid_t pid = start({g_tolva, "--headless", "--root", root.string(), "--printer-file", "/dev/null", "--script",
+                         script.string()});
+      int status = 0;
+      finish(pid, &status);
+      runs.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("tolva --headless failed");
+        break;
+      }
+    }
+  }
+  fs::remove_all(root);
+  fs::remove(script);
+  runs.report(state, "ms");
+}
+BENCHMARK(StartToMenu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 double window_cpu_seconds(int wait_ms, const fs::path& root = g_root, const char* machine = "cga") {
   pid_t pid = start({g_tolva, "--root", root.string(), "--machine", machine, "--printer-file", "/dev/null"},
@@ -91,7 +124,7 @@ void DesktopIdleCpu(benchmark::State& state) {
     // A fresh copy for each run: the desktop rewrites TEMP.BAT.
     auto run = [&](int wait_ms) {
       fs::remove_all(root);
-      fs::copy(TOLVA_BENCH_INSTALL_TREE, root, fs::copy_options::recursive);
+      fs::copy(TOLVA_BENCH_TREE, root, fs::copy_options::recursive);
       if (hercules)
         fs::copy_file(root / "TOLVACGA" / "HERCULES.BAT", root / "TOLVACGA" / "TOLVA.BAT",
                       fs::copy_options::overwrite_existing);

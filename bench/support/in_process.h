@@ -1,7 +1,7 @@
 #pragma once
 // A program run in process for a benchmark: a private copy of the built installation tree, a
 // system over it on the virtual clock, and a host that calls back at every keyboard poll that
-// finds nothing waiting (and, if asked, when a program ends).
+// finds nothing waiting (and, if asked, when a program ends or at every trace line).
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,10 +44,12 @@ class PollHost : public pc::Host {
  public:
   std::function<void(pc::Machine&)> at_poll;
   std::function<void()> at_exit;
+  std::function<void(std::string_view)> at_trace;
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t) override {
     if (kind == pc::IdleKind::keyboard_poll && !machine.keyboard().key_pending()) at_poll(machine);
   }
   void trace(std::string_view event) override {
+    if (at_trace) at_trace(event);
     if (at_exit && event.rfind("exit", 0) == 0) at_exit();
   }
 };

@@ -16,9 +16,11 @@ extern char** environ;
 
 namespace bench_support {
 
-// Starts args[0] with `args`, standard output to /dev/null, this process's environment plus
-// `extra_env` ("NAME=value"). A program that cannot start ends the benchmark with status 2.
-inline pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+// Starts args[0] with `args`, standard output (and with `quiet`, standard error) to /dev/null,
+// this process's environment plus `extra_env` ("NAME=value"). A program that cannot start ends
+// the benchmark with status 2.
+inline pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {},
+                   bool quiet = false) {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
   for (const std::string& e : extra_env) env_strings.push_back(e);
@@ -31,6 +33,7 @@ inline pid_t start(const std::vector<std::string>& args, const std::vector<std::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, a[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
