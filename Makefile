@@ -24,6 +24,8 @@ JOBS ?= $(shell nproc)
 WEB_PACKAGES := emscripten
 WEB_TEST_PACKAGES := chromium
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config dosbox vim-tiny procps bc
+# The window benchmarks drive the window on an X server of their own through XTEST.
+bench: PACKAGES += libxtst-dev xvfb
 
 .PHONY: run test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
 
