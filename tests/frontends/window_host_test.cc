@@ -122,8 +122,9 @@ TEST_F(WindowHostTest, FramesArePresentedOnlyWhenThePictureChanges) {
   uint64_t frames = host_->frames_presented();
   for (int i = 0; i < 5; ++i) machine_->idle();
   EXPECT_EQ(host_->frames_presented(), frames);
+  // Shown by the time the program sleeps: of two polls in a row, one does.
   machine_->memory().write8(pc::linear(pc::kCgaSegment, 100), 0xFF);
-  machine_->idle();
+  for (int i = 0; i < 2 && host_->frames_presented() == frames; ++i) machine_->idle();
   EXPECT_EQ(host_->frames_presented(), frames + 1);
 }
 
