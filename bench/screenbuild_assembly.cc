@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/options.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -103,25 +104,16 @@ BENCHMARK(AssembleFullLevel)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--tolva=", 0) == 0)
-      g_tolva = a.substr(8);
-    else if (a.rfind("--tree=", 0) == 0)
-      g_tree = a.substr(7);
-    else
-      rest.push_back(argv[i]);
-  }
+  std::vector<char*> rest =
+      bench_support::take_own_options(argc, argv,
+                                      {{"--tolva=", [](const std::string& v) { g_tolva = v; }},
+                                       {"--tree=", [](const std::string& v) { g_tree = v; }}});
   g_work = fs::temp_directory_path() / ("tolva-bench-screenbuild-" + std::to_string(::getpid()));
   fs::create_directories(g_work);
   make_root(g_work / "c");
   setenv("XDG_DATA_HOME", (g_work / "data").c_str(), 1);
 
-  int rest_argc = int(rest.size());
-  benchmark::Initialize(&rest_argc, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench_support::run_benchmarks(rest);
   fs::remove_all(g_work);
   return 0;
 }

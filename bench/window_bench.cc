@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "support/idle_figures.h"
+#include "support/options.h"
 #include "support/process.h"
 #include "support/samples.h"
 
@@ -238,6 +239,26 @@ MenuPictures& menu_pictures() {
   return m;
 }
 
+// Waits for the first menu of a tolva started over the installation, and lets it settle.
+bool menu_up(benchmark::State& state, Tolva& t) {
+  if (!wait_for(t.window, menu_pictures().menu_probes, 10'000, t.started)) {
+    state.SkipWithError("the menu never showed");
+    return false;
+  }
+  sleep_ms(300);
+  return true;
+}
+
+// Adds a time to the samples; a change that never came (negative) ends the benchmark.
+bool add_sample(benchmark::State& state, Samples& samples, double ms, const char* failure) {
+  if (ms < 0) {
+    state.SkipWithError(failure);
+    return false;
+  }
+  samples.add(ms);
+  return true;
+}
+
 void WindowStartToMenu(benchmark::State& state) {
   MenuPictures& m = menu_pictures();
   Samples start;
@@ -293,20 +314,12 @@ void KeyToFrameMenu(benchmark::State& state) {
   Samples key;
   for (auto _ : state) {
     Tolva t(m.root);
-    if (!wait_for(t.window, m.menu_probes, 10'000, t.started)) {
-      state.SkipWithError("the menu never showed");
-      return;
-    }
-    sleep_ms(300);
+    if (!menu_up(state, t)) return;
     Rect r = cell_box(2);
     for (int i = 0; i < g_samples; ++i) {
       pause_between();
       double ms = to_changed(t.window, r.x, r.y, r.width, r.height, [&] { tap(i % 2 ? XK_Left : XK_Right); });
-      if (ms < 0) {
-        state.SkipWithError("the cursor box did not move");
-        return;
-      }
-      key.add(ms);
+      if (!add_sample(state, key, ms, "the cursor box did not move")) return;
     }
   }
   key.report(state, "key_to_frame_ms");
@@ -318,11 +331,7 @@ void ClickToFrameMenu(benchmark::State& state) {
   Samples click;
   for (auto _ : state) {
     Tolva t(m.root);
-    if (!wait_for(t.window, m.menu_probes, 10'000, t.started)) {
-      state.SkipWithError("the menu never showed");
-      return;
-    }
-    sleep_ms(300);
+    if (!menu_up(state, t)) return;
     int wx = 0, wy = 0;
     Window child;
     XTranslateCoordinates(g_x, t.window, DefaultRootWindow(g_x), 0, 0, &wx, &wy, &child);
@@ -337,11 +346,7 @@ void ClickToFrameMenu(benchmark::State& state) {
         XTestFakeButtonEvent(g_x, 1, True, CurrentTime);
         XTestFakeButtonEvent(g_x, 1, False, CurrentTime);
       });
-      if (ms < 0) {
-        state.SkipWithError("the cursor box did not follow the press");
-        return;
-      }
-      click.add(ms);
+      if (!add_sample(state, click, ms, "the cursor box did not follow the press")) return;
     }
   }
   click.report(state, "click_to_frame_ms");
@@ -379,11 +384,7 @@ void KeyToFramePrompt(benchmark::State& state) {
     for (int i = 0; i < g_samples; ++i) {
       pause_between();
       double ms = to_changed(t.window, 0, y0, kWindowWidth, y1 - y0, [&] { tap(i % 2 ? XK_BackSpace : XK_a); });
-      if (ms < 0) {
-        state.SkipWithError("the prompt did not echo");
-        return;
-      }
-      key.add(ms);
+      if (!add_sample(state, key, ms, "the prompt did not echo")) return;
     }
   }
   key.report(state, "key_to_frame_ms");
@@ -393,10 +394,7 @@ BENCHMARK(KeyToFramePrompt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 void report_idle(benchmark::State& state, const fs::path& root, bool menu) {
   for (auto _ : state) {
     Tolva t(root);
-    if (menu && !wait_for(t.window, menu_pictures().menu_probes, 10'000, t.started)) {
-      state.SkipWithError("the menu never showed");
-      return;
-    }
+    if (menu && !menu_up(state, t)) return;
     sleep_ms(1000);
     bench_support::IdleFigures f = bench_support::idle_figures(t.pid, g_idle_seconds);
     state.counters["cpu_percent"] = f.cpu_percent;
@@ -413,18 +411,11 @@ BENCHMARK(IdlePrompt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--tolva=", 0) == 0)
-      g_tolva = a.substr(8);
-    else if (a.rfind("--samples=", 0) == 0)
-      g_samples = std::max(2, std::atoi(a.c_str() + 10));
-    else if (a.rfind("--idle-seconds=", 0) == 0)
-      g_idle_seconds = std::max(1, std::atoi(a.c_str() + 15));
-    else
-      rest.push_back(argv[i]);
-  }
+  std::vector<char*> rest = bench_support::take_own_options(
+      argc, argv,
+      {{"--tolva=", [](const std::string& v) { g_tolva = v; }},
+       {"--samples=", [](const std::string& v) { g_samples = std::max(2, std::atoi(v.c_str())); }},
+       {"--idle-seconds=", [](const std::string& v) { g_idle_seconds = std::max(1, std::atoi(v.c_str())); }}});
   if (!start_display()) {
     std::cout << "bench_window: skipped, no X display and no Xvfb to start one\n";
     return 0;
@@ -433,10 +424,7 @@ int main(int argc, char** argv) {
   fs::create_directories(g_work);
   int status = 0;
   try {
-    int rest_argc = int(rest.size());
-    benchmark::Initialize(&rest_argc, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_support::run_benchmarks(rest);
   } catch (const std::exception& e) {
     std::cerr << "bench_window: " << e.what() << "\n";
     status = 2;
