@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace pc {
 
-Memory::Memory() : ram_(new uint8_t[kAddressSpace]()) {
+// calloc hands over fresh zero pages without writing them, so a machine pays only for the memory
+// its programs touch; a start would otherwise spend a good part of its time zeroing 1 MiB.
+Memory::Memory() : ram_(static_cast<uint8_t*>(std::calloc(kAddressSpace, 1))) {
+  if (!ram_) throw std::bad_alloc();
   for (uint32_t i = 0; i < kPages; ++i) {
     uint32_t base = i * kPageSize;
     bool video = base >= kVideoStart && base < kVideoEnd;

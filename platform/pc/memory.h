@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -68,7 +69,10 @@ class Memory {
   uint8_t* page_buffer(uint32_t address) { return pages_[(address & (kAddressSpace - 1)) / kPageSize]; }
 
  private:
-  std::unique_ptr<uint8_t[]> ram_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> ram_;
   std::array<uint8_t*, kPages> pages_{};
 };
 
