@@ -12,7 +12,7 @@ endif()
 # a help page (window_desktop_bench.cc); only with the window frontend.
 if(TARGET tolva_sdl)
   add_executable(bench_window_desktop ${CMAKE_CURRENT_LIST_DIR}/window_desktop_bench.cc)
-  target_link_libraries(bench_window_desktop PRIVATE tolva_sdl tolva_headless benchmark::benchmark)
+  target_link_libraries(bench_window_desktop PRIVATE tolva_programs tolva_sdl tolva_headless benchmark::benchmark)
   target_compile_definitions(bench_window_desktop PRIVATE TOLVA_BENCH_TREE="${CMAKE_BINARY_DIR}/install-tree")
   add_dependencies(bench_window_desktop tolva_install_tree)
   if(TARGET tolva_menu_screens)
