@@ -226,8 +226,10 @@ struct MenuPictures {
     Bitmap title = read_pbm(g_work / "title.pbm"), menu = read_pbm(g_work / "menu.pbm");
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 640; ++x) {
-        // The mouse pointer is drawn over the middle of the screen.
+        // The mouse pointer is drawn over the middle of the screen, and the clock shows the
+        // host's time in the window but the script's in the headless run.
         if (x >= 300 && x < 360 && y >= 90 && y < 130) continue;
+        if (x >= 30 && x < 130 && y >= 145 && y < 166) continue;
         if (title.at(x, y) != menu.at(x, y) && (x * 7 + y * 13) % 29 == 0)
           menu_probes.push_back({window_x(x), window_y(y), menu.at(x, y)});
       }
