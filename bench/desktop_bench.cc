@@ -149,15 +149,20 @@ void LaunchCycle(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::PollHost host;
     std::unique_ptr<System> system = bench_support::make_system(root, host, "\\");
-    int polls = 0, programs_run = 0;
+    // Polls are counted from each start of the desktop: the title's, then the menu's. The
+    // interpreter looks at the keyboard now and then while it runs the batch files too.
+    int polls = -1, programs_run = 0;
     bool timing = false;
     Clock::time_point entered;
-    host.at_trace = [&](std::string_view event) { programs_run += event == "command call NOTHING"; };
+    host.at_trace = [&](std::string_view event) {
+      if (event == "start C:\\TOLVACGA\\DESKTOP.EXE") polls = 0;
+      programs_run += event == "command call NOTHING";
+    };
     host.at_poll = [&](pc::Machine& machine) {
-      if (++polls < 2) return;  // the title's poll; the next is the menu's
+      if (polls < 0 || ++polls < 2) return;
       if (timing) cycles.add(std::chrono::duration<double, std::milli>(Clock::now() - entered).count());
       if (cycles.values.size() == kCycles) throw Stop{};
-      polls = 0;
+      polls = -1;
       push(machine, "Enter");
       timing = true;
       entered = Clock::now();
@@ -167,7 +172,11 @@ void LaunchCycle(benchmark::State& state) {
     } catch (const Stop&) {
     }
     system->machine().set_host(nullptr);
-    if (programs_run < kCycles) state.SkipWithError("the item did not run as a program");
+    if (programs_run < kCycles) {
+      std::string why = "the item ran as a program " + std::to_string(programs_run) + " times in " +
+                        std::to_string(cycles.values.size()) + " cycles";
+      state.SkipWithError(why.c_str());
+    }
   }
   cycles.report(state, "cycle_ms");
 }
