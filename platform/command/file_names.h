@@ -28,8 +28,8 @@ std::string apply_template(std::string_view name83, std::string_view template_na
 // when the mask asks for them).
 std::vector<dos::DirEntry> find_all(dos::Kernel& dos, std::string_view pattern, uint8_t mask = 0);
 
-// Whether the name starts with a drive that is not there ("Q:X.TXT"): DOS says "Invalid drive
-// specification" for it, whatever the command.
+// Whether the name starts with a drive that is not there ("Q:X.TXT"): whatever the command,
+// DOS answers it with "Invalid drive specification".
 bool names_unknown_drive(const dos::Kernel& dos, std::string_view name);
 
 // Whether the name stands for an existing directory ("c:\", "..", "\tolvacga").
