@@ -89,7 +89,7 @@ struct Resident : dos::Program {
   ~Resident() override { --alive; }
   int run() override {
     uint16_t psp = start.dos.current_psp();
-    hook = start.machine.interrupts().install({psp, 0x0100}, [this](pc::Regs& r) { r.ax = 0x4321; });
+    hook = start.machine.interrupts().install({psp, 0x0100}, [](pc::Regs& r) { r.ax = 0x4321; });
     start.machine.interrupts().set_vector(0x60, {psp, 0x0100});
     start.machine.memory().write8(pc::linear(psp, 0x1000), 0x5A);
     start.dos.stay_resident(0x103, 0);

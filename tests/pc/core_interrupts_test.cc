@@ -69,7 +69,7 @@ TEST_F(Ints, HandlerMayUninstallItselfWhileRunning) {
   FarPtr at{0x1000, 0};
   int runs = 0;
   Registration self;
-  self = ints.install(at, [&, at](Regs& r) {
+  self = ints.install(at, [&](Regs& r) {
     ++runs;
     ints.set_vector(0x60, FarPtr{});
     self.reset();
