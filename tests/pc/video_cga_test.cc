@@ -66,7 +66,9 @@ TEST(VideoCgaPorts, StatusShowsBothRetracesComingAndGoing) {
   // A vertical retrace is never seen while the display is drawing.
   for (int i = 0; i < 8; ++i) {
     uint8_t s = ports.in(Cga::kStatusPort);
-    if (s & Cga::kStatusVerticalRetrace) EXPECT_TRUE(s & Cga::kStatusDisplayInactive);
+    if (s & Cga::kStatusVerticalRetrace) {
+      EXPECT_TRUE(s & Cga::kStatusDisplayInactive);
+    }
   }
 }
 
