@@ -12,25 +12,14 @@
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "tests/fuzz/installation_copy.h"
 #include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// One copy of the installation for the whole run, removed at its end; each input starts from
-// the copy's own files again, but for the configuration it brings.
-struct Scratch {
-  Scratch() : dir("tolva-fuzz-cfg-") {
-    fs::copy(TOLVA_TREE_DIR, dir.path() / "c", fs::copy_options::recursive);
-  }
-  support::TempDir dir;
-};
-
-const fs::path& scratch() {
-  static Scratch s;
-  return s.dir.path();
-}
+const fs::path& scratch() { return fuzz::installation_copy("tolva-fuzz-cfg-"); }
 
 void check(bool ok) {
   if (!ok) std::abort();

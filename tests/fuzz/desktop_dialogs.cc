@@ -20,23 +20,14 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
+#include "tests/fuzz/installation_copy.h"
 #include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Scratch {
-  Scratch() : dir("tolva-fuzz-dialogs-") {
-    fs::copy(TOLVA_TREE_DIR, dir.path() / "c", fs::copy_options::recursive);
-  }
-  support::TempDir dir;
-};
-
-const fs::path& scratch() {
-  static Scratch s;
-  return s.dir.path();
-}
+const fs::path& scratch() { return fuzz::installation_copy("tolva-fuzz-dialogs-"); }
 
 void check(bool ok) {
   if (!ok) std::abort();
