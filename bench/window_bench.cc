@@ -59,7 +59,6 @@ void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<dou
 constexpr int kWindowWidth = 960, kWindowHeight = 720;
 int window_x(int picture_x) { return (2 * picture_x + 1) * kWindowWidth / 1280; }
 int window_y(int picture_y) { return (2 * picture_y + 1) * kWindowHeight / 400; }
-int picture_y_of(int wy) { return wy * 200 / kWindowHeight; }
 
 // A two-colour picture (PBM, P4) as written by tolva's screenshot: a set bit is a black pixel.
 struct Bitmap {

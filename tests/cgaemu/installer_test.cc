@@ -83,9 +83,13 @@ TEST(Installer, FirstRunsPrintTheirMessagesAndInstallOnlyWhereTheyMay) {
     const uint8_t colour_byte = m.machine.memory().read8(0xB8000);
     EXPECT_EQ(m.run(c.tail), kBanner + c.after_banner);
     EXPECT_EQ(resident(m), c.internal_mode >= 0);
-    if (c.internal_mode >= 0) EXPECT_EQ(m.internal_mode(), c.internal_mode);
+    if (c.internal_mode >= 0) {
+      EXPECT_EQ(m.internal_mode(), c.internal_mode);
+    }
     // Detection gives back what it borrowed.
-    if (c.internal_mode < 0) EXPECT_EQ(m.machine.memory().read8(0xB8000), colour_byte);
+    if (c.internal_mode < 0) {
+      EXPECT_EQ(m.machine.memory().read8(0xB8000), colour_byte);
+    }
     EXPECT_EQ(m.dos.last_exit_code(), 0);
   }
 }

@@ -32,7 +32,9 @@ class SleepingHost : public Host {
   void idle(Machine& m, IdleKind kind, int64_t wake_at_us) override {
     int64_t now = m.clock().now_us();
     bool sleeping = wake_at_us > now;
-    if (sleeping) EXPECT_EQ(wake_at_us, m.timer().next_tick_due_us()) << "a poll sleeps until the next tick";
+    if (sleeping) {
+      EXPECT_EQ(wake_at_us, m.timer().next_tick_due_us()) << "a poll sleeps until the next tick";
+    }
     points.push_back({kind, sleeping});
     if (deliver && deliver(m, int(points.size()))) return;
     if (sleeping) {
@@ -89,7 +91,7 @@ class IdlePoints : public ::testing::Test {
   ~IdlePoints() override { machine.set_host(nullptr); }
   Machine machine{virtual_machine(0)};
   SleepingHost host;
-  PassLoop loop{machine};
+  PassLoop loop{machine, {}};
   Regs reset;
 };
 
