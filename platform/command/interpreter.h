@@ -59,7 +59,7 @@ class Interpreter : public dos::Program {
   void shift_command(std::string_view args);
   void if_command(std::string_view args);
   void for_command(std::string_view args);
-  void rem_command(std::string_view args) {}
+  void rem_command(std::string_view /*args*/) {}
   // The rest, from internal_commands.h.
   template <void (*F)(Console&, std::string_view)>
   void plain(std::string_view args) {

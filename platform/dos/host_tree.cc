@@ -333,7 +333,7 @@ void Listings::drop_all() {
   for (auto it = listings_.begin(); it != listings_.end();) it = drop(it);
 }
 
-bool can_watch(int folder) {
+bool can_watch([[maybe_unused]] int folder) {
 #ifndef TOLVA_HAVE_FS_MAGIC
   // No way to tell the file system (the web build's): its listings are read afresh instead.
   return false;

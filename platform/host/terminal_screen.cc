@@ -203,7 +203,7 @@ int TerminalScreen::on_damage(VTermRect rect, void* user) {
   return 1;
 }
 
-int TerminalScreen::on_move_cursor(VTermPos pos, VTermPos, int visible, void* user) {
+int TerminalScreen::on_move_cursor(VTermPos pos, VTermPos, int /*visible*/, void* user) {
   auto* self = static_cast<TerminalScreen*>(user);
   self->cursor_ = {std::clamp(pos.row, 0, kRows - 1), std::clamp(pos.col, 0, kColumns - 1)};
   self->cursor_moved_ = true;

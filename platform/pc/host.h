@@ -25,11 +25,11 @@ class Host {
  public:
   virtual ~Host() = default;
   virtual void idle(Machine& machine, IdleKind kind, int64_t wake_at_us) = 0;
-  virtual void tone(int frequency_hz, int64_t duration_us) {}
+  virtual void tone(int /*frequency_hz*/, int64_t /*duration_us*/) {}
   // A tone of unknown length (the speaker port switched on) until tone_off().
-  virtual void tone_on(int frequency_hz) {}
+  virtual void tone_on(int /*frequency_hz*/) {}
   virtual void tone_off() {}
-  virtual void trace(std::string_view event) {}
+  virtual void trace(std::string_view /*event*/) {}
 };
 
 // Thrown through every program when the machine is switched off (the window closed, EXIT at

@@ -55,7 +55,7 @@ void Speaker::update_port_tone() {
   if (hz > 0 && host) host->tone_on(hz);
 }
 
-uint8_t Speaker::in(uint16_t port) {
+uint8_t Speaker::in(uint16_t /*port*/) {
   // Delay loops wait for the refresh bit to change; it changes at every read, so they end
   // whatever the clock does.
   port61_ ^= kRefreshToggle;
@@ -64,7 +64,7 @@ uint8_t Speaker::in(uint16_t port) {
   return value;
 }
 
-void Speaker::out(uint16_t port, uint8_t value) {
+void Speaker::out(uint16_t /*port*/, uint8_t value) {
   port61_ = uint8_t((port61_ & kRefreshToggle) | (value & ~(kRefreshToggle | kTimer2Output)));
   update_port_tone();
 }

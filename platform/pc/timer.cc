@@ -80,7 +80,7 @@ void Timer::deliver_due_ticks() {
   }
 }
 
-void Timer::int08(Regs& regs) {
+void Timer::int08(Regs& /*regs*/) {
   add_ticks(1);
   Regs user;
   machine_.interrupts().raise(0x1C, user);

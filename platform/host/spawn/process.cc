@@ -49,7 +49,7 @@ void connect(SpawnSetup& s, const Stream& stream, int target) {
   }
 }
 
-int open_exit_descriptor(pid_t pid) {
+int open_exit_descriptor([[maybe_unused]] pid_t pid) {
 #ifdef SYS_pidfd_open
   long fd = ::syscall(SYS_pidfd_open, pid, 0);
   if (fd >= 0) {
