@@ -10,7 +10,15 @@ std::string clock_text_of(int hours, int minutes) {
   }
   if (hours == 12) suffix = " pm";
   if (hours == 0) hours = 12;
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 sees an overlapping copy in its own inlined string concatenation (a false positive).
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   std::string text = " " + std::to_string(hours) + ":";
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   text += char('0' + minutes / 10);
   text += char('0' + minutes % 10);
   return text + suffix;

@@ -114,7 +114,15 @@ void Desktop::help_page(const HelpPage& page) {
 void Desktop::help_page_wait() {
   for (;;) {
     std::string key = rt_.keyboard().poll_key();
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 sees an overlapping copy in its own inlined string assignment (a false positive).
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     if (s_.mouse_present && mouse_presses() != 0) key = " ";
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (clock_on()) {
       build_clock_text();
       if (s_.clock_text != s_.shown_clock_text) {

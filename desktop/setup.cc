@@ -87,8 +87,16 @@ Step Desktop::setup_dialog() {
     screen.print_at(17, 18, "Filename:", base::Eol::no);
     // Nothing that the file could not hold, and nothing that would turn the saver's launch line
     // into a redirection.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 sees an overlapping copy in its own inlined string concatenation (a false positive).
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     std::string name = base::without_outer_blanks(
         keyboard.line_input(kLongestSaverProgram, "\"" + std::string(base::kRedirectionCharacters)));
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (!name.empty()) s_.config.saver_program = name;
   }
 

@@ -21,7 +21,16 @@
 #include <map>
 #include <optional>
 #include <random>
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 with the sanitizers takes the moved states of the library's own regex automaton for
+// uninitialized (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <sstream>
 #include <streambuf>
 #include <string>

@@ -493,7 +493,15 @@ void Interpreter::exit_command(std::string_view) { leave(); }
 void Interpreter::goto_command(std::string_view args) {
   if (batches_.empty()) return;
   std::string word = first_word(args).first;
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 takes the short string's inline buffer for uninitialized (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   std::string label = word.starts_with(':') ? word.substr(1) : word;
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   Batch& batch = batches_.back();
   uint64_t at = 0;
   if (!label.empty()) {

@@ -137,7 +137,15 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
       next_sample = last_output + std::chrono::milliseconds(kQuiet_ms);
     } else if (!waiting && Clock::now() >= next_sample) {
       SessionSample sample = sample_session(process.pid());
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 misses that comparing with an empty optional reads no value (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
       waiting = !sample.runnable && last_sample == sample;
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
       last_sample = sample;
       next_sample = Clock::now() + sample_interval;
       sample_interval = std::min<Clock::duration>(sample_interval * 2, kLastSample);
