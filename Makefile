@@ -10,6 +10,9 @@
 # make bench-web      build the page, then measure its size, start and idle CPU in Chromium
 # make clean          remove the build folders
 #
+# WERROR=1 makes compiler warnings errors in the build folders it builds (CI passes it);
+# WERROR=0 turns that off again.
+#
 # Missing Debian packages are installed when run as root; otherwise the apt-get line is shown.
 
 BUILD ?= build
@@ -21,6 +24,9 @@ WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
+WERROR_OPTION = $(if $(WERROR),-DTOLVA_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF))
+# $(call werror,DIR): sets TOLVA_WERROR in DIR when WERROR is given, so a kept folder follows it too.
+werror = $(if $(WERROR),cmake -S . -B $(1) $(WERROR_OPTION) >/dev/null)
 WEB_PACKAGES := emscripten
 WEB_TEST_PACKAGES := chromium
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev pkg-config dosbox vim-tiny procps bc
@@ -56,38 +62,44 @@ test-web-packages:
 	$(call install_missing,$(WEB_PACKAGES) $(WEB_TEST_PACKAGES))
 
 $(BUILD)/build.ninja: | packages
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(WERROR_OPTION)
 
 $(BUILD_SANITIZE)/build.ninja: | packages
-	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON -DTOLVA_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD_SANITIZE) -G Ninja -DTOLVA_SANITIZE=ON -DTOLVA_BUILD_BENCH=OFF $(WERROR_OPTION)
 
 $(BUILD_FUZZ)/build.ninja: | packages
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DTOLVA_FUZZ=ON -DTOLVA_BUILD_BENCH=OFF
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DTOLVA_FUZZ=ON -DTOLVA_BUILD_BENCH=OFF $(WERROR_OPTION)
 
 $(BUILD_BENCH)/build.ninja: | packages
-	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVA_BUILD_TESTS=OFF
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVA_BUILD_TESTS=OFF $(WERROR_OPTION)
 
 run: packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/tolva
 
 test: packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-sanitize: packages $(BUILD_SANITIZE)/build.ninja
+	$(call werror,$(BUILD_SANITIZE))
 	cmake --build $(BUILD_SANITIZE) -j $(JOBS)
 	ctest --test-dir $(BUILD_SANITIZE) -j $(JOBS) --output-on-failure
 
 test-clang: packages $(BUILD_FUZZ)/build.ninja
+	$(call werror,$(BUILD_FUZZ))
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	ctest --test-dir $(BUILD_FUZZ) -j $(JOBS) --output-on-failure
 
 fuzz: packages $(BUILD_FUZZ)/build.ninja
+	$(call werror,$(BUILD_FUZZ))
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	tools/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 bench: packages $(BUILD_BENCH)/build.ninja
+	$(call werror,$(BUILD_BENCH))
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
@@ -96,9 +108,11 @@ bench: packages $(BUILD_BENCH)/build.ninja
 # The page packs the native build's installation tree and glyph tables, so those come first.
 # Emscripten's JS optimiser needs Debian's acorn, which this node finds only on NODE_PATH.
 web: packages web-packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target tolva_install_tree tolva_menu_screens tolva_glyphs
 	[ -f $(BUILD_WEB)/build.ninja ] || emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTOLVA_NATIVE_BUILD=$(abspath $(BUILD))
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTOLVA_NATIVE_BUILD=$(abspath $(BUILD)) $(WERROR_OPTION)
+	$(call werror,$(BUILD_WEB))
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
 	@echo "The page is in $(BUILD_WEB)/site"
 
