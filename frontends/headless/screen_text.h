@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/utf8.h"
+
 namespace pc {
 class Machine;
 }
@@ -16,8 +18,8 @@ constexpr int kTextRows = 25;
 // that is no glyph, or a layout without 8x8 cells, is '?'.
 std::vector<std::u32string> screen_text(pc::Machine& machine);
 
-std::string to_utf8(std::u32string_view text);
-std::u32string from_utf8(std::string_view text);  // a malformed byte becomes U+FFFD
+using pc::from_utf8;
+using pc::to_utf8;
 
 // The raw display memory of the active adapter: the page shown in graphics (16 KiB on the
 // CGA), the visible text page (characters and attributes) in a text mode.

@@ -8,6 +8,7 @@
 #include "platform/pc/cga.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
+#include "platform/pc/utf8.h"
 #include "platform/pc/video_adapter.h"
 
 namespace host {
@@ -51,24 +52,6 @@ uint8_t colour_of(VTermColor c, const VTermScreen* screen, bool foreground, bool
   }
   vterm_screen_convert_color_to_rgb(screen, &c);
   return nearest_colour(c.rgb.red, c.rgb.green, c.rgb.blue);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 const VTermScreenCallbacks kCallbacks = {
@@ -147,7 +130,7 @@ void TerminalScreen::take_over_screen() {
     picture += "\x1b[" + std::to_string(row + 1) + ";1H";
     std::string line;
     for (int col = 0; col < kColumns; ++col)
-      append_utf8(line,
+      pc::append_utf8(line,
                   code_page_.to_unicode(machine_.memory().read8(base + uint32_t(row * kColumns + col) * 2)));
     picture += line;
   }
