@@ -233,13 +233,16 @@ TEST_F(Files, FaultPlanFailsTheNthCallAndLeavesTheFilesAsTheyWere) {
   dos.rename("B.TXT", "C.TXT");                                                  // rename 1
   EXPECT_EQ(error_of([&] { dos.rename("C.TXT", "D.TXT"); }), Err::permission_denied);
   dos.rename("C.TXT", "E.TXT");  // rename 3: only the Nth fails
+  // ">>" making a file is a create too.
+  dos.set_fault_plan({.create = 5});
+  EXPECT_EQ(error_of([&] { dos.open_append("LOG.TXT"); }), Err::permission_denied);
   EXPECT_EQ(host_names(), (std::vector<std::string>{"E.TXT", "OLD.TXT"}));
   EXPECT_TRUE(fs::is_empty(outside / "d"));
   std::vector<std::string> faults;
   for (const std::string& t : host.traces)
     if (t.starts_with("fault ")) faults.push_back(t);
   EXPECT_EQ(faults, (std::vector<std::string>{"fault write 3 D:\\NEW.TXT", "fault create 3 C:\\OLD.TXT",
-                                               "fault rename 2 C:\\C.TXT"}));
+                                               "fault rename 2 C:\\C.TXT", "fault create 5 C:\\LOG.TXT"}));
 }
 
 TEST_F(Files, FaultPlanFillsTheDisksAfterItsBytes) {
