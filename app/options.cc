@@ -10,12 +10,48 @@ namespace {
 bool takes_value(std::string_view name) {
   return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" ||
          name == "--time" || name == "--run" || name == "--trace" || name == "--printer-file" ||
-         name == "--printer-command" || name == "--dosbox";
+         name == "--printer-command" || name == "--dosbox" || name == "--fault" || name == "--read-only";
 }
 
 std::filesystem::path path_value(std::string_view name, const std::string& value) {
   if (value.empty()) throw UsageError(std::string(name) + " needs a folder or file name");
   return std::filesystem::path(value);
+}
+
+// A count of decimal digits only: no sign, no blank, nothing after it.
+std::optional<uint64_t> count_value(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  return n;
+}
+
+void add_fault(dos::FaultPlan& plan, const std::string& value) {
+  size_t eq = value.find('=');
+  std::string kind = value.substr(0, eq);
+  std::optional<uint64_t> n = eq == std::string::npos ? std::nullopt : count_value(value.substr(eq + 1));
+  std::optional<uint64_t>* slot = kind == "write"       ? &plan.write
+                                  : kind == "create"    ? &plan.create
+                                  : kind == "rename"    ? &plan.rename
+                                  : kind == "disk-full" ? &plan.disk_full
+                                                        : nullptr;
+  // The Nth call counts from 1; a disk may be full from the start.
+  if (!slot || !n || (*n == 0 && slot != &plan.disk_full))
+    throw UsageError("--fault needs write=N, create=N, rename=N (N from 1) or disk-full=BYTES, not \"" + value +
+                     "\"");
+  if (*slot) throw UsageError("--fault " + kind + " is given twice");
+  *slot = n;
+}
+
+char drive_letter_value(const std::string& value) {
+  std::string_view v = value;
+  if (v.size() == 2 && v[1] == ':') v.remove_suffix(1);
+  if (v.size() != 1 || !std::isalpha(static_cast<unsigned char>(v[0])))
+    throw UsageError("--read-only needs a drive letter, not \"" + value + "\"");
+  return char(std::toupper(static_cast<unsigned char>(v[0])));
 }
 
 }  // namespace
@@ -85,6 +121,10 @@ Options parse_options(const std::vector<std::string>& args) {
       o.printer_command = split_command(*value);
     } else if (name == "--dosbox") {
       o.dosbox = path_value(name, *value);
+    } else if (name == "--fault") {
+      add_fault(o.faults, *value);
+    } else if (name == "--read-only") {
+      o.read_only.push_back(drive_letter_value(*value));
     } else {
       throw UsageError("unknown option \"" + name + "\"");
     }
@@ -113,6 +153,12 @@ Runs the Tolva Desktop on a virtual PC, in a window or headless under a script.
   --printer-file FILE    append PRN output to FILE (default $XDG_DATA_HOME/tolva/printer.txt)
   --printer-command CMD  feed each PRN job to the host command CMD (run without a shell)
   --dosbox PATH          the DOSBox that runs DOS programs (default: dosbox on the PATH)
+  --fault write=N        make the Nth write to a file fail (a write fault), counted
+                         from power-on across all drives; likewise --fault create=N
+                         (access denied), --fault rename=N (access denied) and
+                         --fault disk-full=BYTES (the disks are full after BYTES bytes
+                         written); may be repeated, one of each kind
+  --read-only L          make drive L write-protected (may be repeated)
   --help                 show this help
 
 Exit status: 0 when all went well (headless: every expectation held), 1 when an

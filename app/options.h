@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/fault_plan.h"
 #include "platform/pc/machine.h"
 
 // The command line of tolva.
@@ -25,6 +26,8 @@ struct Options {
   std::optional<std::filesystem::path> printer_file;
   std::vector<std::string> printer_command;
   std::optional<std::filesystem::path> dosbox;
+  dos::FaultPlan faults;        // --fault KIND=N
+  std::vector<char> read_only;  // --read-only L: upper-case letters
 };
 
 // A command line tolva cannot use; the message says what is wrong.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,13 @@ int tolva_main(int argc, char** argv, WindowFrontend window) {
       return setup_error(std::string("--drive ") + letter + "=" + folder.string() + ": not a folder");
     system.drives.emplace_back(letter, fs::absolute(folder));
   }
+
+  for (char letter : options.read_only)
+    if (letter != 'C' && std::none_of(system.drives.begin(), system.drives.end(),
+                                      [letter](const auto& d) { return d.first == letter; }))
+      return setup_error(std::string("--read-only ") + letter + ": no such drive (C: or one given with --drive)");
+  system.read_only = options.read_only;
+  system.faults = options.faults;
 
   system.machine.kind = options.machine;
   system.machine.mouse = options.mouse;

@@ -12,6 +12,8 @@ System::System(SystemOptions options) : options_(std::move(options)) {
   kernel_->map_drive('C', options_.root);
   for (const auto& [letter, folder] : options_.drives) kernel_->map_drive(letter, folder);
   kernel_->set_current_drive('C');
+  for (char letter : options_.read_only) kernel_->set_drive_read_only(letter, true);
+  kernel_->set_fault_plan(options_.faults);
   kernel_->set_env("COMSPEC", kComspec);
   kernel_->set_env("PATH", kPath);
 }

@@ -19,6 +19,8 @@ struct SystemOptions {
   // Runs "COMMAND /C" with this line instead of the starting batch file, then powers off.
   std::optional<std::string> run_line;
   host::HostOptions host;  // host programs and DOSBox
+  dos::FaultPlan faults;
+  std::vector<char> read_only;  // write-protected drives (each must be mapped)
 };
 
 class System {

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/dos/kernel_state.h"
+#include "platform/pc/machine.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +254,8 @@ uint64_t Kernel::free_bytes(char drive) const {
   uint64_t bytes = 0;
   if (::fstatvfs(d.folder.fd.get(), &vfs) == 0) bytes = uint64_t(vfs.f_bavail) * vfs.f_frsize;
   if (d.write_limit) bytes = std::min(bytes, *d.write_limit);
+  if (const auto& full = impl_->faults.disk_full)
+    bytes = std::min(bytes, *full - std::min(*full, impl_->fault_counts.bytes));
   if (d.read_only) bytes = 0;
   return bytes;
 }
@@ -272,6 +275,21 @@ void Kernel::set_drive_write_limit(char letter, std::optional<uint64_t> bytes, E
 }
 
 void Kernel::set_drive_read_only(char letter, bool read_only) { impl_->drive(letter).read_only = read_only; }
+
+void Kernel::set_fault_plan(const FaultPlan& plan) { impl_->faults = plan; }
+const FaultCounts& Kernel::fault_counts() const { return impl_->fault_counts; }
+
+void Kernel::Impl::count_create(const std::string& dos_name) {
+  if (++fault_counts.creates != faults.create) return;
+  machine.trace("fault create " + std::to_string(fault_counts.creates) + " " + dos_name);
+  throw Error(Err::permission_denied, "Access denied: " + dos_name);
+}
+
+void Kernel::Impl::count_rename(const std::string& dos_name) {
+  if (++fault_counts.renames != faults.rename) return;
+  machine.trace("fault rename " + std::to_string(fault_counts.renames) + " " + dos_name);
+  throw Error(Err::permission_denied, "Access denied: " + dos_name);
+}
 
 std::string Kernel::full_name(std::string_view name) const { return names::format(impl_->parse(name, true)); }
 
@@ -381,6 +399,7 @@ void Kernel::rename(std::string_view from, std::string_view to) {
         throw Error(Err::permission_denied, "Cannot rename a current directory");
   }
   if (same_folder && a.entry->host_name == b.path.last) return;
+  impl_->count_rename(names::format(a.path));
   impl_->listings.before_change(a.dir());
   if (!same_folder) impl_->listings.before_change(b.dir());
   int failed = ::renameat(a.dir(), a.entry->host_name.c_str(), b.dir(), b.path.last.c_str());

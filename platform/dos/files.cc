@@ -198,6 +198,7 @@ int Kernel::create(std::string_view name) {
     ::umask(mask);
     mode &= ~mask;
   }
+  impl_->count_create(names::format(r.path));
   auto f = std::make_unique<OpenFile>();
   f->folder.reset(::fcntl(r.dir(), F_DUPFD_CLOEXEC, 0));
   if (!f->folder) throw Error(Err::too_many_files, "Too many files");
@@ -234,6 +235,7 @@ int Kernel::open_append(std::string_view name) {
   if (r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
   impl_->check_writable(r.path.drive);
+  impl_->count_create(names::format(r.path));
   impl_->listings.before_change(r.dir());
   int fd = ::openat(r.dir(), r.path.last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   int e = errno;
@@ -297,9 +299,26 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
       break;
   }
   if (f.failure) throw *f.failure;
+  FaultCounts& counts = impl_->fault_counts;
+  const FaultPlan& plan = impl_->faults;
+  if (!data.empty() && ++counts.writes == plan.write) {
+    impl_->machine.trace("fault write " + std::to_string(counts.writes) + " " + f.dos_name);
+    f.failure = Error(Err::device_io_error, "Write fault writing " + f.dos_name);
+    throw *f.failure;
+  }
   Drive& d = impl_->drive(f.drive);
   size_t allowed = data.size();
+  Err short_failure = d.limit_failure;
+  bool plan_cut = false;
   if (d.write_limit) allowed = size_t(std::min<uint64_t>(allowed, *d.write_limit));
+  if (plan.disk_full) {
+    uint64_t room = *plan.disk_full - std::min(*plan.disk_full, counts.bytes);
+    if (room < allowed) {
+      allowed = size_t(room);
+      short_failure = Err::disk_full;
+      plan_cut = true;
+    }
+  }
   size_t done = 0;
   while (done < allowed) {
     ssize_t n = ::write(f.fd, data.data() + done, allowed - done);
@@ -311,9 +330,10 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
     done += size_t(n);
   }
   if (d.write_limit) *d.write_limit -= done;
+  counts.bytes += done;
   if (!f.failure && done < data.size()) {
-    Err e = d.limit_failure;
-    f.failure = Error(e, Error::describe(e) + " writing " + f.dos_name);
+    if (plan_cut) impl_->machine.trace("fault disk-full " + std::to_string(counts.bytes) + " " + f.dos_name);
+    f.failure = Error(short_failure, Error::describe(short_failure) + " writing " + f.dos_name);
   }
   if (f.failure) throw *f.failure;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/error.h"
+#include "platform/dos/fault_plan.h"
 #include "platform/dos/program.h"
 
 namespace pc {
@@ -111,6 +112,10 @@ class Kernel {
   // drive refuses every change with Err::permission_denied.
   void set_drive_write_limit(char letter, std::optional<uint64_t> bytes, Err failure = Err::disk_full);
   void set_drive_read_only(char letter, bool read_only);
+  // Failures by count across all drives (fault_plan.h); the counts run from power-on whatever
+  // plan is set. A failure made by the plan is traced ("fault write 3 C:\X.DAT").
+  void set_fault_plan(const FaultPlan& plan);
+  const FaultCounts& fault_counts() const;
 
   // Names. full_name gives the canonical upper-case name ("C:\TOLVACGA\X.PLF", or "PRN" for a
   // device). host_path gives the host path a name stands for (existing entries are matched

@@ -102,6 +102,8 @@ struct Kernel::Impl {
   mutable host_tree::Listings listings;  // looking a name up reads no folder that has not changed
   int last_exit_code = 0;
   ForeignRunner foreign;
+  FaultPlan faults;
+  FaultCounts fault_counts;
 
   Process& current() { return *processes.back(); }
   const Process& current() const { return *processes.back(); }
@@ -113,6 +115,9 @@ struct Kernel::Impl {
   Resolved resolve(std::string_view name, bool wildcards = false) const;
   host_tree::Place place_of(const Resolved& r) const;  // of r.entry; Err::file_not_found
   void check_writable(char drive_letter) const;        // Err::permission_denied on a read-only drive
+  // Counts a create or a rename about to reach the disk; throws when the plan fails this one.
+  void count_create(const std::string& dos_name);
+  void count_rename(const std::string& dos_name);
 
   // Handles.
   int add_file(std::unique_ptr<OpenFile> file);  // into the table and a handle: the handle

@@ -212,6 +212,58 @@ TEST_F(Files, FailurePartWayLeavesTheOldFileWhole) {
   EXPECT_EQ(read_file("DATA.TXT"), "fine");
 }
 
+// The plan's counts run across drives from power-on; each failure leaves the disk as a real
+// one would and is traced.
+TEST_F(Files, FaultPlanFailsTheNthCallAndLeavesTheFilesAsTheyWere) {
+  write_file("OLD.TXT", "old content");  // one create, one write before the plan
+  fs::create_directories(outside / "d");
+  dos.map_drive('D', outside / "d");
+  dos.set_fault_plan({.write = 3, .create = 3, .rename = 2});
+
+  int h = dos.create("D:NEW.TXT");  // create 2
+  dos.write(h, "first");            // write 2
+  EXPECT_EQ(error_of([&] { dos.write(h, "second"); }), Err::device_io_error);
+  EXPECT_EQ(error_of([&] { dos.write(h, "third"); }), Err::device_io_error);
+  EXPECT_EQ(error_of([&] { dos.close(h); }), Err::device_io_error);
+  EXPECT_FALSE(dos.exists("D:NEW.TXT"));
+
+  EXPECT_EQ(error_of([&] { dos.create("OLD.TXT"); }), Err::permission_denied);  // create 3
+  EXPECT_EQ(read_file("OLD.TXT"), "old content");
+  write_file("B.TXT", "b");                                                      // create 4
+  dos.rename("B.TXT", "C.TXT");                                                  // rename 1
+  EXPECT_EQ(error_of([&] { dos.rename("C.TXT", "D.TXT"); }), Err::permission_denied);
+  dos.rename("C.TXT", "E.TXT");  // rename 3: only the Nth fails
+  // ">>" making a file is a create too.
+  dos.set_fault_plan({.create = 5});
+  EXPECT_EQ(error_of([&] { dos.open_append("LOG.TXT"); }), Err::permission_denied);
+  EXPECT_EQ(host_names(), (std::vector<std::string>{"E.TXT", "OLD.TXT"}));
+  EXPECT_TRUE(fs::is_empty(outside / "d"));
+  std::vector<std::string> faults;
+  for (const std::string& t : host.traces)
+    if (t.starts_with("fault ")) faults.push_back(t);
+  EXPECT_EQ(faults, (std::vector<std::string>{"fault write 3 D:\\NEW.TXT", "fault create 3 C:\\OLD.TXT",
+                                               "fault rename 2 C:\\C.TXT", "fault create 5 C:\\LOG.TXT"}));
+}
+
+TEST_F(Files, FaultPlanFillsTheDisksAfterItsBytes) {
+  write_file("OLD.TXT", "old");
+  fs::create_directories(outside / "d");
+  dos.map_drive('D', outside / "d");
+  dos.set_fault_plan({.disk_full = 10});
+  EXPECT_EQ(dos.free_bytes('D'), 7u);
+  int h = dos.create("D:A.TXT");
+  dos.write(h, "12345");
+  EXPECT_EQ(error_of([&] { dos.write(h, "67890"); }), Err::disk_full);
+  EXPECT_EQ(error_of([&] { dos.close(h); }), Err::disk_full);
+  EXPECT_TRUE(fs::is_empty(outside / "d"));
+  EXPECT_EQ(dos.free_bytes('C'), 0u);
+  h = dos.create("OLD.TXT");
+  EXPECT_EQ(error_of([&] { dos.write(h, "x"); }), Err::disk_full);
+  EXPECT_EQ(error_of([&] { dos.close(h); }), Err::disk_full);
+  EXPECT_EQ(read_file("OLD.TXT"), "old");
+  EXPECT_EQ(host_names(), (std::vector<std::string>{"OLD.TXT"}));
+}
+
 TEST_F(Files, ReadOnlyDriveRefusesChanges) {
   write_file("A.TXT", "a");
   dos.set_drive_read_only('C', true);

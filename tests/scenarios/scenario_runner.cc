@@ -10,10 +10,17 @@
 //   #! --OPTION VALUE ...       any other tolva option, passed on as written
 //   #! expect-file OUT GOLDEN   after the run, OUT (in the run folder) must equal GOLDEN
 //                               (beside the script)
+//   #! cases "OPTIONS" ...       one run for each quoted group of options, each in its own
+//                               folder with its own checks (a table of cases for one script)
+//   #! expect-folder OUT FIXTURE
+//                               after the run, the folder OUT holds exactly the files of the
+//                               folder FIXTURE, byte for byte: nothing lost, nothing left over
+// After every run, no unfinished content (a ".~tolva-" name) may be left in the run folder.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,13 +57,54 @@ fs::path copy_fixture(const fs::path& source, const fs::path& run_dir, const std
   return target;
 }
 
+// Every regular file below `folder`, by its path relative to it.
+std::vector<fs::path> files_below(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (auto& e : fs::recursive_directory_iterator(folder))
+    if (!e.is_directory()) out.push_back(e.path().lexically_relative(folder));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What differs between the folder a run left and the fixture it must equal; empty when none.
+std::string folder_difference(const fs::path& out, const fs::path& fixture) {
+  if (!fs::is_directory(out)) return "is not a folder";
+  std::vector<fs::path> have = files_below(out), want = files_below(fixture);
+  std::string problems;
+  for (const fs::path& f : want)
+    if (!std::binary_search(have.begin(), have.end(), f))
+      problems += "\n  missing: " + f.string();
+    else if (read_all(out / f) != read_all(fixture / f))
+      problems += "\n  changed: " + f.string();
+  for (const fs::path& f : have)
+    if (!std::binary_search(want.begin(), want.end(), f)) problems += "\n  left over: " + f.string();
+  return problems;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 4) die("usage: tolva_scenario TOLVA SCRIPT INSTALL_TREE");
-  fs::path tolva = fs::absolute(argv[1]);
-  fs::path script = fs::absolute(argv[2]);
-  fs::path install_tree = argv[3];
+// The options of each run a "#! cases" line asks for; one run without extra options when
+// there is none.
+std::vector<std::vector<std::string>> cases_of(const fs::path& script) {
+  std::vector<std::vector<std::string>> cases;
+  std::ifstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#!", 0) != 0) continue;
+    std::optional<std::vector<std::string>> words = headless::split_words(line.substr(2));
+    if (!words || words->empty() || (*words)[0] != "cases") continue;
+    for (size_t i = 1; i < words->size(); ++i) {
+      std::optional<std::vector<std::string>> options = headless::split_words((*words)[i]);
+      if (!options) die(script.string() + ": unclosed quote in a case");
+      cases.push_back(std::move(*options));
+    }
+  }
+  if (cases.empty()) cases.emplace_back();
+  return cases;
+}
+
+// One run of the script with `extra` options; its status.
+int run_case(const fs::path& tolva, const fs::path& script, const fs::path& install_tree,
+             const std::vector<std::string>& extra) {
   fs::path script_dir = script.parent_path();
 
   std::string tmpl = (fs::temp_directory_path() / "tolva-scenario-XXXXXX").string();
@@ -64,7 +112,7 @@ int main(int argc, char** argv) {
   fs::path run_dir = tmpl;
 
   std::vector<std::string> args = {tolva.string(), "--headless", "--script", script.string()};
-  std::vector<std::pair<std::string, std::string>> expected_files;
+  std::vector<std::pair<std::string, std::string>> expected_files, expected_folders;
   bool has_root = false, has_printer = false;
   int fixture_count = 0;
 
@@ -81,7 +129,9 @@ int main(int argc, char** argv) {
         if (i + 1 >= words.size()) die(script.string() + ": " + w + " needs a value");
         return words[++i];
       };
-      if (w == "install") {
+      if (w == "cases" && i == 0) {
+        break;  // run by run, in main
+      } else if (w == "install") {
         args.push_back("--root");
         args.push_back(copy_fixture(install_tree, run_dir, "c").string());
         has_root = true;
@@ -98,6 +148,9 @@ int main(int argc, char** argv) {
       } else if (w == "expect-file") {
         std::string out = value();
         expected_files.emplace_back(out, value());
+      } else if (w == "expect-folder") {
+        std::string out = value();
+        expected_folders.emplace_back(out, value());
       } else {
         if (w == "--printer-file" || w == "--printer-command") has_printer = true;
         args.push_back(w);
@@ -108,6 +161,7 @@ int main(int argc, char** argv) {
     args.push_back("--root");
     args.push_back(copy_fixture(install_tree, run_dir, "c").string());
   }
+  args.insert(args.end(), extra.begin(), extra.end());
   // Printer output and the data folder stay inside the run folder.
   if (!has_printer) {
     args.push_back("--printer-file");
@@ -115,6 +169,11 @@ int main(int argc, char** argv) {
   }
   setenv("XDG_DATA_HOME", (run_dir / "data").c_str(), 1);
 
+  if (!extra.empty()) {
+    std::cerr << "scenario: the case";
+    for (const std::string& e : extra) std::cerr << " " << e;
+    std::cerr << "\n";
+  }
   if (chdir(run_dir.c_str()) != 0) die("cannot enter " + run_dir.string());
   std::vector<char*> argv_out;
   for (std::string& a : args) argv_out.push_back(a.data());
@@ -139,11 +198,36 @@ int main(int argc, char** argv) {
     }
   }
 
+  for (const auto& [out, fixture] : expected_folders) {
+    std::string problems = folder_difference(run_dir / out, script_dir / fixture);
+    if (!problems.empty()) {
+      std::cerr << "scenario: " << out << " differs from " << (script_dir / fixture).string() << ":" << problems << "\n";
+      code = code ? code : 1;
+    }
+  }
+  for (auto& e : fs::recursive_directory_iterator(run_dir))
+    if (e.path().filename().string().starts_with(".~tolva-")) {
+      std::cerr << "scenario: unfinished content left behind: " << e.path().string() << "\n";
+      code = code ? code : 1;
+    }
+
   if (code == 0) {
     std::error_code ec;
     fs::remove_all(run_dir, ec);
   } else {
     std::cerr << "scenario: failed with status " << code << "; the run folder is kept: " << run_dir.string() << "\n";
+  }
+  return code;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 4) die("usage: tolva_scenario TOLVA SCRIPT INSTALL_TREE");
+  fs::path tolva = fs::absolute(argv[1]);
+  fs::path script = fs::absolute(argv[2]);
+  int code = 0;
+  for (const std::vector<std::string>& extra : cases_of(script)) {
+    int c = run_case(tolva, script, fs::absolute(argv[3]), extra);
+    code = code ? code : c;
   }
   return code;
 }

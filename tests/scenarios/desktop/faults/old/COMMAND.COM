@@ -1,0 +1,1 @@
+../current/COMMAND.COM

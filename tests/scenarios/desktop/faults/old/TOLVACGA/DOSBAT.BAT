@@ -1,0 +1,1 @@
+../../current/TOLVACGA/DOSBAT.BAT

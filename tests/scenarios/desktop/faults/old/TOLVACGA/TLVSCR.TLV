@@ -1,0 +1,1 @@
+../../current/TOLVACGA/TLVSCR.TLV
