@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/kernel.h"
@@ -105,9 +106,13 @@ TEST_F(IconScan, ACatalogueThatCannotBeWrittenEndsWithTheErrorNumber) {
     c.prepare(t.dos);
     EXPECT_EQ(t.run(), c.exit_code);
     // The old catalogue stays whole; none appears where there was none.
-    if (c.icons_folder)
+    if (c.icons_folder) {
       EXPECT_EQ(t.catalogue(), "OLD.CGA\r\n");
-    else
+      // Nothing half written is left beside it.
+      int entries = 0;
+      for (const auto& e : std::filesystem::directory_iterator(t.root / "TOLVACGA/ICONS")) entries += e.exists();
+      EXPECT_EQ(entries, 4);
+    } else
       EXPECT_FALSE(std::filesystem::exists(t.root / "TOLVACGA/ICONS"));
     const std::string report = support::text_row(t.machine, 0) + support::text_row(t.machine, 1);
     EXPECT_NE(report.find("Cannot write \\tolvaCGA\\icons\\icons.dat: "), std::string::npos)

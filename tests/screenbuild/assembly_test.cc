@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -79,6 +80,11 @@ TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
        [](dos::Kernel& dos) { dos.set_drive_write_limit('C', 1000); },
        {"A DOS error has occured - insufficient", "space or disk write protected, most likely.", "",
         "Tap SPACE to exit"}},
+      // The disk fills while the list is written: the editor's internal error.
+      {"disk full in the list",
+       [](dos::Kernel& dos) { dos.set_drive_write_limit('C', 4); },
+       {"Tolva Screen Assembler", "", "Internal error ( 61 ) - Please contact author if this persists", "",
+        "Tap SPACE to exit"}},
       // The list cannot be saved either: that is the editor's internal error.
       {"write protected",
        [](dos::Kernel& dos) { dos.set_drive_read_only('C', true); },
@@ -102,6 +108,10 @@ TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV")), "old picture");
     EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+    // Nothing half written is left beside them.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(run.host("TOLVACGA/SMALL"))) entries += e.exists();
+    EXPECT_EQ(entries, 2);
   }
 }
 
