@@ -11,7 +11,8 @@
 //   #! expect-file OUT GOLDEN   after the run, OUT (in the run folder) must equal GOLDEN
 //                               (beside the script)
 //   #! cases "OPTIONS" ...       one run for each quoted group of options, each in its own
-//                               folder with its own checks (a table of cases for one script)
+//                               folder with its own checks (a table of cases for one script);
+//                               a group may hold "expect-file OUT GOLDEN" for that run alone
 //   #! expect-folder OUT FIXTURE
 //                               after the run, the folder OUT holds exactly the files of the
 //                               folder FIXTURE, byte for byte: nothing lost, nothing left over
@@ -161,7 +162,16 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
     args.push_back("--root");
     args.push_back(copy_fixture(install_tree, run_dir, "c").string());
   }
-  args.insert(args.end(), extra.begin(), extra.end());
+  // A case may bring its own expect-file: the output that differs from case to case.
+  for (size_t i = 0; i < extra.size(); ++i) {
+    if (extra[i] != "expect-file") {
+      args.push_back(extra[i]);
+      continue;
+    }
+    if (i + 2 >= extra.size()) die(script.string() + ": expect-file in a case needs OUT and GOLDEN");
+    expected_files.emplace_back(extra[i + 1], extra[i + 2]);
+    i += 2;
+  }
   // Printer output and the data folder stay inside the run folder.
   if (!has_printer) {
     args.push_back("--printer-file");
