@@ -246,9 +246,8 @@ void WindowHost::update_shift_flags(Uint16 mod) { machine_.keyboard().set_shift_
 void WindowHost::move_pointer(int event_x, int event_y) {
   SDL_Point logical{event_x, event_y};
   if (surface_frame_) logical = surface_frame_->to_logical(event_x, event_y, kLogicalWidth, kLogicalHeight);
-  int logical_x = logical.x, logical_y = logical.y;
-  int x = std::clamp(logical_x, 0, kLogicalWidth - 1);
-  int y = std::clamp(logical_y * kMouseHeight / kLogicalHeight, 0, kMouseHeight - 1);
+  int x = std::clamp(logical.x, 0, kLogicalWidth - 1);
+  int y = std::clamp(logical.y * kMouseHeight / kLogicalHeight, 0, kMouseHeight - 1);
   machine_.mouse().host_move(x, y);
 }
 
