@@ -96,7 +96,8 @@ void SurfaceFrame::draw(SDL_Surface* surface, const std::vector<uint32_t>& frame
   if (!direct) converted_.resize(row_pixels * size_t(target.h));
   auto row_at = [&](int y) -> uint32_t* {
     if (!direct) return converted_.data() + size_t(y) * row_pixels;
-    auto* bytes = static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y + y) * size_t(surface->pitch);
+    auto* bytes =
+        static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y + y) * size_t(surface->pitch);
     return reinterpret_cast<uint32_t*>(bytes) + viewport_.x + target.x;
   };
   for (int y = 0; y < target.h; ++y) {
@@ -111,10 +112,11 @@ void SurfaceFrame::draw(SDL_Surface* surface, const std::vector<uint32_t>& frame
     for (size_t x = 0; x < row_pixels; ++x) out[x] = in[columns[x]];
   }
   if (!direct) {
-    auto* bytes = static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y) * size_t(surface->pitch) +
+    auto* bytes = static_cast<uint8_t*>(surface->pixels) +
+                  size_t(viewport_.y + target.y) * size_t(surface->pitch) +
                   size_t(viewport_.x + target.x) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(), int(row_pixels * sizeof(uint32_t)),
-                      surface->format->format, bytes, surface->pitch);
+    SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(),
+                      int(row_pixels * sizeof(uint32_t)), surface->format->format, bytes, surface->pitch);
   }
 }
 
@@ -124,7 +126,8 @@ SDL_Point SurfaceFrame::to_logical(int x, int y, int logical_width, int logical_
     int64_t d = int64_t(at - origin) * logical;
     return int(d >= 0 ? d / size : -((-d + size - 1) / size));
   };
-  return {scale(x, viewport_.x, viewport_.w, logical_width), scale(y, viewport_.y, viewport_.h, logical_height)};
+  return {scale(x, viewport_.x, viewport_.w, logical_width),
+          scale(y, viewport_.y, viewport_.h, logical_height)};
 }
 
 }  // namespace sdl

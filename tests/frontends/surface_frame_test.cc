@@ -38,7 +38,8 @@ class SurfaceFrameTest : public ::testing::Test {
     int wrong = 0;
     for (int y = 0; y < s->h; ++y)
       for (int x = 0; x < s->w; ++x) {
-        bool inside = x >= viewport.x && x < viewport.x + viewport.w && y >= viewport.y && y < viewport.y + viewport.h;
+        bool inside =
+            x >= viewport.x && x < viewport.x + viewport.w && y >= viewport.y && y < viewport.y + viewport.h;
         uint32_t want = 0;
         if (inside) {
           int px = (x - viewport.x) * kWidth / viewport.w, py = (y - viewport.y) * kHeight / viewport.h;
@@ -97,8 +98,8 @@ TEST_F(SurfaceFrameTest, AWindowOfAnotherShapeGetsBlackBarsAndPointsMapIntoThePi
   struct Case {
     int x, y, lx, ly;
   };
-  for (const Case& c : {Case{100, 0, 0, 0}, Case{899, 599, 639, 479}, Case{500, 300, 320, 240}, Case{99, 0, -1, 0},
-                        Case{900, 10, 640, 8}}) {
+  for (const Case& c : {Case{100, 0, 0, 0}, Case{899, 599, 639, 479}, Case{500, 300, 320, 240},
+                        Case{99, 0, -1, 0}, Case{900, 10, 640, 8}}) {
     SDL_Point p = frame_.to_logical(c.x, c.y, 640, 480);
     EXPECT_EQ(p.x, c.lx) << c.x << "," << c.y;
     EXPECT_EQ(p.y, c.ly) << c.x << "," << c.y;
