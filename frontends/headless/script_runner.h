@@ -108,7 +108,7 @@ class ScriptRunner : public pc::Host {
   std::optional<std::chrono::steady_clock::time_point> host_busy_since_;
 
   // What the stall watchdog reads; shared with its thread, which is left to end on its own
-  // after the run (waiting for it would hold the process up for a wake-up of that thread).
+  // after the run rather than waited for.
   struct Watched {
     std::atomic<uint64_t> heartbeat{0};
     std::atomic<bool> machine_running{false};
