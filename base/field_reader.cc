@@ -9,7 +9,8 @@ namespace base {
 
 namespace {
 
-constexpr size_t kChunk = 512;
+// Most files read whole are a few kilobytes (an icon is about 2 KB): one read takes them.
+constexpr size_t kChunk = 4096;
 
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 

@@ -113,8 +113,17 @@ void Graphics::filled_box(Number fx1, Number fy1, Number fx2, Number fy2, Number
   right = std::min(right, cga::kWidth - 1);
   bottom = std::min(bottom, cga::kHeight - 1);
   bool white = is_white(colour);
+  if (left > right || top > bottom) return;
+  // A byte at a time: eight pixels of a row share one.
+  auto& memory = machine_.memory();
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) plot(x, y, white);
+    for (int x = left; x <= right; x = (x / 8 + 1) * 8) {
+      int last = std::min(right, x / 8 * 8 + 7);
+      uint8_t mask = uint8_t((0xFF >> (x % 8)) & (0xFF << (7 - last % 8)));
+      uint32_t address = cga_address(cga::pixel_offset(x, y));
+      uint8_t byte = memory.read8(address);
+      memory.write8(address, white ? uint8_t(byte | mask) : uint8_t(byte & ~mask));
+    }
 }
 
 void Graphics::ellipse(Number fcx, Number fcy, Number radius, Number colour, Number aspect) {

@@ -112,8 +112,16 @@ Number numeric_value(std::string_view text) {
   }
   if (!any_digit) return 0;
   // Read without the sign and rounded correctly; the double is rounded to single once more.
+  // A whole number of a few digits, which is what icon files are made of, is exact as it stands.
   double value = 0;
-  if (!read_fixed(text.substr(digits_at, i - digits_at), value)) throw dos::Error(dos::Err::overflow);
+  const std::string_view digits = text.substr(digits_at, i - digits_at);
+  if (digits.size() <= 9 && digits.find('.') == std::string_view::npos) {
+    int64_t whole = 0;
+    for (char c : digits) whole = whole * 10 + (c - '0');
+    value = double(whole);
+  } else if (!read_fixed(digits, value)) {
+    throw dos::Error(dos::Err::overflow);
+  }
   if (text[sign_at] == '-') value = -value;
   if (std::fabs(value) > double(std::numeric_limits<Number>::max())) throw dos::Error(dos::Err::overflow);
   return Number(value);
@@ -142,6 +150,8 @@ int round_half_even(Number value) {
   if (std::isnan(value)) throw dos::Error(dos::Err::illegal_function_call);
   if (value >= kLimit) return 1 << 30;
   if (value <= -kLimit) return -(1 << 30);
+  // Coordinates and colours are mostly whole already.
+  if (int n = int(value); Number(n) == value) return n;
   Number whole = std::floor(value);
   Number rest = value - whole;
   int n = int(whole);

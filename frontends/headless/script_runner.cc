@@ -77,14 +77,14 @@ void ScriptRunner::fail(int line, const std::string& message) {
 std::optional<Command> ScriptRunner::next_command() {
   if (script_done_) return std::nullopt;
   std::optional<Command> c;
-  reading_script_ = true;
+  watched_->reading_script = true;
   try {
     c = source_();
   } catch (const ScriptError& e) {
     errors() << e.what() << std::endl;
     script_unreadable_ = true;
   }
-  reading_script_ = false;
+  watched_->reading_script = false;
   if (!c) script_done_ = true;
   return c;
 }
@@ -102,32 +102,40 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   machine_.set_host(this);
   last_clock_us_ = machine_.clock().now_us();
 
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool done = false;
+  struct Watch {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto watch = std::make_shared<Watch>();
   // A page has no second thread to watch with; its browser tells of a stuck page itself.
-  std::optional<std::thread> watchdog;
-  if (options_.stall_seconds > 0) watchdog.emplace([&] {
-    uint64_t seen = heartbeat_.load();
-    auto since = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex);
-    while (!done) {
-      cv.wait_for(lock, std::chrono::seconds(1));
-      uint64_t beat = heartbeat_.load();
-      auto now = std::chrono::steady_clock::now();
-      if (beat != seen || !machine_running_ || reading_script_) {
-        seen = beat;
-        since = now;
-      } else if (now - since > std::chrono::seconds(options_.stall_seconds)) {
-        errors() << "script:" << watched_line_.load() << ": the machine reached no idle point for "
-                 << options_.stall_seconds << " s (a program loops without polling); giving up" << std::endl;
-        std::fflush(nullptr);
-        std::_Exit(1);
+  if (options_.stall_seconds > 0) {
+    std::ostream& out = errors();
+    std::thread([watch, watched = watched_, stall_seconds = options_.stall_seconds, &out] {
+      uint64_t seen = watched->heartbeat.load();
+      auto since = std::chrono::steady_clock::now();
+      std::unique_lock lock(watch->mutex);
+      while (!watch->done) {
+        watch->cv.wait_for(lock, std::chrono::seconds(1));
+        if (watch->done) break;
+        uint64_t beat = watched->heartbeat.load();
+        auto now = std::chrono::steady_clock::now();
+        if (beat != seen || !watched->machine_running || watched->reading_script) {
+          seen = beat;
+          since = now;
+        } else if (now - since > std::chrono::seconds(stall_seconds)) {
+          // The runner is still in its run (it sets done under the lock held here), so its
+          // error stream is alive.
+          out << "script:" << watched->line.load() << ": the machine reached no idle point for " << stall_seconds
+              << " s (a program loops without polling); giving up" << std::endl;
+          std::fflush(nullptr);
+          std::_Exit(1);
+        }
       }
-    }
-  });
+    }).detach();
+  }
 
-  machine_running_ = true;
+  watched_->machine_running = true;
   try {
     boot();
   } catch (const pc::PowerOff&) {
@@ -136,13 +144,12 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   } catch (const std::exception& e) {
     fail(current_line_, std::string("the machine stopped: ") + e.what());
   }
-  machine_running_ = false;
+  watched_->machine_running = false;
   {
-    std::lock_guard lock(mutex);
-    done = true;
+    std::lock_guard lock(watch->mutex);
+    watch->done = true;
   }
-  cv.notify_all();
-  if (watchdog) watchdog->join();
+  watch->cv.notify_all();
   machine_.set_host(nullptr);
 
   // The machine is off: what is left of the script sees its last picture, memory and files.
@@ -166,7 +173,7 @@ void ScriptRunner::check_budget(pc::IdleKind) {
 }
 
 void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
-  ++heartbeat_;
+  ++watched_->heartbeat;
   if (stopping_) machine.power_off();
   if (kind == pc::IdleKind::host_waiting || kind == pc::IdleKind::host_busy) return host_idle(machine, kind);
   host_busy_since_.reset();
@@ -259,7 +266,7 @@ void ScriptRunner::act(pc::Machine& machine) {
   if (!keys_.empty()) return push_next_key();
   while (std::optional<Command> c = next_command()) {
     current_line_ = c->line;
-    watched_line_ = c->line;
+    watched_->line = c->line;
     if (execute(*c, true) == Step::yield) return;
   }
   // The script has ended: so does the machine.

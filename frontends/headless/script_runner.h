@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -106,10 +107,15 @@ class ScriptRunner : public pc::Host {
   std::optional<std::chrono::steady_clock::time_point> last_host_idle_;
   std::optional<std::chrono::steady_clock::time_point> host_busy_since_;
 
-  std::atomic<uint64_t> heartbeat_{0};
-  std::atomic<bool> machine_running_{false};
-  std::atomic<bool> reading_script_{false};  // a slow pipe is no stuck machine
-  std::atomic<int> watched_line_{0};
+  // What the stall watchdog reads; shared with its thread, which is left to end on its own
+  // after the run rather than waited for.
+  struct Watched {
+    std::atomic<uint64_t> heartbeat{0};
+    std::atomic<bool> machine_running{false};
+    std::atomic<bool> reading_script{false};  // a slow pipe is no stuck machine
+    std::atomic<int> line{0};
+  };
+  std::shared_ptr<Watched> watched_ = std::make_shared<Watched>();
 };
 
 }  // namespace headless

@@ -58,7 +58,8 @@ bool host_has_gpu() {
 }  // namespace
 
 WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
-  if (!host_has_gpu()) {
+  const bool gpu = host_has_gpu();
+  if (!gpu) {
     // Also keep the window's own framebuffer off OpenGL, which would otherwise run in a
     // software rasteriser at many times the cost.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -72,13 +73,18 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
   window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    SDL_DestroyWindow(window_);
-    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!gpu && SDL_GetWindowSurface(window_)) {
+    // Without a GPU the renderer would scale and send the whole window for every frame.
+    surface_frame_.emplace();
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      SDL_DestroyWindow(window_);
+      throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    }
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   }
-  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   native_wait_ = driver_waits_natively();
 #ifdef TOLVA_HAVE_X11
   SDL_SysWMinfo info;
@@ -235,10 +241,13 @@ void WindowHost::handle(const SDL_Event& e) {
 
 void WindowHost::update_shift_flags(Uint16 mod) { machine_.keyboard().set_shift_flags(pc_shift_flags(mod, insert_)); }
 
-// Mouse events come in the renderer's logical 640x480; the driver counts in 640x200.
-void WindowHost::move_pointer(int logical_x, int logical_y) {
-  int x = std::clamp(logical_x, 0, kLogicalWidth - 1);
-  int y = std::clamp(logical_y * kMouseHeight / kLogicalHeight, 0, kMouseHeight - 1);
+// Mouse events come in the renderer's logical 640x480 (without a renderer, in the window's
+// pixels); the driver counts in 640x200.
+void WindowHost::move_pointer(int event_x, int event_y) {
+  SDL_Point logical{event_x, event_y};
+  if (surface_frame_) logical = surface_frame_->to_logical(event_x, event_y, kLogicalWidth, kLogicalHeight);
+  int x = std::clamp(logical.x, 0, kLogicalWidth - 1);
+  int y = std::clamp(logical.y * kMouseHeight / kLogicalHeight, 0, kMouseHeight - 1);
   machine_.mouse().host_move(x, y);
 }
 
@@ -259,7 +268,8 @@ void WindowHost::present(bool force) {
   bool text = adapter.text_mode();
   bool shown = mouse.pointer_shown();
   uint64_t stamp = adapter.change_stamp();
-  bool changed = force || force_present_ || stamp != last_stamp_ || shown != last_shown_ ||
+  const bool whole = force || force_present_;
+  bool changed = whole || stamp != last_stamp_ || shown != last_shown_ ||
                  (shown && (mouse.x() != last_x_ || mouse.y() != last_y_)) || (text && blink_on != last_blink_);
   if (!changed) return;
   last_stamp_ = stamp;
@@ -279,6 +289,10 @@ void WindowHost::present(bool force) {
   }();
   for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = rgb[picture_.pixels[i]];
   if (shown) draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
+  if (surface_frame_) {
+    if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole)) ++frames_presented_;
+    return;
+  }
   if (!texture_ || texture_width_ != picture_.width || texture_height_ != picture_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_.width,

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "frontends/sdl/descriptor_waker.h"
+#include "frontends/sdl/surface_frame.h"
 #include "frontends/sdl/tone_player.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keymap.h"
@@ -36,6 +38,11 @@ class WindowHost : public pc::Host {
   void trace(std::string_view event) override;
 
   uint64_t frames_presented() const { return frames_presented_; }
+  // The window rectangle the last frame sent, where frames go to the window's surface.
+  std::optional<SDL_Rect> last_update() const {
+    if (!surface_frame_) return std::nullopt;
+    return surface_frame_->last_update();
+  }
   // After the machine has halted: shows its last picture until the window is closed.
   void keep_until_closed();
 
@@ -45,7 +52,7 @@ class WindowHost : public pc::Host {
   bool wait_for_x11(int timeout_ms, int fd);
   void handle(const SDL_Event& event);
   void update_shift_flags(Uint16 modifiers);
-  void move_pointer(int logical_x, int logical_y);
+  void move_pointer(int event_x, int event_y);
   bool feed_keys();  // true when a key went in
   void present(bool force);
 
@@ -54,6 +61,7 @@ class WindowHost : public pc::Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::optional<SurfaceFrame> surface_frame_;  // in place of the renderer where there is no GPU
   int texture_width_ = 0, texture_height_ = 0;
   TonePlayer speaker_;
   DescriptorWaker waker_;

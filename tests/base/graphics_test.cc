@@ -74,6 +74,19 @@ TEST_F(GraphicsTest, NothingOutsideTheScreenIsDrawnAndNothingWraps) {
   EXPECT_EQ(white_in_row(100, 0, 639).size(), 640u);
 }
 
+TEST_F(GraphicsTest, FilledBoxCoversExactlyItsPixelsWhereverItsEdgesFallInAByte) {
+  g.filled_box(0, 10, 639, 12, 1);
+  g.filled_box(12, 11, 3, 10, 0);   // corners in either order, both ends inside bytes
+  g.filled_box(17, 10, 17, 10, 0);  // one pixel
+  g.filled_box(24, 10, 31, 11, 0);  // one whole byte
+  g.filled_box(38, 10, 49, 10, 0);  // across a byte boundary
+  std::vector<int> want;
+  for (int x = 0; x <= 60; ++x)
+    if (!((x >= 3 && x <= 12) || x == 17 || (x >= 24 && x <= 31) || (x >= 38 && x <= 49))) want.push_back(x);
+  EXPECT_EQ(white_in_row(10, 0, 60), want);
+  EXPECT_EQ(white_in_row(12, 0, 60).size(), 61u);  // the row below is untouched
+}
+
 TEST_F(GraphicsTest, CoordinatesAndColoursRoundHalvesToEven) {
   g.set_pixel(2.5f, 0.5f, 1);  // (2, 0)
   g.set_pixel(3.5f, 1.5f, 1);  // (4, 2)

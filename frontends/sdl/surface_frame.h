@@ -1,0 +1,38 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace sdl {
+
+// The picture spread over the window's own surface, for hosts without a GPU to scale with: the
+// 4:3 screen letterboxed in the window, each window pixel the nearest picture pixel. Only the
+// part of the picture that changed since the last frame is scaled and sent to the display, so
+// a moved cursor box costs a few kilobytes instead of the whole window.
+class SurfaceFrame {
+ public:
+  // Shows `frame` (0x00RRGGBB, `width` x `height`) in the window; `whole` repaints all of it
+  // (the window was exposed or resized). False when the window has no surface.
+  bool show(SDL_Window* window, const std::vector<uint32_t>& frame, int width, int height, bool whole);
+  // A point of the window on the logical screen of `logical_width` x `logical_height`
+  // (outside the picture when in the letterbox bars; the caller clamps).
+  SDL_Point to_logical(int x, int y, int logical_width, int logical_height) const;
+  // The window rectangle the last frame sent (empty when nothing on it changed).
+  const SDL_Rect& last_update() const { return last_update_; }
+
+ private:
+  void lay_out(SDL_Surface* surface, int width, int height);
+  void draw(SDL_Surface* surface, const std::vector<uint32_t>& frame, const SDL_Rect& target);
+
+  SDL_Surface* surface_ = nullptr;
+  int surface_width_ = 0, surface_height_ = 0;
+  SDL_Rect viewport_{};
+  std::vector<int> source_column_, source_row_;  // for each column and row of the viewport
+  std::vector<uint32_t> shown_;                  // the picture as last sent
+  int shown_width_ = 0, shown_height_ = 0;
+  std::vector<uint32_t> converted_;  // for a surface in another pixel format
+  SDL_Rect last_update_{};
+};
+
+}  // namespace sdl
