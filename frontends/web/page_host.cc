@@ -9,10 +9,13 @@
 
 #include "frontends/headless/picture_files.h"
 #include "frontends/sdl/pointer.h"
+#include "frontends/web/changed_rect.h"
+#include "frontends/web/idle_wait.h"
 #include "frontends/web/keymap.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/mouse.h"
+#include "platform/pc/timer.h"
 
 // The page's side (frontends/web/page/page.js) keeps the input queue, the canvas and the sound.
 // JavaScript, which the C++ formatter would break.
@@ -24,8 +27,8 @@ EM_JS(int, page_next_event, (char* buffer, int size), {
   stringToUTF8(line, buffer, size);
   return 1;
 });
-EM_JS(void, page_show, (const uint8_t* rgba, int width, int height), {
-  Module.tolvaPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, page_show, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  Module.tolvaPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
 });
 EM_JS(void, page_picture, (const char* ink), { Module.tolvaPage.pictureReady(UTF8ToString(ink)); });
 EM_JS(void, page_tone, (int frequency_hz, double duration_ms), {
@@ -37,12 +40,8 @@ namespace web {
 
 namespace {
 
-// Longest sleep at one idle point, should a wake time lie far ahead.
-constexpr int kMaxWait_ms = 100;
 // A busy program gives the page its turn at least this often.
 constexpr double kBusyYield_ms = 8;
-// The CGA cursor blinks every 16 frames of 60 Hz.
-constexpr double kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
 constexpr int kEventBytes = 256;
 
@@ -55,15 +54,17 @@ const std::array<uint32_t, 256>& rgb_table() {
   return table;
 }
 
-// 0xRRGGBB pixels to the canvas's bytes (R, G, B, A).
-void to_rgba(const std::vector<uint32_t>& frame, std::vector<uint8_t>& rgba) {
+// 0xRRGGBB pixels of `rect` to the canvas's bytes (R, G, B, A); `rgba` is the whole picture.
+void to_rgba(const std::vector<uint32_t>& frame, int width, const Rect& rect, std::vector<uint8_t>& rgba) {
   rgba.resize(frame.size() * 4);
-  for (size_t i = 0; i < frame.size(); ++i) {
-    rgba[4 * i] = uint8_t(frame[i] >> 16);
-    rgba[4 * i + 1] = uint8_t(frame[i] >> 8);
-    rgba[4 * i + 2] = uint8_t(frame[i]);
-    rgba[4 * i + 3] = 0xFF;
-  }
+  for (int y = rect.y; y < rect.y + rect.h; ++y)
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      const size_t i = size_t(y) * size_t(width) + size_t(x);
+      rgba[4 * i] = uint8_t(frame[i] >> 16);
+      rgba[4 * i + 1] = uint8_t(frame[i] >> 8);
+      rgba[4 * i + 2] = uint8_t(frame[i]);
+      rgba[4 * i + 3] = 0xFF;
+    }
 }
 
 void to_frame(const pc::Picture& picture, std::vector<uint32_t>& frame) {
@@ -75,20 +76,27 @@ void to_frame(const pc::Picture& picture, std::vector<uint32_t>& frame) {
 }  // namespace
 
 PageHost::PageHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
-  last_yield_ms_ = emscripten_get_now();
+  last_yield_ms_ = quiet_since_ms_ = emscripten_get_now();
 }
 
 void PageHost::trace(std::string_view event) {
   if (trace_) *trace_ << event << std::endl;
 }
 
-void PageHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
+void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) {
   take_events();
   feed_keys();
   present(false);
-  const int64_t wait_us = wake_at_us - machine.clock().now_us();
-  const int wait_ms = int(std::clamp<int64_t>((wait_us + 999) / 1000, 0, kMaxWait_ms));
   const double now_ms = emscripten_get_now();
+  IdleMoment moment;
+  moment.kind = kind;
+  moment.now_us = machine.clock().now_us();
+  moment.wake_at_us = wake_at_us;
+  moment.time_of_day_us = machine.timer().time_of_day_us();
+  moment.page_now_ms = now_ms;
+  moment.quiet_since_ms = quiet_since_ms_;
+  moment.text_mode = machine.active_adapter().text_mode();
+  const int wait_ms = idle_wait_ms(moment);
   if (keys_.empty() && wait_ms > 0) {
     page_wait(wait_ms);
   } else if (now_ms - last_yield_ms_ >= kBusyYield_ms) {
@@ -105,7 +113,10 @@ void PageHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
 void PageHost::take_events() {
   char line[kEventBytes];
   while (page_next_event(line, sizeof line))
-    if (auto event = parse_page_event(line)) handle(*event);
+    if (auto event = parse_page_event(line)) {
+      if (event->kind != PageEvent::Kind::picture) quiet_since_ms_ = emscripten_get_now();
+      handle(*event);
+    }
 }
 
 void PageHost::handle(const PageEvent& e) {
@@ -139,14 +150,13 @@ void PageHost::feed_keys() {
 void PageHost::present(bool force) {
   const pc::VideoAdapter& adapter = machine_.active_adapter();
   const pc::MouseDriver& mouse = machine_.mouse();
-  const bool blink_on = int64_t(emscripten_get_now() / kBlinkHalfPeriod_ms) % 2 == 0;
+  const bool blink_on = blink_on_at(emscripten_get_now());
   const bool text = adapter.text_mode();
   const bool shown = mouse.pointer_shown();
   const uint64_t stamp = adapter.change_stamp();
-  const bool changed = force || stamp != last_stamp_ || shown != last_shown_ ||
-                       (shown && (mouse.x() != last_x_ || mouse.y() != last_y_)) ||
-                       (text && blink_on != last_blink_);
-  if (!changed) return;
+  const bool moved = force || stamp != last_stamp_ || shown != last_shown_ ||
+                     (shown && (mouse.x() != last_x_ || mouse.y() != last_y_));
+  if (!moved && !(text && blink_on != last_blink_)) return;
   last_stamp_ = stamp;
   last_shown_ = shown;
   last_x_ = mouse.x();
@@ -154,17 +164,32 @@ void PageHost::present(bool force) {
   last_blink_ = blink_on;
 
   adapter.render(picture_, blink_on);
-  if (picture_.width <= 0 || picture_.height <= 0) return;
+  const int width = picture_.width;
+  const int height = picture_.height;
+  if (width <= 0 || height <= 0) return;
   to_frame(picture_, frame_);
-  if (shown) sdl::draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
-  to_rgba(frame_, rgba_);
-  page_show(rgba_.data(), picture_.width, picture_.height);
+  if (shown) sdl::draw_pointer(frame_, width, height, mouse.x(), mouse.y(), text);
+  // Only what differs from the canvas goes to it; a rewrite of the same pixels sends nothing.
+  const bool resized = width != shown_width_ || height != shown_height_;
+  const Rect rect = resized || force ? Rect{0, 0, width, height} : changed_rect(shown_, frame_, width, height);
+  if (rect.w == 0) return;
+  // Blinking alone is no sign of life: it must not keep the page from its long sleeps.
+  if (moved) quiet_since_ms_ = emscripten_get_now();
+  to_rgba(frame_, width, rect, rgba_);
+  page_show(rgba_.data(), width, height, rect.x, rect.y, rect.w, rect.h);
+  shown_.swap(frame_);
+  shown_width_ = width;
+  shown_height_ = height;
 }
 
 void PageHost::tone(int frequency_hz, int64_t duration_us) {
+  quiet_since_ms_ = emscripten_get_now();
   page_tone(frequency_hz, double(duration_us) / 1000);
 }
-void PageHost::tone_on(int frequency_hz) { page_tone(frequency_hz, -1); }
+void PageHost::tone_on(int frequency_hz) {
+  quiet_since_ms_ = emscripten_get_now();
+  page_tone(frequency_hz, -1);
+}
 void PageHost::tone_off() { page_tone(0, 0); }
 
 std::string picture_ink(const pc::Machine& machine) {
@@ -183,8 +208,9 @@ void show_picture(const pc::Machine& machine) {
   std::vector<uint32_t> frame;
   std::vector<uint8_t> rgba;
   to_frame(picture, frame);
-  to_rgba(frame, rgba);
-  page_show(rgba.data(), picture.width, picture.height);
+  const Rect whole{0, 0, picture.width, picture.height};
+  to_rgba(frame, picture.width, whole, rgba);
+  page_show(rgba.data(), picture.width, picture.height, 0, 0, picture.width, picture.height);
 }
 
 }  // namespace web

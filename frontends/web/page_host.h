@@ -17,11 +17,11 @@ class Machine;
 namespace web {
 
 // The machine's host in a web page. At every idle point it takes the page's queued input,
-// feeds keys to the BIOS buffer and the pointer and buttons to the mouse driver, and shows a
-// frame on the canvas when the picture, the pointer or the cursor's blink changed. Then it
-// gives the browser its turn: it sleeps until input comes or the machine's wake time (so an
-// idle page costs next to nothing), and a program that keeps the machine busy still lets the
-// page run every few milliseconds.
+// feeds keys to the BIOS buffer and the pointer and buttons to the mouse driver, and puts on
+// the canvas the part of the picture that the picture, the pointer or the cursor's blink
+// changed. Then it gives the browser its turn: it sleeps until input comes or the time
+// idle_wait_ms gives (so an idle page costs next to nothing), and a program that keeps the
+// machine busy still lets the page run every few milliseconds.
 class PageHost : public pc::Host {
  public:
   PageHost(pc::Machine& machine, std::ostream* trace);
@@ -48,8 +48,12 @@ class PageHost : public pc::Host {
   int last_x_ = -1;
   int last_y_ = -1;
   bool last_blink_ = false;
+  double quiet_since_ms_ = 0;  // when input, a tone or a new picture last came
   pc::Picture picture_;
   std::vector<uint32_t> frame_;
+  std::vector<uint32_t> shown_;  // what the canvas shows
+  int shown_width_ = 0;
+  int shown_height_ = 0;
   std::vector<uint8_t> rgba_;
 };
 

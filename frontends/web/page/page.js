@@ -9,6 +9,7 @@
   const scriptResult = document.getElementById('script-result');
 
   let waker = null;
+  let image = null; // the canvas's pixels, kept between frames
   let audio = null;
   let oscillator = null;
   let toneTimer = null;
@@ -40,12 +41,15 @@
         waker = done;
       });
     },
-    show(bytes, width, height) {
-      if (canvas.width !== width || canvas.height !== height) {
+    // `bytes` is the whole picture; only rows y to y + h - 1 changed, within columns x to x + w - 1.
+    show(bytes, width, height, x, y, w, h) {
+      if (!image || image.width !== width || image.height !== height) {
         canvas.width = width;
         canvas.height = height;
+        image = new ImageData(width, height);
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+      image.data.set(bytes.subarray(y * width * 4, (y + h) * width * 4), y * width * 4);
+      context.putImageData(image, 0, 0, x, y, w, h);
       page.frames++;
       if (page.firstFrameMs === undefined) page.firstFrameMs = performance.now();
     },
