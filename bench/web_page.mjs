@@ -2,7 +2,7 @@
 // time from navigation to the first menu in headless Chromium (first visit, which copies the
 // installation into IndexedDB, and later visits, median of 10 each) beside the native
 // `tolva --headless` start to the same picture (median of 10), and the CPU of all of
-// Chromium's processes while the page waits at the menu for 30 s.
+// Chromium's processes while the page waits at the menu for 30 s, and how often it wakes.
 // Environment as tests/web/page_support.mjs; WEB_IDLE_SECONDS changes the 30 s.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -102,7 +102,23 @@ try {
     for (const [pid, now] of cpu_ticks()) ticks += now - (before.get(pid) || 0);
     return ((100 * ticks) / tick / seconds).toFixed(2);
   };
-  console.log(`page waiting at the menu: ${await cpu_percent()} % of one core over ${seconds} s (all of Chromium's processes)`);
+  // The machine's sleeps in the page, each one wake-up of it, counted from here on.
+  const wakes = () => page.evaluate(() => {
+    if (!window.tolvaWakes) {
+      const wait = tolvaPage.wait;
+      window.tolvaWakes = { count: 0 };
+      tolvaPage.wait = (ms) => {
+        window.tolvaWakes.count++;
+        return wait(ms);
+      };
+    }
+    return window.tolvaWakes.count;
+  });
+  const wakes_before = await wakes();
+  const idle_cpu = await cpu_percent();
+  const wakes_per_second = ((await wakes()) - wakes_before) / (seconds + 3);
+  console.log(`page waiting at the menu: ${idle_cpu} % of one core over ${seconds} s (all of Chromium's processes), ` +
+    `${wakes_per_second.toFixed(1)} wake-ups a second`);
   await page.goto('about:blank');
   console.log(`the same browser with a blank page: ${await cpu_percent()} % of one core`);
   await page.close();

@@ -86,6 +86,32 @@ export async function wait_for_picture(page, expected, what, timeout_ms = 30000,
   assert.fail(`${what}: the page's picture differs from the headless runner's (first at character ${differs})`);
 }
 
+// Where the canvas shows other ink than the machine's picture: the box round every such pixel,
+// or null. Only the pointer, which the picture leaves out, may differ.
+export async function canvas_differences(page) {
+  return page.evaluate(async () => {
+    const ink = await tolvaPage.picture();
+    const [width, height] = ink.split(' ').map(Number);
+    const bits = ink.slice(ink.indexOf(' ', ink.indexOf(' ') + 1) + 1);
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== width || canvas.height !== height) return { x: 0, y: 0, w: width, h: height };
+    const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    let box = null;
+    for (let y = 0; y < height; y++)
+      for (let x = 0; x < width; x++) {
+        const i = 4 * (y * width + x);
+        const lit = shown[i] || shown[i + 1] || shown[i + 2] ? '1' : '0';
+        if (lit === bits[y * width + x]) continue;
+        if (!box) box = { left: x, top: y, right: x, bottom: y };
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
+        box.top = Math.min(box.top, y);
+        box.bottom = Math.max(box.bottom, y);
+      }
+    return box && { x: box.left, y: box.top, w: box.right - box.left + 1, h: box.bottom - box.top + 1 };
+  });
+}
+
 // Types as a user does on a US keyboard, with Shift held for the characters that need it (the
 // page reads the physical key and the modifiers, not the character).
 export async function type_on_us_keys(page, text) {

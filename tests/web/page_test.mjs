@@ -7,7 +7,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-  canvas_point, close_browser, launch_browser, native_picture, open_page, serve, type_on_us_keys, wait_for_picture,
+  canvas_differences, canvas_point, close_browser, launch_browser, native_picture, open_page, serve, type_on_us_keys, wait_for_picture,
 } from './page_support.mjs';
 
 describe('the desktop in a web page', () => {
@@ -26,21 +26,32 @@ describe('the desktop in a web page', () => {
 
   const open = (query = '') => open_page(browser, base + query);
 
+  // The canvas is drawn in changed rectangles, so after each step it must still show the
+  // whole picture, the pointer (an arrow of 11 x 16 pixels) apart.
+  const shows_the_picture = async (page, what) => {
+    const box = await canvas_differences(page);
+    assert.ok(!box || (box.w <= 11 && box.h <= 16), `${what}: the canvas differs from the picture in ${JSON.stringify(box)}`);
+  };
+
   it('shows the first menu, follows keys, a click and the help keys as the headless runner does', async () => {
     const page = await open();
     await wait_for_picture(page, menu, 'first menu');
+    await shows_the_picture(page, 'first menu');
     await page.keyboard.press('ArrowRight');
     await wait_for_picture(page, native_picture(['idle', 'idle', 'key Right']), 'after Right', 5000);
     await page.keyboard.press('ArrowDown');
     await wait_for_picture(page, native_picture(['idle', 'idle', 'key Right', 'key Down']), 'after Down', 5000);
+    await shows_the_picture(page, 'after Down');
     const icon = await canvas_point(page, 100, 40);
     await page.mouse.click(icon.x, icon.y);
     await wait_for_picture(page, native_picture(['idle', 'idle', 'key Right', 'key Down', 'click 100 40']),
       'after a click on an icon', 5000);
+    await shows_the_picture(page, 'after a click');
     await page.keyboard.press('KeyH');
     await page.keyboard.press('Digit1');
     await wait_for_picture(page,
       native_picture(['idle', 'idle', 'key Right', 'key Down', 'click 100 40', 'key H', 'key 1']), 'help page', 5000);
+    await shows_the_picture(page, 'help page');
     await page.close();
   });
 
