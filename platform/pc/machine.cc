@@ -1,5 +1,6 @@
 #include "platform/pc/machine.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "platform/pc/cga.h"
@@ -16,11 +17,17 @@ namespace pc {
 
 namespace {
 
+// With the fraction of the second: whole seconds alone would start the machine's clock up to a
+// second behind the host's, and a clock on the screen would turn its minute that late.
 int64_t host_local_time_of_day_us() {
-  std::time_t now = std::time(nullptr);
+  const int64_t since_epoch_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::time_t seconds = std::time_t(since_epoch_us / 1'000'000);
   std::tm local{};
-  localtime_r(&now, &local);
-  return (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000;
+  localtime_r(&seconds, &local);
+  return (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1'000'000 +
+         since_epoch_us % 1'000'000;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "platform/pc/regs.h"
 #include "platform/pc/timer.h"
 #include "tests/pc/devices_host.h"
@@ -18,6 +21,29 @@ TEST(DevicesTimer, TickCountAfterAnHourIsExact) {
   // 3600 s * 1193182 Hz / 65536 = 65543.2...
   EXPECT_EQ(machine.timer().ticks_delivered(), 65543u);
   EXPECT_EQ(machine.bda().tick_count(), 65543u);
+}
+
+// The host's time to within a fraction of a second, not truncated to its second.
+TEST(DevicesTimer, WithoutAStartTimeTheMachineStartsAtTheHostsLocalTime) {
+  auto host_us = [] {
+    const int64_t since_epoch_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+    const std::time_t seconds = std::time_t(since_epoch_us / kSecond_us);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return hms_us(local.tm_hour, local.tm_min, local.tm_sec) + since_epoch_us % kSecond_us;
+  };
+  // How far time goes from a to b on the clock face (across midnight too).
+  auto from = [](int64_t a, int64_t b) { return ((b - a) % Timer::kDay_us + Timer::kDay_us) % Timer::kDay_us; };
+  MachineConfig config = virtual_machine();
+  config.start_time_of_day_us.reset();
+  const int64_t before = host_us() - 1000;  // a margin for the tick arithmetic's rounding
+  Machine machine(config);
+  const int64_t after = host_us() + 1000;
+  const int64_t started = machine.timer().time_of_day_us();
+  EXPECT_LE(from(before, started), from(before, after))
+      << "the machine started at " << started << " us, the host read " << before << " to " << after;
 }
 
 TEST(DevicesTimer, ManySmallWaitsDoNotDrift) {
