@@ -94,12 +94,15 @@ try {
     return tree;
   };
   // The earlier pages' processes have ended by now; one that starts meanwhile counts whole.
-  const cpu_percent = async () => {
+  // `during` is called at the start and the end of the measured time.
+  const cpu_percent = async (during = async () => {}) => {
     await new Promise((resolve) => setTimeout(resolve, 3000));
+    await during();
     const before = cpu_ticks();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     let ticks = 0;
     for (const [pid, now] of cpu_ticks()) ticks += now - (before.get(pid) || 0);
+    await during();
     return ((100 * ticks) / tick / seconds).toFixed(2);
   };
   // The machine's sleeps in the page, each one wake-up of it, counted from here on.
@@ -114,9 +117,9 @@ try {
     }
     return window.tolvaWakes.count;
   });
-  const wakes_before = await wakes();
-  const idle_cpu = await cpu_percent();
-  const wakes_per_second = ((await wakes()) - wakes_before) / (seconds + 3);
+  const counted = [];
+  const idle_cpu = await cpu_percent(async () => counted.push(await wakes()));
+  const wakes_per_second = (counted[1] - counted[0]) / seconds;
   console.log(`page waiting at the menu: ${idle_cpu} % of one core over ${seconds} s (all of Chromium's processes), ` +
     `${wakes_per_second.toFixed(1)} wake-ups a second`);
   await page.goto('about:blank');

@@ -88,16 +88,20 @@ void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us)
   feed_keys();
   present(false);
   const double now_ms = emscripten_get_now();
-  IdleMoment moment;
-  moment.kind = kind;
-  moment.now_us = machine.clock().now_us();
-  moment.wake_at_us = wake_at_us;
-  moment.time_of_day_us = machine.timer().time_of_day_us();
-  moment.page_now_ms = now_ms;
-  moment.quiet_since_ms = quiet_since_ms_;
-  moment.text_mode = machine.active_adapter().text_mode();
-  const int wait_ms = idle_wait_ms(moment);
-  if (keys_.empty() && wait_ms > 0) {
+  int wait_ms = 0;
+  // Keys the BIOS buffer could not take yet are for the program to read now.
+  if (keys_.empty() && wake_at_us > machine.clock().now_us()) {
+    IdleMoment moment;
+    moment.kind = kind;
+    moment.now_us = machine.clock().now_us();
+    moment.wake_at_us = wake_at_us;
+    moment.time_of_day_us = machine.timer().time_of_day_us();
+    moment.page_now_ms = now_ms;
+    moment.quiet_since_ms = quiet_since_ms_;
+    moment.text_mode = machine.active_adapter().text_mode();
+    wait_ms = idle_wait_ms(moment);
+  }
+  if (wait_ms > 0) {
     page_wait(wait_ms);
   } else if (now_ms - last_yield_ms_ >= kBusyYield_ms) {
     page_wait(0);
