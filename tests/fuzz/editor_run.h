@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -48,16 +49,16 @@ inline std::deque<pc::KeyStroke> keys_of(const uint8_t* data, size_t size, size_
   return keys;
 }
 
-class EditorDrive {
+// A drive made of parts of the built installation (files or folders, by their paths in it),
+// made once for a fuzzing run and put back as it was after each input.
+class ScratchDrive {
  public:
-  EditorDrive() : dir_("tolva-fuzz-editor-"), root_(dir_.path() / "c") {
+  ScratchDrive(const char* prefix, std::initializer_list<const char*> parts) : dir_(prefix), root_(dir_.path() / "c") {
     const fs::path tree = TOLVA_TREE_DIR;
-    fs::create_directories(root_ / "TOLVACGA");
-    fs::copy_file(tree / "COMMAND.COM", root_ / "COMMAND.COM");
-    for (const char* name : {"ENTRYEDT.EXE", "ICONSCAN.EXE"})
-      fs::copy_file(tree / "TOLVACGA" / name, root_ / "TOLVACGA" / name);
-    for (const char* folder : {"ICONS", "PLF"})
-      fs::copy(tree / "TOLVACGA" / folder, root_ / "TOLVACGA" / folder, fs::copy_options::recursive);
+    for (const char* part : parts) {
+      fs::create_directories((root_ / part).parent_path());
+      fs::copy(tree / part, root_ / part, fs::copy_options::recursive);
+    }
   }
 
   const fs::path& root() const { return root_; }
@@ -66,18 +67,17 @@ class EditorDrive {
   // What the drive holds now is what every run starts from.
   void keep_as_start() { start_ = files(); }
 
-  // After a run: nothing appeared beside the drive, every file outside the records folder is as
-  // it was, and each record written or changed is handed to `written` (its name, its bytes);
-  // then the drive is put back as it was.
-  template <class Written>
-  void check_and_restore(Written written) {
+  // After a run: nothing appeared beside the drive, every file that `may_change` does not name
+  // (by its path on the drive) is as it was, and each one written or changed is handed to
+  // `written` (its path, its bytes); then the drive is put back as it was.
+  template <class MayChange, class Written>
+  void check_and_restore(MayChange may_change, Written written) {
     for (const auto& e : fs::directory_iterator(dir_.path())) check(e.path() == root_);
-    const fs::path records = fs::path("TOLVACGA") / "PLF";
     for (const auto& [name, bytes] : files()) {
       auto was = start_.find(name);
       if (was != start_.end() && was->second == bytes) continue;
-      check(name.parent_path() == records);
-      written(name.filename().string(), bytes);
+      check(may_change(name));
+      written(name, bytes);
       if (was == start_.end()) fs::remove(root_ / name);
     }
     for (const auto& [name, bytes] : start_) {
@@ -104,6 +104,21 @@ class EditorDrive {
   std::map<fs::path, std::string> start_;
 };
 
+// What the editor needs: the interpreter, its own and iconscan's stubs, the icons and records.
+class EditorDrive : public ScratchDrive {
+ public:
+  EditorDrive()
+      : ScratchDrive("tolva-fuzz-editor-", {"COMMAND.COM", "TOLVACGA/ENTRYEDT.EXE", "TOLVACGA/ICONSCAN.EXE",
+                                            "TOLVACGA/ICONS", "TOLVACGA/PLF"}) {}
+
+  // Only records are written; `written` gets each one's file name and bytes.
+  template <class Written>
+  void check_and_restore(Written written) {
+    ScratchDrive::check_and_restore(
+        [](const fs::path& name) { return name.parent_path() == fs::path("TOLVACGA") / "PLF"; },
+        [&](const fs::path& name, const std::string& bytes) { written(name.filename().string(), bytes); });
+  }
+};
 
 // Where the editor says what it waits for.
 constexpr int kMessageRow = 19;
