@@ -30,11 +30,8 @@ fuzz::ScratchDrive& drive() {
 
 const std::u32string kFieldPrompt = U"Please specify field to change (Go to Build screen, Q to Quit): ";
 
-bool at_fresh_field_prompt(pc::Machine& machine) {
-  const std::u32string row = headless::screen_text(machine)[21];
-  // Nothing typed yet: the panel's prompt line is blank after the prompt.
-  return row.compare(6, kFieldPrompt.size(), kFieldPrompt) == 0 &&
-         row.compare(6 + kFieldPrompt.size(), 2, U"  ") == 0;
+bool at_field_prompt(pc::Machine& machine) {
+  return headless::screen_text(machine)[21].compare(6, kFieldPrompt.size(), kFieldPrompt) == 0;
 }
 
 class UpdaterHost : public pc::Host {
@@ -49,17 +46,17 @@ class UpdaterHost : public pc::Host {
     if (kind != pc::IdleKind::keyboard_poll || machine.keyboard().key_pending()) return;
     std::deque<pc::KeyStroke>& from = keys_.empty() ? finish_ : keys_;
     if (from.empty()) {
-      // A report waits for Space; a prompt with something typed takes Enter; a fresh field
-      // prompt gets GO once.
+      // A report waits for Space. Enter ends whatever was typed at a prompt, so the field prompt
+      // that follows it has nothing typed yet and takes GO.
       if (machine.active_adapter().text_mode()) {
         finish_.push_back(fuzz::key(' '));
-      } else if (!go_sent_ && at_fresh_field_prompt(machine)) {
+      } else if (after_enter_ && at_field_prompt(machine)) {
         for (char c : std::string("GO\r")) finish_.push_back(fuzz::key(c));
-        go_sent_ = true;
       } else {
         finish_.push_back(fuzz::key('\r'));
       }
     }
+    after_enter_ = &from == &finish_ && from.front() == fuzz::key('\r');
     machine.keyboard().push_key(from.front());
     from.pop_front();
   }
@@ -70,7 +67,7 @@ class UpdaterHost : public pc::Host {
   std::deque<pc::KeyStroke> keys_;
   std::deque<pc::KeyStroke> finish_;
   long idles_ = 0;
-  bool go_sent_ = false;
+  bool after_enter_ = false;
   bool hung_ = false;
 };
 
