@@ -1,5 +1,6 @@
 // The editor's screen inside the frame, its prompt and message lines, and the questions asked
 // with one key.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -13,12 +14,20 @@ constexpr int kFirstColumn = 10;
 constexpr int kPromptRow = 18;
 constexpr int kMessageRow = 19;
 
+// A field from a loaded record or a name from the catalogue can be longer than the frame is
+// wide: what would run over the frame (and on into the rows below) is not shown.
+std::string_view inside_frame(std::string_view text) {
+  return text.substr(0, std::min(text.size(), size_t(EntryEdit::kLastInnerColumn - kFirstColumn + 1)));
+}
+
 }  // namespace
 
 void EntryEdit::draw_editor_screen() {
   rt_.graphics().filled_box(67, 27, 504, 153, 0);
   base::Screen& s = rt_.screen();
-  auto line = [&](int row, const std::string& text) { s.print_at(row, kFirstColumn, text, base::Eol::no); };
+  auto line = [&](int row, const std::string& text) {
+    s.print_at(row, kFirstColumn, inside_frame(text), base::Eol::no);
+  };
   const base::PlfRecord& r = plf_record_;
   line(5, "PLF Editor");
   line(7, "Edit  Save  Load  New  eXit");
@@ -32,11 +41,11 @@ void EntryEdit::draw_editor_screen() {
 }
 
 void EntryEdit::prompt(std::string_view text) {
-  rt_.screen().print_at(kPromptRow, kFirstColumn, text, base::Eol::no);
+  rt_.screen().print_at(kPromptRow, kFirstColumn, inside_frame(text), base::Eol::no);
 }
 
 void EntryEdit::message(std::string_view text) {
-  rt_.screen().print_at(kMessageRow, kFirstColumn, text, base::Eol::no);
+  rt_.screen().print_at(kMessageRow, kFirstColumn, inside_frame(text), base::Eol::no);
 }
 
 char EntryEdit::wait_for_one_of(std::string_view accepted) {

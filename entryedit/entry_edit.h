@@ -29,6 +29,8 @@ class EntryEdit : public dos::Program {
   static constexpr std::string_view kIconScan = "\\tolvacga\\iconscan";
   static constexpr std::string_view kIconCatalogue = "\\tolvacga\\icons\\icons.dat";
   static constexpr size_t kMaxIcons = 256;
+  // The last text column inside the frame: nothing the editor writes goes further.
+  static constexpr int kLastInnerColumn = 63;
 
  private:
   // entry_edit.cc

@@ -73,12 +73,13 @@ void EntryEdit::enter_description() {
   draw_editor_screen();
 }
 
-// A letter alone gets its colon; what does not start with a drive letter is dropped unseen.
+// A letter alone gets its colon; what is no drive letter and colon is dropped unseen: the
+// desktop runs the drive field as a line of its launch batch file, so "RN" would run a program.
 void EntryEdit::enter_drive() {
   prompt("Enter Drive (Enter to skip)");
   std::string answer = upper_case(edit_field_text(2, Typed::name));
   if (answer.size() == 1) answer += ':';
-  if (answer.size() == 2 && answer[0] >= 'A' && answer[0] <= 'Z') plf_record_.drive = answer;
+  if (answer.size() == 2 && answer[0] >= 'A' && answer[0] <= 'Z' && answer[1] == ':') plf_record_.drive = answer;
   draw_editor_screen();
 }
 

@@ -11,8 +11,6 @@ namespace entryedit {
 namespace {
 
 constexpr std::string_view kExtension = ".PLF";
-// The last text column inside the frame: a typed name is echoed no further.
-constexpr int kLastInnerColumn = 63;
 
 bool ends_with_extension(const std::string& name) {
   return name.size() >= kExtension.size() &&

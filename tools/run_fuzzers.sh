@@ -33,7 +33,7 @@ run_one() {
   # Each fuzzer runs in a scratch folder of its own, so whatever it writes stays there.
   local work
   work=$(mktemp -d) || return 1
-  (cd "$work" && "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
+  (cd "$work" && "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
      -artifact_prefix="$build/fuzz-crashes/$name-" \
      "$build/fuzz-corpus/$name" "$top/tests/fuzz/corpus/$name") >"$build/fuzz-logs/$name.log" 2>&1
   local status=$?
@@ -46,15 +46,16 @@ printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@" || ech
   "$build" {} "$build" "$seconds" "$top"
 
 status=0
-printf '%-20s %12s %10s %8s %8s\n' target executions exec/s cov corpus
+printf '%-22s %12s %10s %8s %8s %8s\n' target executions exec/s cov ft corpus
 for name in "${names[@]}"; do
   log="$build/fuzz-logs/$name.log"
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
   execs=$(grep -oE 'stat::number_of_executed_units:[[:space:]]+[0-9]+' "$log" | awk '{print $2}')
   speed=$(grep -oE 'stat::average_exec_per_sec:[[:space:]]+[0-9]+' "$log" | awk '{print $2}')
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$done_line")
+  ft=$(sed -nE 's/.*ft: ([0-9]+).*/\1/p' <<<"$done_line")
   corpus=$(ls "$build/fuzz-corpus/$name" | wc -l)
-  printf '%-20s %12s %10s %8s %8s\n' "$name" "${execs:-?}" "${speed:-?}" "${cov:-?}" "$corpus"
+  printf '%-22s %12s %10s %8s %8s %8s\n' "$name" "${execs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "$corpus"
 done
 if [ -s "$build/fuzz-logs/failed" ]; then
   echo "failed (see $build/fuzz-logs/NAME.log and $build/fuzz-crashes/):" $(sort -u "$build/fuzz-logs/failed")

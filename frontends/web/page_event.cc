@@ -14,7 +14,8 @@ constexpr int kMouseHeight = 200;
 
 int scaled(double fraction, int size) {
   if (!std::isfinite(fraction)) return 0;
-  return std::clamp(int(std::floor(fraction * size)), 0, size - 1);
+  // Clamped before the conversion: a fraction far off the canvas has no int pixel.
+  return int(std::clamp(std::floor(fraction * size), 0.0, double(size - 1)));
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ TEST(WebPageEvents, PointerStaysOnTheScreen) {
   EXPECT_EQ(web::pointer_y(0.999), 199);
   EXPECT_EQ(web::pointer_y(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(web::pointer_x(std::numeric_limits<double>::infinity()), 0);
+  // Far beyond the edge, where the pixel would not fit an int.
+  EXPECT_EQ(web::pointer_x(1e300), 639);
+  EXPECT_EQ(web::pointer_y(-1e300), 0);
 }
 
 }  // namespace
