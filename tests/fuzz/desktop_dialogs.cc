@@ -14,13 +14,13 @@
 #include <set>
 #include <string>
 
-#include "app/programs/system.h"
 #include "base/field_reader.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/installation_copy.h"
+#include "tests/fuzz/program_run.h"
 #include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -119,20 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keys.push_back(pc::key_for_char(char(data[i])));
   }
 
-  SystemOptions options;
-  options.machine.virtual_clock = true;
-  options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
-  options.machine.printer.file = base / "printer.txt";
-  options.root = root;
   {
-    System system(options);
     DialogHost host(dialog, std::move(keys));
-    system.machine().set_host(&host);
-    try {
-      system.boot();
-    } catch (const std::runtime_error&) {
-    }
-    system.machine().set_host(nullptr);
+    fuzz::run_program(root, std::nullopt, host, base / "printer.txt");
   }
 
   std::string written = support::read_host_file(config_file);

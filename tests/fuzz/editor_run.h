@@ -17,13 +17,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/programs/system.h"
 #include "base/field_reader.h"
 #include "base/plf.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
+#include "tests/fuzz/program_run.h"
 #include "tests/support/temp_drive.h"
 
 namespace fuzz {
@@ -224,19 +224,7 @@ class EditorHost : public pc::Host {
 
 // Runs the editor through `host` on the drive.
 inline void run_editor(EditorDrive& drive, EditorHost& host) {
-  SystemOptions options;
-  options.machine.virtual_clock = true;
-  options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
-  options.machine.printer.file = "/dev/null";
-  options.root = drive.root();
-  options.run_line = "C:\\TOLVACGA\\ENTRYEDT.EXE";
-  System system(options);
-  system.machine().set_host(&host);
-  try {
-    system.boot();
-  } catch (const std::runtime_error&) {
-  }
-  system.machine().set_host(nullptr);
+  run_program(drive.root(), "C:\\TOLVACGA\\ENTRYEDT.EXE", host);
   check(!host.hung());
 }
 

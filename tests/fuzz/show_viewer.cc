@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/programs/system.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
+#include "tests/fuzz/program_run.h"
 #include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -149,21 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data + 1 + key_count), size - 1 - key_count);
   support::write_host_file(drive.root / "FILE.TXT", file);
 
-  SystemOptions options;
-  options.machine.virtual_clock = true;
-  options.machine.printer.file = "/dev/null";
-  options.root = drive.root;
-  options.run_line = "C:\\TOLVACGA\\SHOW.EXE C:\\FILE.TXT";
   ViewerHost host(std::move(keys), file);
-  {
-    System system(options);
-    system.machine().set_host(&host);
-    try {
-      system.boot();
-    } catch (const std::runtime_error&) {
-    }
-    system.machine().set_host(nullptr);
-  }
+  fuzz::run_program(drive.root, "C:\\TOLVACGA\\SHOW.EXE C:\\FILE.TXT", host);
   check(!host.hung());
   check(host.screens() == int(key_count) + 1);
   check(support::read_host_file(drive.root / "FILE.TXT") == file);
