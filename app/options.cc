@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "frontends/headless/script.h"
-#include "frontends/headless/words.h"
+#include "platform/os/command_words.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ char drive_letter_value(const std::string& value) {
 }  // namespace
 
 std::vector<std::string> split_command(std::string_view command) {
-  std::optional<std::vector<std::string>> words = headless::split_words(command);
+  std::optional<std::vector<std::string>> words = os::split_words(command);
   if (!words) throw UsageError("unclosed quote in the printer command");
   if (words->empty()) throw UsageError("--printer-command needs a command");
   return *words;

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/spawn/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 namespace sdl {
 
@@ -30,7 +30,7 @@ class DescriptorWaker {
   std::condition_variable armed_cv_;
   int armed_ = -1;
   bool quit_ = false;
-  host::UniqueFd interrupt_;
+  os::UniqueFd interrupt_;
   Uint32 event_type_ = 0;
   std::thread thread_;
 };

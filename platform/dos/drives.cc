@@ -438,7 +438,7 @@ void Kernel::remove_directory(std::string_view name) {
     if (letter == r.path.drive && within(d.cwd, gone))
       throw Error(Err::permission_denied, "Attempt to remove the current directory");
   if (!r.entry->link) remove_leftovers(r.dir(), r.entry->host_name);
-  if (UniqueFd gone_folder{::openat(r.dir(), r.entry->host_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)})
+  if (os::UniqueFd gone_folder{::openat(r.dir(), r.entry->host_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)})
     impl_->listings.changed(gone_folder.get());
   impl_->listings.before_change(r.dir());
   int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), AT_REMOVEDIR);

@@ -61,7 +61,7 @@ bool settled_at(const timespec& stamp, const timespec& now) {
 std::optional<Folder> enter(const Trail& t, const std::string& name) {
   int fd = ::openat(t.fd(), name.c_str(), kFolderFlags);
   if (fd < 0) return std::nullopt;
-  return Folder{UniqueFd(fd), join(t.path(), name)};
+  return Folder{os::UniqueFd(fd), join(t.path(), name)};
 }
 
 std::optional<std::string> read_link(int folder, const std::string& name) {
@@ -150,14 +150,14 @@ bool descend(Trail& t, const std::string& name) {
 
 Trail Trail::clone() const {
   Trail t(*root_);
-  for (const Folder& f : below_) t.push(Folder{UniqueFd(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0)), f.path});
+  for (const Folder& f : below_) t.push(Folder{os::UniqueFd(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0)), f.path});
   return t;
 }
 
 std::optional<Folder> open_root(const fs::path& canonical) {
   int fd = ::open(canonical.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  return Folder{UniqueFd(fd), canonical.native()};
+  return Folder{os::UniqueFd(fd), canonical.native()};
 }
 
 Listings::~Listings() {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 // What DOS sees of a host folder. Only entries whose host name already is a valid upper- or
 // lower-case 8.3 name exist for DOS (dot files, long names and names with blanks do not);
@@ -33,7 +33,7 @@ std::string join(std::string_view dir, std::string_view name);
 
 // A folder reached from a drive's root without leaving it.
 struct Folder {
-  UniqueFd fd;       // O_PATH
+  os::UniqueFd fd;       // O_PATH
   std::string path;  // the host path it was reached by: for messages, never used for access
 };
 

@@ -15,7 +15,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/names.h"
-#include "platform/dos/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
 namespace dos {
 
@@ -52,7 +52,7 @@ struct OpenFile {
   std::string dos_name;
   // create(): the new content is a file without a name in `folder` (or, where the host has no
   // such files, `temp_name` there) that takes the name `target` when closed complete.
-  UniqueFd folder;
+  os::UniqueFd folder;
   std::string target;
   std::string temp_name;
   bool replacing = false;

@@ -12,7 +12,7 @@
 
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
-#include "platform/host/spawn/process.h"
+#include "platform/os/process.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -138,17 +138,17 @@ int run_dos_binary(const dos::ProgramStart& start, const std::optional<fs::path>
     if (!out) throw dos::Error(dos::Err::advanced_feature_unavailable, "Cannot write DOSBox's configuration");
   }
   fs::path log = scratch.path() / "dosbox.log";
-  UniqueFd log_fd(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  os::UniqueFd log_fd(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 
-  SpawnOptions options;
+  os::SpawnOptions options;
   options.argv = {dosbox->string(), "-conf", config.string()};
   options.directory = scratch.path();
-  options.out = Stream::null();
-  options.err = log_fd ? Stream::descriptor(log_fd.get()) : Stream::null();
-  Process process;
+  options.out = os::Stream::null();
+  options.err = log_fd ? os::Stream::descriptor(log_fd.get()) : os::Stream::null();
+  os::Process process;
   try {
-    process = Process::spawn(options);
-  } catch (const SpawnError& e) {
+    process = os::Process::spawn(options);
+  } catch (const os::SpawnError& e) {
     throw dos::Error(dos::Err::advanced_feature_unavailable, std::string("Cannot start DOSBox: ") + e.what());
   }
   pc::Machine& machine = start.machine;

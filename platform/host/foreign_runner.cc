@@ -2,7 +2,7 @@
 
 #include "platform/dos/error.h"
 #include "platform/host/dos_binary.h"
-#include "platform/host/spawn/command_words.h"
+#include "platform/os/command_words.h"
 #ifdef TOLVA_HAVE_VTERM
 #include "platform/host/host_program.h"
 #endif
@@ -12,12 +12,12 @@ namespace host {
 namespace {
 
 std::vector<std::string> tail_words(std::string_view tail) {
-  if (std::optional<std::vector<std::string>> words = split_words(tail)) return *words;
+  if (std::optional<std::vector<std::string>> words = os::split_words(tail)) return *words;
   // An unclosed quote in what the user typed keeps the rest of the line as one word, as DOS
   // programs take it.
   std::vector<std::string> words;
   size_t quote = tail.find_first_of("\"'");
-  if (std::optional<std::vector<std::string>> before = split_words(tail.substr(0, quote))) words = *before;
+  if (std::optional<std::vector<std::string>> before = os::split_words(tail.substr(0, quote))) words = *before;
   words.emplace_back(tail.substr(quote + 1));
   return words;
 }
@@ -34,7 +34,7 @@ int run_on_terminal(const dos::ProgramStart& start, std::vector<std::string> arg
 }  // namespace
 
 std::optional<std::vector<std::string>> host_command(std::string_view link_command, std::string_view tail) {
-  std::optional<std::vector<std::string>> words = split_words(link_command);
+  std::optional<std::vector<std::string>> words = os::split_words(link_command);
   if (!words) return std::nullopt;
   for (std::string& w : tail_words(tail)) words->push_back(std::move(w));
   return words;
@@ -55,7 +55,7 @@ dos::ForeignRunner foreign_runner(HostOptions options) {
         std::optional<std::vector<std::string>> argv = host_command(program.link_command, start.tail);
         if (!argv)
           throw dos::Error(dos::Err::bad_file_name, "The host link " + name + " has an unclosed quote");
-        if (argv->empty() || split_words(program.link_command)->empty())
+        if (argv->empty() || os::split_words(program.link_command)->empty())
           throw dos::Error(dos::Err::bad_file_name, "The host link " + name + " names no command");
         return run_on_terminal(start, std::move(*argv));
       }

@@ -10,8 +10,8 @@
 
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
-#include "platform/host/spawn/process.h"
-#include "platform/host/spawn/pseudo_terminal.h"
+#include "platform/os/process.h"
+#include "platform/os/pseudo_terminal.h"
 #include "platform/host/terminal_screen.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
@@ -48,7 +48,7 @@ std::vector<std::string> terminal_environment() {
   return env;
 }
 
-dos::Err error_for(const SpawnError& e) {
+dos::Err error_for(const os::SpawnError& e) {
   std::string_view m = e.what();
   if (m.find("Permission denied") != std::string_view::npos) return dos::Err::permission_denied;
   return dos::Err::file_not_found;
@@ -72,17 +72,17 @@ void write_pending(int fd, std::string& pending) {
 
 int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv) {
   pc::Machine& machine = start.machine;
-  SpawnOptions options;
+  os::SpawnOptions options;
   options.argv = std::move(argv);
   options.directory = start.dos.host_path(".");
   options.environment = terminal_environment();
-  Process process;
-  std::optional<PseudoTerminal> terminal;
+  os::Process process;
+  std::optional<os::PseudoTerminal> terminal;
   try {
     terminal.emplace(TerminalScreen::kRows, TerminalScreen::kColumns);
     options.terminal = terminal->slave_name();
-    process = Process::spawn(options);
-  } catch (const SpawnError& e) {
+    process = os::Process::spawn(options);
+  } catch (const os::SpawnError& e) {
     throw dos::Error(error_for(e), std::string("Cannot run host program ") + e.what());
   }
   int master = terminal->master();
@@ -92,7 +92,7 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
   std::string buffer(64 * 1024, '\0');
   bool ended = false;
   bool waiting = false;
-  std::optional<SessionSample> last_sample;
+  std::optional<os::SessionSample> last_sample;
   Clock::duration sample_interval = kFirstSample;
   Clock::time_point next_sample = last_output;
   for (;;) {
@@ -136,7 +136,7 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
       sample_interval = kFirstSample;
       next_sample = last_output + std::chrono::milliseconds(kQuiet_ms);
     } else if (!waiting && Clock::now() >= next_sample) {
-      SessionSample sample = sample_session(process.pid());
+      os::SessionSample sample = os::sample_session(process.pid());
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 // g++ 12 misses that comparing with an empty optional reads no value (a false positive).
@@ -160,7 +160,7 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
                     machine.clock().now_us() + (taken >= kReadPerPass ? 0 : wait_us));
   }
   screen.present();
-  std::optional<int> code = process.end_group(Process::kDefaultGrace_ms);
+  std::optional<int> code = process.end_group(os::Process::kDefaultGrace_ms);
   return code.value_or(0);
 }
 

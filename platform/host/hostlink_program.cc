@@ -5,7 +5,7 @@
 
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
-#include "platform/host/spawn/command_words.h"
+#include "platform/os/command_words.h"
 
 namespace host {
 
@@ -58,7 +58,7 @@ class HostLink : public dos::Program {
     } catch (const dos::Error&) {
       return refuse("Not a DOS name: " + name);
     }
-    std::optional<std::vector<std::string>> words = split_words(command);
+    std::optional<std::vector<std::string>> words = os::split_words(command);
     if (!words || words->empty()) return refuse("The command has an unclosed quote");
     if (dos_.exists(name) && !ask_yes_no(name + " exists. Replace it (Y/N)? ")) {
       dos_.print(name + " was left as it was\r\n");

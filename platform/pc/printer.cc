@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/host/spawn/process.h"
+#include "platform/os/process.h"
 
 namespace pc {
 
@@ -45,8 +45,8 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
 
 // A job handed to its command, watched by a thread of its own until it ends.
 struct Printer::Job {
-  host::Process process;
-  host::UniqueFd spool;
+  os::Process process;
+  os::UniqueFd spool;
   off_t size = 0;
   std::atomic<bool> done{false};
   std::atomic<bool> stopping{false};
@@ -119,14 +119,14 @@ bool Printer::hand_over() {
   job->spool = std::move(spool_fd_);
   job->size = ::lseek(job->spool.get(), 0, SEEK_END);
   ::lseek(job->spool.get(), 0, SEEK_SET);
-  host::SpawnOptions options;
+  os::SpawnOptions options;
   options.argv = config_.command;
-  options.in = host::Stream::descriptor(job->spool.get());
-  options.out = host::Stream::null();
-  options.err = host::Stream::inherit();
+  options.in = os::Stream::descriptor(job->spool.get());
+  options.out = os::Stream::null();
+  options.err = os::Stream::inherit();
   try {
-    job->process = host::Process::spawn(options);
-  } catch (const host::SpawnError& e) {
+    job->process = os::Process::spawn(options);
+  } catch (const os::SpawnError& e) {
     return fail(std::string("cannot start ") + e.what());
   }
   // Finished jobs leave the list as new ones come, so it stays short.

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/spawn/unique_fd.h"
+#include "platform/os/unique_fd.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/registration.h"
@@ -60,8 +60,8 @@ class Printer : public PortDevice {
 
   Machine& machine_;
   PrinterConfig config_;
-  host::UniqueFd file_fd_;
-  host::UniqueFd spool_fd_;
+  os::UniqueFd file_fd_;
+  os::UniqueFd spool_fd_;
   int timeout_ms_ = 30'000;
   bool job_failed_ = false;
   uint8_t data_latch_ = 0;

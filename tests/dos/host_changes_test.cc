@@ -76,7 +76,7 @@ TEST_F(HostChanges, ChangesBehindTheKernelsBackAreSeen) {
 }
 
 TEST_F(HostChanges, ALargeFolderIsNotReadAgainForTheKernelsOwnChangesButOthersShow) {
-  if (!dos::host_tree::can_watch(dos::UniqueFd(::open(root.c_str(), O_PATH)).get()))
+  if (!dos::host_tree::can_watch(os::UniqueFd(::open(root.c_str(), O_PATH)).get()))
     GTEST_SKIP() << "no watch on this file system: every change in a recent folder reads it again";
   for (int i = 0; i < 100; ++i) write_host("BIG/F" + std::to_string(i) + ".DAT", "");
   write_host("BIG/REC.PLF", "0");

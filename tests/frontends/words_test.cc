@@ -1,4 +1,4 @@
-#include "frontends/headless/words.h"
+#include "platform/os/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(Words, QuotesKeepBlanksAndAnUnclosedQuoteIsRefused) {
       {"\"\"", std::vector<std::string>{""}},
       {"--root \"fix", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(split_words(c.line), c.words) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(os::split_words(c.line), c.words) << c.line;
 }
 
 }  // namespace

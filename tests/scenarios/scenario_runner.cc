@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/words.h"
+#include "platform/os/command_words.h"
 
 extern char** environ;
 
@@ -91,10 +91,10 @@ std::vector<std::vector<std::string>> cases_of(const fs::path& script) {
   std::ifstream in(script);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> words = headless::split_words(line.substr(2));
+    std::optional<std::vector<std::string>> words = os::split_words(line.substr(2));
     if (!words || words->empty() || (*words)[0] != "cases") continue;
     for (size_t i = 1; i < words->size(); ++i) {
-      std::optional<std::vector<std::string>> options = headless::split_words((*words)[i]);
+      std::optional<std::vector<std::string>> options = os::split_words((*words)[i]);
       if (!options) die(script.string() + ": unclosed quote in a case");
       cases.push_back(std::move(*options));
     }
@@ -121,7 +121,7 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
   if (!in) die("cannot read " + script.string());
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> split = headless::split_words(line.substr(2));
+    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
     if (!split) die(script.string() + ": unclosed quote in a header line");
     std::vector<std::string> words = std::move(*split);
     for (size_t i = 0; i < words.size(); ++i) {

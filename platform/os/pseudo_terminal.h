@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/host/spawn/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
-namespace host {
+namespace os {
 
 // The master side of a new pseudo-terminal of `rows` x `columns`, non-blocking; the child opens
 // `slave_name()` (Process's SpawnOptions::terminal).
@@ -18,4 +18,4 @@ class PseudoTerminal {
   std::string slave_name_;
 };
 
-}  // namespace host
+}  // namespace os

@@ -1,4 +1,4 @@
-#include "platform/host/spawn/pseudo_terminal.h"
+#include "platform/os/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/spawn/process.h"
+#include "platform/os/process.h"
 
-namespace host {
+namespace os {
 
 PseudoTerminal::PseudoTerminal(int rows, int columns) {
   auto failed = [](const char* what) {
@@ -28,4 +28,4 @@ PseudoTerminal::PseudoTerminal(int rows, int columns) {
   ::ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 
-}  // namespace host
+}  // namespace os

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace host {
+namespace os {
 
 // A host descriptor closed with its owner.
 class UniqueFd {
@@ -34,4 +34,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace host
+}  // namespace os

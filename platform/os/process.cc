@@ -1,4 +1,4 @@
-#include "platform/host/spawn/process.h"
+#include "platform/os/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace host {
+namespace os {
 
 namespace {
 
@@ -184,9 +184,9 @@ std::optional<int> Process::end_group(int grace_ms) {
   return code_;
 }
 
-}  // namespace host
+}  // namespace os
 
-namespace host {
+namespace os {
 
 SessionSample sample_session(pid_t session) {
   SessionSample sample;
@@ -238,4 +238,4 @@ SessionSample sample_session(pid_t session) {
   return sample;
 }
 
-}  // namespace host
+}  // namespace os

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace os {
 
 // Splits a command line into words at blanks; single or double quotes keep blanks inside a
 // word and are dropped. No value for an unclosed quote. Header-only so the scenario driver,
@@ -38,4 +38,4 @@ inline std::optional<std::vector<std::string>> split_words(std::string_view line
   return words;
 }
 
-}  // namespace host
+}  // namespace os

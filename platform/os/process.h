@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/spawn/unique_fd.h"
+#include "platform/os/unique_fd.h"
 
-namespace host {
+namespace os {
 
 // What a child's standard stream is connected to.
 struct Stream {
@@ -81,9 +81,9 @@ class Process {
 // The code of a waitpid status: the exit status, or 128 + the signal.
 int exit_code_of_status(int status);
 
-}  // namespace host
+}  // namespace os
 
-namespace host {
+namespace os {
 
 // What the host's process table says of the processes of a session (a host program started on
 // a terminal and everything it started): whether any of them runs, is about to or has just
@@ -97,4 +97,4 @@ struct SessionSample {
 };
 SessionSample sample_session(pid_t session);
 
-}  // namespace host
+}  // namespace os
