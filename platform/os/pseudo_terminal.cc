@@ -23,8 +23,8 @@ PseudoTerminal::PseudoTerminal(int rows, int columns) {
   if (::ptsname_r(master_.get(), name, sizeof name) != 0) throw failed("ptsname");
   slave_name_ = name;
   winsize size{};
-  size.ws_row = (unsigned short)rows;
-  size.ws_col = (unsigned short)columns;
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
   ::ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 

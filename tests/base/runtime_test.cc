@@ -15,7 +15,7 @@ using support::error_of;
 
 // A command interpreter stand-in that records how it was started.
 struct Recorder : dos::Program {
-  Recorder(std::vector<std::string>* runs, std::string line) : runs(runs), line(std::move(line)) {}
+  Recorder(std::vector<std::string>* into, std::string started) : runs(into), line(std::move(started)) {}
   int run() override {
     runs->push_back(line);
     return 0;

@@ -85,7 +85,7 @@ TEST_F(Memory, ProgramBlocksAreReleasedWhenItEnds) {
 
 // A resident program with an interrupt handler in its own block, counting its instances.
 struct Resident : dos::Program {
-  Resident(const ProgramStart& s, int& alive) : start(s), alive(alive) { ++alive; }
+  Resident(const ProgramStart& s, int& instances) : start(s), alive(instances) { ++alive; }
   ~Resident() override { --alive; }
   int run() override {
     uint16_t psp = start.dos.current_psp();

@@ -11,8 +11,8 @@ using dos_test::error_of;
 
 class Programs : public dos_test::DosFixture, public ::testing::Test {
  protected:
-  void stub(const std::string& host, const std::string& program) {
-    write_host(host, "TOLVA-PROGRAM " + program + "\r\n");
+  void stub(const std::string& name, const std::string& program) {
+    write_host(name, "TOLVA-PROGRAM " + program + "\r\n");
   }
 
   // stderr of the caller into a file while `f` runs.

@@ -160,9 +160,9 @@ TEST_F(FramePaint, MatchesTheGoldenFrame) {
 // A video BIOS that cannot set any graphics mode on a colour display, chained in front of the
 // machine's own as a resident extension would be.
 struct TextOnlyVideo {
-  explicit TextOnlyVideo(pc::Machine& machine) : machine(machine), bios(machine.interrupts().vector(0x10)) {
-    pc::FarPtr here = machine.interrupts().next_rom_address();
-    hook = machine.interrupts().install(here, [this](pc::Regs& r) {
+  explicit TextOnlyVideo(pc::Machine& m) : machine(m), bios(m.interrupts().vector(0x10)) {
+    pc::FarPtr here = m.interrupts().next_rom_address();
+    hook = m.interrupts().install(here, [this](pc::Regs& r) {
       if (r.ah() == 0x00 && r.al() >= 4 && r.al() != 7) return;
       this->machine.interrupts().call(bios, r);
     });

@@ -15,7 +15,7 @@ namespace support {
 
 class KeyFeedHost : public pc::Host {
  public:
-  explicit KeyFeedHost(int max_empty_idles) : max_empty_idles(max_empty_idles) {}
+  explicit KeyFeedHost(int idle_limit) : max_empty_idles(idle_limit) {}
 
   void idle(pc::Machine& machine, pc::IdleKind, int64_t) override {
     if (!keys.empty()) {
