@@ -15,6 +15,8 @@
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/process.h"
+#include "platform/os/termination.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +73,12 @@ int tolva_main(int argc, char** argv, WindowFrontend window) {
     return 0;
   }
   if (!options.headless && !window) return hand_over_to_window(argv);
+  // Whatever a host program leaves behind comes to this process and ends with the machine.
+  os::adopt_orphans();
+  os::catch_termination_signals();
+  struct EndDescendants {
+    ~EndDescendants() { os::end_descendants(os::Process::kDefaultGrace_ms); }
+  } end_descendants;
 
   SystemOptions system;
   fs::path data_folder;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "base/name_checks.h"
+
 namespace desktop {
 
 namespace {
@@ -17,11 +19,17 @@ std::string lines(std::initializer_list<std::string_view> texts) {
 
 std::string back_to_desktop() { return lines({"echo off", "cd\\tolvacga", "tolva"}); }
 
+// The configuration's drive becomes a line of its own; one that would redirect (C:>X empties X)
+// is left out, as Shell leaves it out.
+bool drive_line_usable(std::string_view desktop_drive) {
+  return !desktop_drive.empty() && !base::holds_redirection(desktop_drive);
+}
+
 }  // namespace
 
 std::string ordinary_program_batch(const base::PlfRecord& record, std::string_view desktop_drive) {
   std::string out = lines({"echo off", record.drive, "cd " + record.directory, "call " + record.file_name});
-  if (!desktop_drive.empty()) out += lines({desktop_drive});
+  if (drive_line_usable(desktop_drive)) out += lines({desktop_drive});
   return out + back_to_desktop();
 }
 
@@ -31,7 +39,7 @@ std::string show_viewer_batch() { return lines({"echo off", "", "command /c show
 
 std::string external_saver_batch(std::string_view saver_program, std::string_view desktop_drive) {
   std::string out = lines({"echo off", "call " + std::string(saver_program)});
-  if (desktop_drive.size() == 2) out += lines({desktop_drive});
+  if (desktop_drive.size() == 2 && drive_line_usable(desktop_drive)) out += lines({desktop_drive});
   return out + back_to_desktop();
 }
 

@@ -14,6 +14,7 @@
 
 #include "frontends/headless/picture_files.h"
 #include "frontends/headless/screen_text.h"
+#include "platform/os/termination.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/mouse.h"
@@ -174,11 +175,19 @@ void ScriptRunner::check_budget(pc::IdleKind) {
 
 void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
   ++watched_->heartbeat;
+  if (os::termination_requested() && !stopping_) {
+    fail(current_line_, "tolva was told to end (a signal): the machine is switched off");
+    script_done_ = true;
+    keys_.clear();
+    waiting_ = false;
+    stopping_ = true;
+  }
   if (stopping_) machine.power_off();
   if (kind == pc::IdleKind::host_waiting || kind == pc::IdleKind::host_busy) return host_idle(machine, kind);
   host_busy_since_.reset();
   last_host_idle_.reset();
-  bool keyboard = kind == pc::IdleKind::keyboard_poll;
+  // A look for Ctrl-C may be given keys like a poll, but it asks for none.
+  bool keyboard = kind == pc::IdleKind::keyboard_poll || kind == pc::IdleKind::break_look;
   int64_t now = machine.clock().now_us();
   if (waiting_ && now != last_clock_us_) idle_points_without_progress_ = 0;
   last_clock_us_ = now;
@@ -204,9 +213,12 @@ void ScriptRunner::idle(pc::Machine& machine, pc::IdleKind kind, int64_t) {
     end_wait();
   }
   if (!keyboard) return check_budget(kind);
+  // The script has ended: the machine ends at the next request for input, not while a batch
+  // file is still at work.
+  if (kind == pc::IdleKind::break_look && script_done_ && keys_.empty()) return check_budget(kind);
 
   idle_points_without_progress_ = 0;
-  act(machine);
+  act(machine, kind == pc::IdleKind::keyboard_poll);
 }
 
 // A host program runs in real time: the runner waits for it on its descriptor, moves the clock
@@ -250,7 +262,7 @@ void ScriptRunner::host_idle(pc::Machine& machine, pc::IdleKind kind) {
     return;
   }
   host_busy_since_.reset();
-  act(machine);
+  act(machine, true);
 }
 
 void ScriptRunner::wait_for_host(pc::Machine& machine) {
@@ -262,14 +274,15 @@ void ScriptRunner::wait_for_host(pc::Machine& machine) {
 }
 
 // The next key, or the next commands up to one that hands control back to the program.
-void ScriptRunner::act(pc::Machine& machine) {
+void ScriptRunner::act(pc::Machine& machine, bool asked_for_input) {
   if (!keys_.empty()) return push_next_key();
   while (std::optional<Command> c = next_command()) {
     current_line_ = c->line;
     watched_->line = c->line;
     if (execute(*c, true) == Step::yield) return;
   }
-  // The script has ended: so does the machine.
+  // The script has ended: so does the machine, once a program asks for input.
+  if (!asked_for_input) return;
   stopping_ = true;
   machine.power_off();
 }

@@ -72,7 +72,9 @@ class ScriptRunner : public pc::Host {
   bool text_shown(const Command& c) const;
   void host_idle(pc::Machine& machine, pc::IdleKind kind);
   void wait_for_host(pc::Machine& machine);
-  void act(pc::Machine& machine);
+  // `asked_for_input`: the program asked for a key (not a look for Ctrl-C), so the end of the
+  // script powers off.
+  void act(pc::Machine& machine, bool asked_for_input);
   bool text_awaited();
   bool text_wait_expired() const;
   void end_wait();

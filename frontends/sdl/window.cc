@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "frontends/sdl/window_host.h"
 #include "platform/pc/host.h"
@@ -23,10 +25,38 @@ struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
+// SDL falls back to a driver that shows nothing when the host has no display, and a window
+// that nobody can see would run for ever; such a driver counts only when it was asked for.
+bool display_usable() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string_view d(driver);
+  if (d != "offscreen" && d != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && d == asked;
+}
+
+constexpr int kExitSetup = 2;
+
+int no_display(const std::string& why) {
+  std::cerr << "tolva: no display to open the window on (" << why
+            << "); use --headless --script FILE to run without a window\n";
+  return kExitSetup;
+}
+
 }  // namespace
 
 int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace) {
-  SdlSession session;
+  std::optional<SdlSession> session;
+  try {
+    session.emplace();
+  } catch (const std::runtime_error& e) {
+    return no_display(e.what());
+  }
+  if (!display_usable()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return no_display(std::string("SDL's video driver is ") + (driver ? driver : "none"));
+  }
   WindowHost host(machine, trace);
   machine.set_host(&host);
   struct Detach {

@@ -11,6 +11,7 @@
 
 #include "frontends/sdl/keymap.h"
 #include "frontends/sdl/pointer.h"
+#include "platform/os/termination.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/mouse.h"
@@ -127,7 +128,7 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
   // Otherwise the program is answering input and passes several idle points in a row without
   // sleeping; asking X for events and comparing the picture at every one of them would cost
   // more than all the rest of the pass, and the next sleep, microseconds away, shows the frame.
-  if (quit_) machine.power_off();
+  if (quit_ || os::termination_requested()) machine.power_off();
 }
 
 void WindowHost::take_events() {
@@ -174,7 +175,7 @@ bool WindowHost::wait_for_events(int64_t timeout_us, int fd) {
 void WindowHost::keep_until_closed() {
   present(true);
   SDL_Event event;
-  while (!quit_) {
+  while (!quit_ && !os::termination_requested()) {
     if (SDL_WaitEventTimeout(&event, 250)) handle(event);
     if (force_present_) present(true);
   }

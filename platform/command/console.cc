@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint8_t kKeyboardInterrupt = 0x16;
 constexpr uint8_t kReadKey = 0x00;
-constexpr uint8_t kLookAtKey = 0x01;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kTextAttribute = 0x07;  // light grey on black
 constexpr uint8_t kBlackPixels = 0x00;
@@ -54,9 +53,7 @@ void Console::wait_for_key() {
 }
 
 void Console::look_at_keyboard() {
-  pc::Regs regs;
-  regs.set_ah(kLookAtKey);
-  machine_.int86(kKeyboardInterrupt, regs);
+  if (!machine_.keyboard().key_pending()) machine_.idle(pc::IdleKind::break_look);
 }
 
 bool Console::take_break_key() {

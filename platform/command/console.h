@@ -32,7 +32,7 @@ class Console {
   // Waits for a key through the keyboard BIOS and takes it.
   void wait_for_key();
 
-  // Looks at the keyboard through the BIOS, an idle point when no key is waiting, so that
+  // Looks for Ctrl-C, an idle point (pc::IdleKind::break_look) when no key is waiting, so that
   // the frontend can deliver keys (and a power-off) to a batch file that never waits.
   void look_at_keyboard();
   // Takes a Ctrl-C or Ctrl-Break waiting first in the keyboard buffer; other keys stay.

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -49,6 +54,33 @@ void connect(SpawnSetup& s, const Stream& stream, int target) {
   }
 }
 
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+#define TOLVA_SPAWN_BY_DESCRIPTOR 1
+#else
+#define TOLVA_SPAWN_BY_DESCRIPTOR 0
+#endif
+
+constexpr int kExecutableFd = 3;
+
+// The processes a Process owns: an orphan that ends is reaped by whoever finds it, but these
+// only by their owner, whose exit code they hold.
+std::mutex tracked_mutex;
+std::set<pid_t>& tracked() {
+  static std::set<pid_t> pids;
+  return pids;
+}
+void track(pid_t pid, bool owned) {
+  std::lock_guard<std::mutex> lock(tracked_mutex);
+  if (owned)
+    tracked().insert(pid);
+  else
+    tracked().erase(pid);
+}
+bool is_tracked(pid_t pid) {
+  std::lock_guard<std::mutex> lock(tracked_mutex);
+  return tracked().count(pid) != 0;
+}
+
 int open_exit_descriptor([[maybe_unused]] pid_t pid) {
 #ifdef SYS_pidfd_open
   long fd = ::syscall(SYS_pidfd_open, pid, 0);
@@ -79,7 +111,13 @@ Process Process::spawn(const SpawnOptions& o) {
   sigfillset(&all);
   posix_spawnattr_setsigmask(&s.attr, &none);
   posix_spawnattr_setsigdefault(&s.attr, &all);
-  if (!o.directory.empty()) posix_spawn_file_actions_addchdir_np(&s.actions, o.directory.c_str());
+#if TOLVA_SPAWN_BY_DESCRIPTOR
+  if (o.directory_fd >= 0)
+    posix_spawn_file_actions_addfchdir_np(&s.actions, o.directory_fd);
+  else
+#endif
+      if (!o.directory.empty())
+    posix_spawn_file_actions_addchdir_np(&s.actions, o.directory.c_str());
   if (!o.terminal.empty()) {
     // A new session opening its terminal without O_NOCTTY makes it the controlling one.
     flags |= POSIX_SPAWN_SETSID;
@@ -94,6 +132,19 @@ Process Process::spawn(const SpawnOptions& o) {
     connect(s, o.err, STDERR_FILENO);
   }
   posix_spawnattr_setflags(&s.attr, flags);
+  std::string program = o.argv[0];
+#if TOLVA_SPAWN_BY_DESCRIPTOR
+  if (o.executable >= 0) {
+    // Descriptor 3 without close-on-exec (dup2 onto itself clears it too), so that a script's
+    // interpreter can open the script by the name the host gives it.
+    posix_spawn_file_actions_adddup2(&s.actions, o.executable, kExecutableFd);
+    program = "/proc/self/fd/" + std::to_string(kExecutableFd);
+  }
+  // Nothing else of tolva's goes along: its trace, its script, the window's connection.
+  posix_spawn_file_actions_addclosefrom_np(&s.actions, o.executable >= 0 ? kExecutableFd + 1 : kExecutableFd);
+#else
+  if (o.executable >= 0 || o.directory_fd >= 0) throw SpawnError(o.argv[0] + ": cannot be started by descriptor here");
+#endif
 
   std::vector<char*> argv;
   for (const std::string& a : o.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -106,15 +157,17 @@ Process Process::spawn(const SpawnOptions& o) {
     env = envp.data();
   }
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &s.actions, &s.attr, argv.data(), env);
+  int rc = o.executable >= 0 ? posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env)
+                             : posix_spawnp(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env);
   if (rc != 0) {
     std::error_code ec;
-    if (!o.directory.empty() && !std::filesystem::is_directory(o.directory, ec))
+    if (o.directory_fd < 0 && !o.directory.empty() && !std::filesystem::is_directory(o.directory, ec))
       throw SpawnError(o.argv[0] + ": cannot enter " + o.directory.string());
     if (rc == ENOENT && o.argv[0].find('/') == std::string::npos)
       throw SpawnError(o.argv[0] + ": not found on the host's PATH");
     throw SpawnError(o.argv[0] + ": " + std::strerror(rc));
   }
+  track(pid, true);
   Process p;
   p.pid_ = pid;
   p.exit_fd_.reset(open_exit_descriptor(pid));
@@ -179,6 +232,7 @@ std::optional<int> Process::end_group(int grace_ms) {
     r = ::waitpid(pid_, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r == pid_ && !code_) code_ = exit_code_of_status(status);
+  track(pid_, false);
   pid_ = -1;
   exit_fd_.reset();
   return code_;
@@ -215,6 +269,13 @@ SessionSample sample_session(pid_t session) {
       if (end == at) break;
       at = end;
     }
+    pid_t pid = pid_t(std::strtol(e->d_name, nullptr, 10));
+    if (state == 'Z' && pid_t(field[4]) == ::getpid() && !is_tracked(pid)) {
+      // An orphan tolva adopted has ended: reaped here, so that it does not look like a command
+      // that has just ended for ever.
+      ::waitpid(pid, nullptr, WNOHANG);
+      continue;
+    }
     if (pid_t(field[6]) != session) continue;
     // A zombie is a command that has just ended, its parent about to go on.
     sample.runnable = sample.runnable || state == 'R' || state == 'D' || state == 'Z';
@@ -236,6 +297,90 @@ SessionSample sample_session(pid_t session) {
   }
   ::closedir(proc);
   return sample;
+}
+
+}  // namespace os
+
+namespace os {
+
+namespace {
+
+// Every process below `root`, by the parent each names in the host's process table.
+std::vector<pid_t> descendants_of(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parent_of;  // (pid, its parent)
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return {};
+  char buf[512];
+  while (dirent* e = ::readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    std::string path = std::string("/proc/") + e->d_name + "/stat";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    char* close = std::strrchr(buf, ')');
+    if (!close || close[1] != ' ' || !close[2]) continue;
+    parent_of.emplace_back(pid_t(std::strtol(e->d_name, nullptr, 10)), pid_t(std::strtol(close + 3, nullptr, 10)));
+  }
+  ::closedir(proc);
+  std::vector<pid_t> out{root};
+  for (size_t at = 0; at < out.size(); ++at)
+    for (const auto& [pid, parent] : parent_of)
+      if (parent == out[at]) out.push_back(pid);
+  out.erase(out.begin());
+  return out;
+}
+
+// Reaps the children of this process that have ended and that no Process owns; true when a
+// child still runs (or ended, owned).
+bool reap_children() {
+  bool left = false;
+  for (pid_t pid : descendants_of(::getpid())) {
+    std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    char* close = std::strrchr(buf, ')');
+    bool zombie = close && close[1] == ' ' && close[2] == 'Z';
+    if (zombie && is_tracked(pid)) continue;
+    if (zombie && ::waitpid(pid, nullptr, WNOHANG) == pid) continue;
+    left = true;
+  }
+  return left;
+}
+
+}  // namespace
+
+void adopt_orphans() {
+#ifdef __linux__
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+#endif
+}
+
+void end_descendants(int grace_ms) {
+  std::vector<pid_t> below = descendants_of(::getpid());
+  if (below.empty()) return;
+  for (pid_t pid : below) {
+    ::kill(pid, SIGHUP);
+    ::kill(pid, SIGCONT);  // a stopped one takes the hang-up only when it runs
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(grace_ms);
+  while (reap_children() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // What is left, and whatever it started meanwhile (its orphans come to this process), is
+  // killed until nothing is left.
+  for (int round = 0; round < 100; ++round) {
+    below = descendants_of(::getpid());
+    for (pid_t pid : below) ::kill(pid, SIGKILL);
+    if (!reap_children()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace os

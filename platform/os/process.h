@@ -25,7 +25,12 @@ struct Stream {
 struct SpawnOptions {
   // argv[0] is looked up on the host's PATH unless it holds a '/'. Never a shell.
   std::vector<std::string> argv;
-  std::filesystem::path directory;                      // empty: tolva's own
+  // A descriptor of the program file itself: that file is started (an executable or a `#!`
+  // script), whatever its name leads to by now, and argv[0] only names it. It is descriptor 3
+  // of the new program (a script's interpreter reads the script through it).
+  int executable = -1;
+  std::filesystem::path directory;  // empty: tolva's own
+  int directory_fd = -1;            // a folder entered by its descriptor, in place of `directory`
   std::optional<std::vector<std::string>> environment;  // "NAME=value"; unset: tolva's own
   Stream in, out, err = Stream::inherit();
   // The slave of a pseudo-terminal: it becomes the child's three standard streams and its
@@ -39,7 +44,8 @@ class SpawnError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A host process in a process group of its own, so that everything it starts can be ended with
+// A host process in a process group of its own, with no descriptor of tolva's but its three
+// standard streams (and SpawnOptions::executable), so that everything it starts can be ended with
 // it. The owner's end is the process's end: destroying a Process that still runs hangs up its
 // group, kills it after a short grace, and reaps it, so nothing is left behind.
 class Process {
@@ -96,5 +102,12 @@ struct SessionSample {
   friend bool operator==(const SessionSample&, const SessionSample&) = default;
 };
 SessionSample sample_session(pid_t session);
+
+// Makes this process the parent of whatever its children leave behind (a child that leaves its
+// process group or its session, a daemon), so that end_descendants finds it. Linux only.
+void adopt_orphans();
+// Ends every process below this one: hang-up, then SIGKILL to whatever is left after
+// `grace_ms`, until none is left; all of them reaped but those a Process owns.
+void end_descendants(int grace_ms);
 
 }  // namespace os

@@ -10,6 +10,9 @@ enum class IdleKind {
   keyboard_poll,  // a program polled the keyboard and nothing was pending
   mouse_poll,     // a program polled the mouse driver (position, buttons, press counters)
   sleep,          // a program waits for time to pass
+  // The command interpreter looks for Ctrl-C between batch lines: keys waiting may be taken,
+  // but it asks for none, so a script that has ended does not end the machine here.
+  break_look,
   // A host program (or DOSBox) runs in real time: the machine waits on its descriptor
   // (Machine::wake_descriptor) as well as for input and time.
   host_waiting,  // it waits for input: its terminal is quiet and none of its processes runs

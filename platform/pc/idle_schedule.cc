@@ -19,6 +19,8 @@ int64_t IdleSchedule::wake_at(IdleKind kind, bool happened, int64_t now_us, int6
       mouse_polls_ = 0;
       may_sleep = ++keyboard_polls_ >= 2;
       break;
+    case IdleKind::break_look:
+      return now_us;  // the batch file goes on at once
     case IdleKind::mouse_poll:
       may_sleep = keyboard_polls_ >= 2 || ++mouse_polls_ > kMousePollsBeforeSleep;
       break;

@@ -42,6 +42,9 @@ TEST(Launching, AnOrdinaryProgramGoesToTheLaunchBatch) {
       {"D:", "C:", "echo off\r\nD:\r\ncd \\APPS\r\ncall APP\r\nC:\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n"},
       {"", "C:", "echo off\r\n\r\ncd \\APPS\r\ncall APP\r\nC:\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n"},
       {"a:", "", "echo off\r\na:\r\ncd \\APPS\r\ncall APP\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n"},
+      // A drive setting that would redirect gets no line: C:>\TOLVACGA\TOLVA.CFG would empty it.
+      {"D:", "C:>\\TOLVACGA\\TOLVA.CFG",
+       "echo off\r\nD:\r\ncd \\APPS\r\ncall APP\r\necho off\r\ncd\\tolvacga\r\ntolva\r\n"},
   };
   for (const Case& c : cases) {
     DesktopRig rig;

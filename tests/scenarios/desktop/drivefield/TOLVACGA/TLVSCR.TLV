@@ -1,0 +1,1 @@
+../../faults/current/TOLVACGA/TLVSCR.TLV

@@ -1,0 +1,1 @@
+../../faults/current/TOLVACGA/TOLVA.BAT
