@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <utility>
 
 #include "platform/dos/kernel_state.h"
+#include "platform/dos/leftovers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/printer.h"
 
@@ -33,15 +34,6 @@ Error write_error(int e, const std::string& name) {
 bool wants_write(Access a) { return a != Access::read; }
 bool wants_read(Access a) { return a != Access::write; }
 
-// A name beside the target that DOS cannot see and nothing else uses.
-std::string hidden_name() {
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name(kTempPrefix);
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % (sizeof kDigits - 1)];
-  return name;
-}
-
 // New content without a name is what a killed write leaves nothing of; it needs the host's
 // files without names and a way to name them later (its descriptors under /proc).
 bool nameless_files_possible() {
@@ -51,14 +43,21 @@ bool nameless_files_possible() {
 
 // Gives the complete new content of `f` its name, replacing what had it.
 bool name_new_content(OpenFile& f) {
-  if (!f.temp_name.empty())
-    return ::renameat(f.folder.get(), f.temp_name.c_str(), f.folder.get(), f.target.c_str()) == 0;
+  if (!f.temp_name.empty()) {
+    bool named = ::renameat(f.folder.get(), f.temp_name.c_str(), f.folder.get(), f.target.c_str()) == 0;
+    if (named) leftovers::release(std::exchange(f.temp_name, {}));
+    return named;
+  }
   std::string self = "/proc/self/fd/" + std::to_string(f.fd);
   if (::linkat(AT_FDCWD, self.c_str(), f.folder.get(), f.target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) return false;
   // The old file stays whole until the new one takes its name in one step.
   for (int tries = 0; tries < 100; ++tries) {
-    std::string beside = hidden_name();
+    std::string beside = leftovers::new_name();
+    struct Release {
+      const std::string& name;
+      ~Release() { leftovers::release(name); }
+    } release{beside};
     if (::linkat(AT_FDCWD, self.c_str(), f.folder.get(), beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -71,7 +70,9 @@ bool name_new_content(OpenFile& f) {
 }
 
 void drop_new_content(OpenFile& f) {
-  if (!f.temp_name.empty()) ::unlinkat(f.folder.get(), f.temp_name.c_str(), 0);
+  if (f.temp_name.empty()) return;
+  ::unlinkat(f.folder.get(), f.temp_name.c_str(), 0);
+  leftovers::release(std::exchange(f.temp_name, {}));
 }
 
 }  // namespace
@@ -206,9 +207,10 @@ int Kernel::create(std::string_view name) {
   if (f->fd < 0 &&
       (!nameless_files_possible() || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     for (int tries = 0; tries < 100 && f->fd < 0; ++tries) {
-      f->temp_name = hidden_name();
+      f->temp_name = leftovers::new_name();
       f->fd =
           ::openat(r.dir(), f->temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (f->fd < 0) leftovers::release(f->temp_name);
       if (f->fd < 0 && errno != EEXIST) break;
     }
     if (f->fd < 0) f->temp_name.clear();

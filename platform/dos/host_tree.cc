@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "platform/dos/error.h"
+#include "platform/dos/leftovers.h"
 #include "platform/dos/names.h"
 
 namespace fs = std::filesystem;
@@ -193,6 +194,11 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
   }
   while (dirent* e = ::readdir(d)) {
     std::string_view host = e->d_name;
+    // What a writer that was killed left; its name is its own, so no one else is using it.
+    if (leftovers::left_by_ended_writer(host)) {
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+      continue;
+    }
     std::optional<std::string> dos = names::dos_name_of_host(host);
     if (!dos) continue;
     unsigned char type = e->d_type;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/dos/kernel_state.h"
+#include "platform/dos/leftovers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/printer.h"
 
@@ -39,7 +40,10 @@ Kernel::~Kernel() {
   for (auto& f : k.files) {
     if (!f) continue;
     if (f->fd >= 0) ::close(f->fd);
-    if (f->replacing && !f->temp_name.empty()) ::unlinkat(f->folder.get(), f->temp_name.c_str(), 0);
+    if (f->replacing && !f->temp_name.empty()) {
+      ::unlinkat(f->folder.get(), f->temp_name.c_str(), 0);
+      leftovers::release(f->temp_name);
+    }
     if (f->kind == OpenFile::Kind::printer && f->printed) machine_.printer().end_job();
   }
 }

@@ -13,6 +13,7 @@
 
 #include "platform/dos/host_tree.h"
 #include "platform/dos/kernel.h"
+#include "platform/dos/leftovers.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/names.h"
 #include "platform/os/unique_fd.h"
@@ -27,9 +28,7 @@ inline constexpr uint16_t kProgramParagraphs = 0x400;     // what a built-in pro
 inline constexpr uint16_t kMinProgramParagraphs = 0x110;  // PSP + 4 KiB, else it does not start
 inline constexpr size_t kMaxEnvironment = 32768;
 inline constexpr size_t kMaxOpenFiles = 250;  // JFT entries are one byte; 0xFF marks a closed handle
-// The names of new content that is not yet complete, where the host cannot keep it nameless:
-// no 8.3 name, so DOS never sees them.
-inline constexpr std::string_view kTempPrefix = ".~tolva-";
+inline constexpr std::string_view kTempPrefix = leftovers::kPrefix;
 
 struct Drive {
   std::filesystem::path root;  // canonical

@@ -187,6 +187,22 @@ TEST_F(Files, AWriteKilledPartWayLeavesNothingBehind) {
   EXPECT_EQ(host_names("SUB"), (std::vector<std::string>{"OLD.TXT"}));
   EXPECT_EQ(read_file("SUB\\OLD.TXT"), "old");
 
+  // Hidden content of a writer that was killed between naming it and renaming it is removed
+  // the next time the kernel reads its folder; a live writer's, and a name without a writer's
+  // id (an older version's), are left alone.
+  pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, &status, 0);
+  const std::string of_ended = ".~tolva-" + std::to_string(ended) + "-abcdefghij";
+  const std::string of_this = ".~tolva-" + std::to_string(::getpid()) + "-abcdefghij";
+  const std::string of_init = ".~tolva-1-abcdefghij";
+  const std::string unknown = ".~tolva-Ab12Cd";
+  for (const std::string& name : {of_ended, of_this, of_init, unknown}) write_host("LEFT/" + name, "whole");
+  write_host("LEFT/DATA.TXT", "old");
+  EXPECT_EQ(read_file("LEFT\\DATA.TXT"), "old");
+  EXPECT_EQ(host_names("LEFT"), (std::vector<std::string>{of_init, unknown, "DATA.TXT"}));
+
   // What an older version left behind does not keep a folder that DOS shows as empty.
   write_host("STALE/.~tolva-Ab12Cd", "half");
   dos.remove_directory("STALE");
