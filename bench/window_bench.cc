@@ -54,9 +54,10 @@ Display* g_x = nullptr;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
-// The picture's 640x200 pixels as the window shows them: the window opens at 960x720, a 4:3
-// face, so the picture is spread over it without borders.
-constexpr int kWindowWidth = 960, kWindowHeight = 720;
+// The picture's 640x200 pixels as the window shows them: on the server's 1280x1024 screen the
+// window opens at 1280x960, a 4:3 face, so the picture is spread over it without borders (each
+// picture pixel two columns and 4.8 rows, its middle unblended).
+constexpr int kWindowWidth = 1280, kWindowHeight = 960;
 int window_x(int picture_x) { return (2 * picture_x + 1) * kWindowWidth / 1280; }
 int window_y(int picture_y) { return (2 * picture_y + 1) * kWindowHeight / 400; }
 

@@ -5,42 +5,19 @@
 
 namespace sdl {
 
-namespace {
-
-// The monitor's face is 4:3 whatever the picture's size.
-constexpr int kAspectWidth = 4, kAspectHeight = 3;
-
-// The first viewport column (or row) whose picture column is `source` or beyond.
-int first_target(int source, int target_size, int source_size) {
-  return int((int64_t(source) * target_size + source_size - 1) / source_size);
-}
-
-}  // namespace
-
 void SurfaceFrame::lay_out(SDL_Surface* surface, int width, int height) {
   surface_ = surface;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
-  int w = surface->w, h = surface->h;
-  if (int64_t(w) * kAspectHeight > int64_t(h) * kAspectWidth) {
-    viewport_.h = h;
-    viewport_.w = int(int64_t(h) * kAspectWidth / kAspectHeight);
-  } else {
-    viewport_.w = w;
-    viewport_.h = int(int64_t(w) * kAspectHeight / kAspectWidth);
-  }
-  viewport_.x = (w - viewport_.w) / 2;
-  viewport_.y = (h - viewport_.h) / 2;
-  source_column_.resize(size_t(viewport_.w));
-  for (int x = 0; x < viewport_.w; ++x) source_column_[size_t(x)] = int(int64_t(x) * width / viewport_.w);
-  source_row_.resize(size_t(viewport_.h));
-  for (int y = 0; y < viewport_.h; ++y) source_row_[size_t(y)] = int(int64_t(y) * height / viewport_.h);
+  const Rect v = picture_viewport(filter_, surface->w, surface->h, width, height);
+  viewport_ = {v.x, v.y, v.w, v.h};
+  scaler_.lay_out(filter_, width, height, viewport_.w, viewport_.h);
   shown_width_ = width;
   shown_height_ = height;
 }
 
 bool SurfaceFrame::show(SDL_Window* window, const std::vector<uint32_t>& frame, int width, int height,
-                        bool whole) {
+                        bool whole, int first_row, int end_row) {
   last_update_ = {};
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return false;
@@ -54,7 +31,7 @@ bool SurfaceFrame::show(SDL_Window* window, const std::vector<uint32_t>& frame, 
   if (whole) {
     x0 = 0, x1 = width, y0 = 0, y1 = height;
   } else {
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(first_row, 0); y < std::min(end_row, height); ++y) {
       const uint32_t* now = frame.data() + size_t(y) * size_t(width);
       const uint32_t* was = shown_.data() + size_t(y) * size_t(width);
       if (std::memcmp(now, was, size_t(width) * sizeof(uint32_t)) == 0) continue;
@@ -74,9 +51,8 @@ bool SurfaceFrame::show(SDL_Window* window, const std::vector<uint32_t>& frame, 
     std::copy_n(frame.data() + at, size_t(x1 - x0), shown_.data() + at);
   }
 
-  SDL_Rect target{first_target(x0, viewport_.w, width), first_target(y0, viewport_.h, height), 0, 0};
-  target.w = first_target(x1, viewport_.w, width) - target.x;
-  target.h = first_target(y1, viewport_.h, height) - target.y;
+  const Rect affected = scaler_.affected(x0, y0, x1, y1);
+  const SDL_Rect target{affected.x, affected.y, affected.w, affected.h};
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
   draw(surface, frame, target);
@@ -91,43 +67,23 @@ bool SurfaceFrame::show(SDL_Window* window, const std::vector<uint32_t>& frame, 
 // Scales the viewport rectangle `target` of the picture into the surface.
 void SurfaceFrame::draw(SDL_Surface* surface, const std::vector<uint32_t>& frame, const SDL_Rect& target) {
   if (target.w <= 0 || target.h <= 0) return;
-  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
+  const Rect t{target.x, target.y, target.w, target.h};
+  auto* corner = static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y) * size_t(surface->pitch) +
+                 size_t(viewport_.x + target.x) * surface->format->BytesPerPixel;
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % sizeof(uint32_t) == 0) {
+    scaler_.draw(frame.data(), t, reinterpret_cast<uint32_t*>(corner), size_t(surface->pitch) / sizeof(uint32_t));
+    return;
+  }
   const size_t row_pixels = size_t(target.w);
-  if (!direct) converted_.resize(row_pixels * size_t(target.h));
-  auto row_at = [&](int y) -> uint32_t* {
-    if (!direct) return converted_.data() + size_t(y) * row_pixels;
-    auto* bytes =
-        static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y + y) * size_t(surface->pitch);
-    return reinterpret_cast<uint32_t*>(bytes) + viewport_.x + target.x;
-  };
-  for (int y = 0; y < target.h; ++y) {
-    uint32_t* out = row_at(y);
-    const int source_y = source_row_[size_t(target.y + y)];
-    if (y > 0 && source_row_[size_t(target.y + y - 1)] == source_y) {
-      std::memcpy(out, row_at(y - 1), row_pixels * sizeof(uint32_t));  // the same picture row again
-      continue;
-    }
-    const uint32_t* in = frame.data() + size_t(source_y) * size_t(shown_width_);
-    const int* columns = source_column_.data() + target.x;
-    for (size_t x = 0; x < row_pixels; ++x) out[x] = in[columns[x]];
-  }
-  if (!direct) {
-    auto* bytes = static_cast<uint8_t*>(surface->pixels) +
-                  size_t(viewport_.y + target.y) * size_t(surface->pitch) +
-                  size_t(viewport_.x + target.x) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(),
-                      int(row_pixels * sizeof(uint32_t)), surface->format->format, bytes, surface->pitch);
-  }
+  converted_.resize(row_pixels * size_t(target.h));
+  scaler_.draw(frame.data(), t, converted_.data(), row_pixels);
+  SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(), int(row_pixels * sizeof(uint32_t)),
+                    surface->format->format, corner, surface->pitch);
 }
 
 SDL_Point SurfaceFrame::to_logical(int x, int y, int logical_width, int logical_height) const {
-  if (viewport_.w <= 0 || viewport_.h <= 0) return {0, 0};
-  auto scale = [](int at, int origin, int size, int logical) {
-    int64_t d = int64_t(at - origin) * logical;
-    return int(d >= 0 ? d / size : -((-d + size - 1) / size));
-  };
-  return {scale(x, viewport_.x, viewport_.w, logical_width),
-          scale(y, viewport_.y, viewport_.h, logical_height)};
+  const Point p = screen_point({viewport_.x, viewport_.y, viewport_.w, viewport_.h}, x, y, logical_width, logical_height);
+  return {p.x, p.y};
 }
 
 }  // namespace sdl

@@ -46,7 +46,8 @@ int no_display(const std::string& why) {
 
 }  // namespace
 
-int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace) {
+int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace,
+               const WindowOptions& options) {
   std::optional<SdlSession> session;
   try {
     session.emplace();
@@ -57,7 +58,7 @@ int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ost
     const char* driver = SDL_GetCurrentVideoDriver();
     return no_display(std::string("SDL's video driver is ") + (driver ? driver : "none"));
   }
-  WindowHost host(machine, trace);
+  WindowHost host(machine, trace, options);
   machine.set_host(&host);
   struct Detach {
     pc::Machine& machine;

@@ -38,6 +38,8 @@ constexpr int64_t kHostProgramMaxWait_ms = 100;
 // The CGA cursor blinks every 16 frames of 60 Hz.
 constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
+// The arrow's height in picture rows.
+constexpr int kPointerRows = 16;
 
 // The video drivers whose event queue can block until an event comes (SDL waits natively);
 // with any other, SDL_WaitEventTimeout polls in a loop.
@@ -56,9 +58,17 @@ bool host_has_gpu() {
   return false;
 }
 
+// The largest 640k x 480k window that fits the screen's usable area.
+int default_scale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::max(1, std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight));
+}
+
 }  // namespace
 
-WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
+WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace, const WindowOptions& options)
+    : machine_(machine), trace_(trace), options_(options), palette_(monitor_palette(options.monitor)) {
   const bool gpu = host_has_gpu();
   if (!gpu) {
     // Also keep the window's own framebuffer off OpenGL, which would otherwise run in a
@@ -71,12 +81,16 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
   // trips to the X server before a click is answered; X already sends the release to the
   // window that had the press.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                             SDL_WINDOW_RESIZABLE);
+  const int scale = options_.scale > 0 ? options_.scale : default_scale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth * scale,
+                             kLogicalHeight * scale, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!gpu && SDL_GetWindowSurface(window_)) {
     // Without a GPU the renderer would scale and send the whole window for every frame.
     surface_frame_.emplace();
+    surface_frame_->set_filter(options_.filter);
   } else {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -84,7 +98,6 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
       SDL_DestroyWindow(window_);
       throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   }
   native_wait_ = driver_waits_natively();
 #ifdef TOLVA_HAVE_X11
@@ -99,6 +112,7 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace) : machine_(mac
 }
 
 WindowHost::~WindowHost() {
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -242,11 +256,22 @@ void WindowHost::handle(const SDL_Event& e) {
 
 void WindowHost::update_shift_flags(Uint16 mod) { machine_.keyboard().set_shift_flags(pc_shift_flags(mod, insert_)); }
 
-// Mouse events come in the renderer's logical 640x480 (without a renderer, in the window's
-// pixels); the driver counts in 640x200.
+// Mouse events come in the window's points; the driver counts in 640x200.
 void WindowHost::move_pointer(int event_x, int event_y) {
-  SDL_Point logical{event_x, event_y};
-  if (surface_frame_) logical = surface_frame_->to_logical(event_x, event_y, kLogicalWidth, kLogicalHeight);
+  SDL_Point logical{0, 0};
+  if (surface_frame_) {
+    logical = surface_frame_->to_logical(event_x, event_y, kLogicalWidth, kLogicalHeight);
+  } else {
+    int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    SDL_GetWindowSize(window_, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    if (window_w > 0 && window_h > 0) {
+      event_x = int(int64_t(event_x) * output_w / window_w);
+      event_y = int(int64_t(event_y) * output_h / window_h);
+    }
+    const Point p = screen_point(viewport_, event_x, event_y, kLogicalWidth, kLogicalHeight);
+    logical = {p.x, p.y};
+  }
   int x = std::clamp(logical.x, 0, kLogicalWidth - 1);
   int y = std::clamp(logical.y * kMouseHeight / kLogicalHeight, 0, kMouseHeight - 1);
   machine_.mouse().host_move(x, y);
@@ -262,50 +287,113 @@ bool WindowHost::feed_keys() {
   return fed;
 }
 
+// Flags the picture rows the pointer covers at row y of the driver's 640x200.
+void WindowHost::mark_pointer_rows(bool shown, int y, bool text) {
+  if (!shown || picture_.height <= 0) return;
+  int top = y * picture_.height / kMouseHeight, bottom = top + kPointerRows;
+  if (text) {
+    const int cell = std::max(1, picture_.height / 25);
+    top = top / cell * cell;
+    bottom = top + cell;
+  }
+  top = std::clamp(top, 0, picture_.height);
+  bottom = std::clamp(bottom, 0, picture_.height);
+  std::fill(changed_rows_.begin() + top, changed_rows_.begin() + bottom, 1);
+}
+
 void WindowHost::present(bool force) {
   const pc::VideoAdapter& adapter = machine_.active_adapter();
   const pc::MouseDriver& mouse = machine_.mouse();
-  bool blink_on = (SDL_GetTicks64() / kBlinkHalfPeriod_ms) % 2 == 0;
-  bool text = adapter.text_mode();
-  bool shown = mouse.pointer_shown();
-  uint64_t stamp = adapter.change_stamp();
+  const bool blink_on = (SDL_GetTicks64() / kBlinkHalfPeriod_ms) % 2 == 0;
+  const bool text = adapter.text_mode();
+  const bool shown = mouse.pointer_shown();
   const bool whole = force || force_present_;
-  bool changed = whole || stamp != last_stamp_ || shown != last_shown_ ||
-                 (shown && (mouse.x() != last_x_ || mouse.y() != last_y_)) || (text && blink_on != last_blink_);
-  if (!changed) return;
-  last_stamp_ = stamp;
+  force_present_ = false;
+  if (&adapter != drawn_adapter_) {
+    drawn_ = {};
+    drawn_adapter_ = &adapter;
+  }
+  // Only the rows whose display memory (or the registers they are drawn with) changed are drawn,
+  // coloured and sent again.
+  adapter.render_changes(picture_, drawn_, blink_on, changed_rows_);
+  if (picture_.width <= 0 || picture_.height <= 0) return;
+  const size_t pixels = picture_.pixels.size();
+  const bool resized = frame_.size() != pixels || frame_width_ != picture_.width;
+  if (whole || resized) std::fill(changed_rows_.begin(), changed_rows_.end(), 1);
+  if (shown != last_shown_ || text != last_text_ || (shown && (mouse.x() != last_x_ || mouse.y() != last_y_))) {
+    mark_pointer_rows(last_shown_, last_y_, last_text_);
+    mark_pointer_rows(shown, mouse.y(), text);
+  }
   last_shown_ = shown;
+  last_text_ = text;
   last_x_ = mouse.x();
   last_y_ = mouse.y();
-  last_blink_ = blink_on;
-  force_present_ = false;
+  const auto first = std::find(changed_rows_.begin(), changed_rows_.end(), 1);
+  if (first == changed_rows_.end()) return;  // nothing changed: nothing to do
+  const int first_row = int(first - changed_rows_.begin());
+  const int end_row = int(changed_rows_.rend() - std::find(changed_rows_.rbegin(), changed_rows_.rend(), 1));
 
-  adapter.render(picture_, blink_on);
-  if (picture_.width <= 0 || picture_.height <= 0) return;
-  frame_.resize(picture_.pixels.size());
-  static const std::array<uint32_t, 256> rgb = [] {
-    std::array<uint32_t, 256> table{};
-    for (size_t i = 0; i < table.size(); ++i) table[i] = pc::palette_rgb(uint8_t(i));
-    return table;
-  }();
-  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = rgb[picture_.pixels[i]];
+  if (resized) {
+    frame_.assign(pixels, 0);
+    frame_width_ = picture_.width;
+  }
+  const size_t width = size_t(picture_.width);
+  for (int y = first_row; y < end_row; ++y) {
+    if (!changed_rows_[size_t(y)]) continue;
+    const uint8_t* in = picture_.pixels.data() + size_t(y) * width;
+    uint32_t* out = frame_.data() + size_t(y) * width;
+    for (size_t x = 0; x < width; ++x) out[x] = palette_[in[x]];
+  }
   if (shown) draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
   if (surface_frame_) {
-    if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole)) ++frames_presented_;
+    if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole, first_row, end_row))
+      ++frames_presented_;
     return;
   }
-  if (!texture_ || texture_width_ != picture_.width || texture_height_ != picture_.height) {
+  draw_with_renderer(first_row, whole || resized ? -1 : end_row);
+}
+
+// The picture's texture is brought up to date in the changed rows, then scaled by the filter:
+// smoothing from a texture of whole-number pixels, or straight from the picture.
+void WindowHost::draw_with_renderer(int first_row, int end_row) {
+  const int w = picture_.width, h = picture_.height;
+  if (!texture_ || texture_width_ != w || texture_height_ != h) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_.width,
-                                 picture_.height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return;
-    texture_width_ = picture_.width;
-    texture_height_ = picture_.height;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    texture_width_ = w;
+    texture_height_ = h;
+    first_row = 0;
+    end_row = h;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), picture_.width * int(sizeof(uint32_t)));
+  if (end_row < 0) first_row = 0, end_row = h;
+  const SDL_Rect rows{0, first_row, w, end_row - first_row};
+  SDL_UpdateTexture(texture_, &rows, frame_.data() + size_t(first_row) * size_t(w), w * int(sizeof(uint32_t)));
+
+  int output_w = 0, output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  viewport_ = picture_viewport(options_.filter, output_w, output_h, w, h);
+  const SDL_Rect target{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+  SDL_Texture* source = texture_;
+  if (options_.filter == Filter::sharp_bilinear && SDL_RenderTargetSupported(renderer_)) {
+    const int pw = w * prescale_factor(w, viewport_.w), ph = h * prescale_factor(h, viewport_.h);
+    if (!prescaled_ || prescaled_width_ != pw || prescaled_height_ != ph) {
+      if (prescaled_) SDL_DestroyTexture(prescaled_);
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+      if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+      prescaled_width_ = pw;
+      prescaled_height_ = ph;
+    }
+    if (prescaled_ && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = prescaled_;
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);
   ++frames_presented_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frontends/sdl/descriptor_waker.h"
+#include "frontends/sdl/scaler.h"
 #include "frontends/sdl/surface_frame.h"
 #include "frontends/sdl/tone_player.h"
 #include "platform/pc/host.h"
@@ -26,7 +28,7 @@ namespace sdl {
 // powers the machine off.
 class WindowHost : public pc::Host {
  public:
-  WindowHost(pc::Machine& machine, std::ostream* trace);
+  WindowHost(pc::Machine& machine, std::ostream* trace, const WindowOptions& options = {});
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -55,18 +57,29 @@ class WindowHost : public pc::Host {
   void move_pointer(int event_x, int event_y);
   bool feed_keys();  // true when a key went in
   void present(bool force);
+  void draw_with_renderer(int first_row, int end_row);
+  void mark_pointer_rows(bool shown, int y, bool text);
 
   pc::Machine& machine_;
   std::ostream* trace_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;  // the picture in whole-number pixels, for the smoothing step
+  int prescaled_width_ = 0, prescaled_height_ = 0;
+  Rect viewport_;  // where the renderer last put the picture, in the window's pixels
+  WindowOptions options_;
+  std::array<uint32_t, 256> palette_{};
   std::optional<SurfaceFrame> surface_frame_;  // in place of the renderer where there is no GPU
   int texture_width_ = 0, texture_height_ = 0;
   TonePlayer speaker_;
   DescriptorWaker waker_;
   pc::Picture picture_;
+  pc::DrawnFrom drawn_;  // what picture_ was drawn from
+  const pc::VideoAdapter* drawn_adapter_ = nullptr;
+  std::vector<uint8_t> changed_rows_;
   std::vector<uint32_t> frame_;
+  int frame_width_ = 0;
   std::deque<pc::KeyStroke> keys_;
   bool quit_ = false;
   Uint64 last_event_check_ms_ = 0;
@@ -75,8 +88,7 @@ class WindowHost : public pc::Host {
   int x11_fd_ = -1;
   bool insert_ = false;
   bool force_present_ = false;
-  uint64_t last_stamp_ = ~uint64_t(0);
-  bool last_shown_ = false, last_blink_ = false;
+  bool last_shown_ = false, last_text_ = false;
   int last_x_ = -1, last_y_ = -1;
   uint64_t frames_presented_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/pc/cga.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/pc/address.h"
@@ -101,12 +102,11 @@ void Cga::render(Picture& out, bool blink_on) const {
   out.height = kHeight;
   out.pixels.assign(size_t(kWidth) * kHeight, kBlack);
   if (!(mode_control_ & kModeVideoEnable)) return;
-  if (text_mode())
+  if (text_mode()) {
     render_text(out, blink_on);
-  else if (mode_control_ & kModeHighResolution)
-    render_two_colours(out);
-  else
-    render_four_colours(out);
+    return;
+  }
+  for (int y = 0; y < kHeight; ++y) render_graphics_line(out, y);
 }
 
 uint32_t Cga::text_offset(int row, int column) const {
@@ -165,6 +165,10 @@ std::vector<uint8_t> Cga::display_memory() const {
 }
 
 void Cga::render_text(Picture& out, bool blink_on) const {
+  for (int row = 0; row < kTextRows; ++row) render_text_row(out, row, blink_on);
+}
+
+void Cga::render_text_row(Picture& out, int row, bool blink_on) const {
   const GlyphRom& glyphs = machine_.glyphs();
   const int columns = text_columns();
   const int cell_width = kWidth / columns;
@@ -172,29 +176,27 @@ void Cga::render_text(Picture& out, bool blink_on) const {
   const bool blink_enabled = mode_control_ & kModeBlink;
   const uint16_t start = crtc_.start_address();
   const uint16_t cursor = crtc_.cursor_address();
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const uint16_t address = uint16_t(start + row * columns + column);
-      const uint32_t offset = (uint32_t(address) * 2) % kMemorySize;
-      const uint8_t code = memory_[offset];
-      const uint8_t attribute = memory_[offset + 1];
-      uint8_t foreground = attribute & 0x0F;
-      uint8_t background = attribute >> 4;
-      if (blink_enabled) {
-        background &= 0x07;
-        if ((attribute & kBlinkAttribute) && !blink_on) foreground = background;
-      }
-      const bool has_cursor = blink_on && (address & 0x3FFF) == (cursor & 0x3FFF);
-      const GlyphRom::CgaGlyph& glyph = glyphs.cga(code);
-      for (int line = 0; line < kCellLines; ++line) {
-        uint8_t bits = glyph[size_t(line)];
-        const bool cursor_line = has_cursor && crtc_.cursor_covers_line(line, kCellLines);
-        uint8_t* p = &out.pixels[size_t(row * kCellLines + line) * kWidth + size_t(column * cell_width)];
-        for (int x = 0; x < 8; ++x) {
-          const bool ink = cursor_line || (bits & (0x80 >> x));
-          const uint8_t colour = ink ? foreground : background;
-          for (int s = 0; s < scale; ++s) *p++ = colour;
-        }
+  for (int column = 0; column < columns; ++column) {
+    const uint16_t address = uint16_t(start + row * columns + column);
+    const uint32_t offset = (uint32_t(address) * 2) % kMemorySize;
+    const uint8_t code = memory_[offset];
+    const uint8_t attribute = memory_[offset + 1];
+    uint8_t foreground = attribute & 0x0F;
+    uint8_t background = attribute >> 4;
+    if (blink_enabled) {
+      background &= 0x07;
+      if ((attribute & kBlinkAttribute) && !blink_on) foreground = background;
+    }
+    const bool has_cursor = blink_on && (address & 0x3FFF) == (cursor & 0x3FFF);
+    const GlyphRom::CgaGlyph& glyph = glyphs.cga(code);
+    for (int line = 0; line < kCellLines; ++line) {
+      uint8_t bits = glyph[size_t(line)];
+      const bool cursor_line = has_cursor && crtc_.cursor_covers_line(line, kCellLines);
+      uint8_t* p = &out.pixels[size_t(row * kCellLines + line) * kWidth + size_t(column * cell_width)];
+      for (int x = 0; x < 8; ++x) {
+        const bool ink = cursor_line || (bits & (0x80 >> x));
+        const uint8_t colour = ink ? foreground : background;
+        for (int s = 0; s < scale; ++s) *p++ = colour;
       }
     }
   }
@@ -207,7 +209,16 @@ uint32_t Cga::graphics_offset(int y, int byte_in_row) const {
   return (row / kBankSize) * kBankSize + (start + row % kBankSize) % kBankSize;
 }
 
-void Cga::render_four_colours(Picture& out) const {
+void Cga::render_graphics_line(Picture& out, int y) const {
+  uint8_t* p = &out.pixels[size_t(y) * kWidth];
+  if (mode_control_ & kModeHighResolution) {
+    const uint8_t foreground = colour_select_ & kColourMask;
+    for (int b = 0; b < 80; ++b) {
+      const uint8_t byte = memory_[graphics_offset(y, b)];
+      for (int x = 7; x >= 0; --x) *p++ = ((byte >> x) & 1) ? foreground : kBlack;
+    }
+    return;
+  }
   uint8_t colours[4];
   colours[0] = colour_select_ & kColourMask;
   const uint8_t* palette = (mode_control_ & kModeMonochrome)    ? kPaletteMono
@@ -215,28 +226,98 @@ void Cga::render_four_colours(Picture& out) const {
                                                                 : kPalette0;
   const uint8_t intensity = (colour_select_ & kColourIntensity) ? kIntensity : 0;
   for (int i = 0; i < 3; ++i) colours[i + 1] = uint8_t(palette[i] | intensity);
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* p = &out.pixels[size_t(y) * kWidth];
-    for (int b = 0; b < 80; ++b) {
-      const uint8_t byte = memory_[graphics_offset(y, b)];
-      for (int shift = 6; shift >= 0; shift -= 2) {
-        const uint8_t colour = colours[(byte >> shift) & 3];
-        *p++ = colour;
-        *p++ = colour;
-      }
+  for (int b = 0; b < 80; ++b) {
+    const uint8_t byte = memory_[graphics_offset(y, b)];
+    for (int shift = 6; shift >= 0; shift -= 2) {
+      const uint8_t colour = colours[(byte >> shift) & 3];
+      *p++ = colour;
+      *p++ = colour;
     }
   }
 }
 
-void Cga::render_two_colours(Picture& out) const {
-  const uint8_t foreground = colour_select_ & kColourMask;
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* p = &out.pixels[size_t(y) * kWidth];
-    for (int b = 0; b < 80; ++b) {
-      const uint8_t byte = memory_[graphics_offset(y, b)];
-      for (int x = 7; x >= 0; --x) *p++ = ((byte >> x) & 1) ? foreground : kBlack;
+// Mode, colours and where the page starts change every pixel; the cursor only its cells.
+std::array<uint32_t, 8> Cga::drawn_state() const {
+  uint32_t cursor_lines = 0;
+  for (int line = 0; line < kCellLines; ++line)
+    if (crtc_.cursor_covers_line(line, kCellLines)) cursor_lines |= 1u << line;
+  return {mode_control_, colour_select_, crtc_.start_address(), uint32_t(crtc_.cursor_address() & 0x3FFF),
+          cursor_lines, 0, 0, 0};
+}
+
+bool Cga::text_row_changed(int row, std::vector<uint8_t>& drawn) const {
+  const int columns = text_columns();
+  const uint16_t start = crtc_.start_address();
+  bool changed = false;
+  for (int column = 0; column < columns; ++column) {
+    const uint32_t offset = (uint32_t(uint16_t(start + row * columns + column)) * 2) % kMemorySize;
+    for (uint32_t i = offset; i < offset + 2; ++i)
+      if (drawn[i] != memory_[i]) {
+        drawn[i] = memory_[i];
+        changed = true;
+      }
+  }
+  return changed;
+}
+
+bool Cga::graphics_line_changed(int y, std::vector<uint8_t>& drawn) const {
+  const uint32_t first = graphics_offset(y, 0);
+  if (graphics_offset(y, 79) == first + 79) {
+    if (std::memcmp(&drawn[first], &memory_[first], 80) == 0) return false;
+    std::memcpy(&drawn[first], &memory_[first], 80);
+    return true;
+  }
+  bool changed = false;  // the line wraps round its bank
+  for (int b = 0; b < 80; ++b) {
+    const uint32_t at = graphics_offset(y, b);
+    if (drawn[at] != memory_[at]) {
+      drawn[at] = memory_[at];
+      changed = true;
     }
   }
+  return changed;
+}
+
+void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vector<uint8_t>& changed_rows) const {
+  const std::array<uint32_t, 8> state = drawn_state();
+  const bool whole = !from.valid || out.width != kWidth || out.height != kHeight ||
+                     out.pixels.size() != size_t(kWidth) * kHeight || from.memory.size() != kMemorySize ||
+                     !std::equal(state.begin(), state.begin() + 3, from.state.begin());
+  changed_rows.assign(size_t(kHeight), whole ? 1 : 0);
+  if (whole) {
+    render(out, blink_on);
+    from.memory.assign(memory_.get(), memory_.get() + kMemorySize);
+  } else if (!(mode_control_ & kModeVideoEnable)) {
+    from.memory.assign(memory_.get(), memory_.get() + kMemorySize);  // black whatever is in it
+  } else if (text_mode()) {
+    const int columns = text_columns();
+    const uint16_t start = crtc_.start_address();
+    const bool cursor_moved = state[3] != from.state[3] || state[4] != from.state[4] || blink_on != from.blink_on;
+    const bool blink_turned = blink_on != from.blink_on && (mode_control_ & kModeBlink);
+    auto cursor_row = [&](uint32_t cursor) {
+      const int cell = int((cursor - start) & 0x3FFF);
+      return cell < kTextRows * columns ? cell / columns : -1;
+    };
+    const int old_cursor = cursor_row(from.state[3]), new_cursor = cursor_row(state[3]);
+    for (int row = 0; row < kTextRows; ++row) {
+      bool dirty = text_row_changed(row, from.memory);
+      dirty = dirty || (cursor_moved && (row == old_cursor || row == new_cursor));
+      for (int column = 0; !dirty && blink_turned && column < columns; ++column)
+        dirty = memory_[(uint32_t(uint16_t(start + row * columns + column)) * 2 + 1) % kMemorySize] & kBlinkAttribute;
+      if (!dirty) continue;
+      render_text_row(out, row, blink_on);
+      std::fill_n(changed_rows.begin() + row * kCellLines, kCellLines, 1);
+    }
+  } else {
+    for (int y = 0; y < kHeight; ++y)
+      if (graphics_line_changed(y, from.memory)) {
+        render_graphics_line(out, y);
+        changed_rows[size_t(y)] = 1;
+      }
+  }
+  from.state = state;
+  from.blink_on = blink_on;
+  from.valid = true;
 }
 
 }  // namespace pc

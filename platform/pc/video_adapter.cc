@@ -1,6 +1,8 @@
 #include "platform/pc/video_adapter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pc {
 
@@ -11,6 +13,23 @@ uint32_t palette_rgb(uint8_t index) {
       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
   };
   return kColours[index & 0x0F];
+}
+
+void VideoAdapter::render_changes(Picture& out, DrawnFrom& from, bool blink_on,
+                                  std::vector<uint8_t>& changed_rows) const {
+  Picture now;
+  render(now, blink_on);
+  const bool whole = !from.valid || now.width != out.width || now.height != out.height ||
+                     now.pixels.size() != out.pixels.size();
+  changed_rows.assign(size_t(std::max(now.height, 0)), whole ? 1 : 0);
+  if (!whole) {
+    const size_t w = size_t(now.width);
+    for (size_t y = 0; y < changed_rows.size(); ++y)
+      changed_rows[y] = std::memcmp(now.pixels.data() + y * w, out.pixels.data() + y * w, w) != 0;
+  }
+  out = std::move(now);
+  from.valid = true;
+  from.blink_on = blink_on;
 }
 
 ChangeWatch::ChangeWatch(size_t memory_size) : size_(memory_size), seen_memory_(new uint8_t[memory_size]()) {}

@@ -19,6 +19,7 @@ class SurfaceFrameTest : public ::testing::Test {
     window_ = SDL_CreateWindow("test", 0, 0, 960, 720, 0);
     ASSERT_TRUE(window_) << SDL_GetError();
     for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    frame_.set_filter(sdl::Filter::nearest);  // each window pixel one picture pixel, as checked here
   }
   void TearDown() override {
     SDL_DestroyWindow(window_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/pc/cga.h"
@@ -233,6 +234,74 @@ TEST(VideoCgaChangeStamp, MovesOnlyWhenThePictureMayHaveChanged) {
   EXPECT_NE(s2, s1);
   v.set_cursor(1, 1);
   EXPECT_NE(cga.change_stamp(), s2);
+}
+
+// The rows drawn again after random writes give the same picture as drawing all of it, in
+// every mode, through memory bursts, mode, colour, start address and cursor changes and the
+// blink phase; and every row that differs from the last frame is flagged.
+TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
+  struct Mode {
+    uint8_t number;
+    const char* name;
+  };
+  for (const Mode mode : {Mode{3, "80-column text"}, Mode{1, "40-column text"}, Mode{4, "320x200"},
+                          Mode{6, "640x200"}}) {
+    SCOPED_TRACE(mode.name);
+    VideoMachine v;
+    v.set_mode(mode.number);
+    const Cga& cga = *v.machine.cga();
+    Picture picture, whole, before;
+    DrawnFrom from;
+    std::vector<uint8_t> rows;
+    uint32_t seed = 12345u + mode.number;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+    };
+    bool blink = true;
+    for (int step = 0; step < 400; ++step) {
+      const uint32_t what = next() % 100;
+      if (what < 70) {
+        const uint32_t at = next() % Cga::kMemorySize, count = 1 + next() % 200;
+        for (uint32_t i = 0; i < count; ++i) v.set_cga_byte((at + i) % Cga::kMemorySize, uint8_t(next()));
+      } else if (what < 80) {
+        v.set_cursor(uint8_t(next() % 25), uint8_t(next() % 80));
+      } else if (what < 85) {
+        v.machine.ports().out(Cga::kCrtcIndexPort, Crtc6845::kCursorStart);
+        v.machine.ports().out(Cga::kCrtcDataPort, uint8_t(next() % 8));
+      } else if (what < 90) {
+        blink = !blink;
+      } else if (what < 94) {
+        v.machine.ports().out(Cga::kColourSelectPort, uint8_t(next()));
+      } else if (what < 97) {
+        v.machine.ports().out(Cga::kCrtcIndexPort, uint8_t(12 + next() % 2));  // the start address
+        v.machine.ports().out(Cga::kCrtcDataPort, uint8_t(next() % 4));
+      } else {
+        const uint8_t control = cga.mode_control();
+        v.machine.ports().out(Cga::kModeControlPort, uint8_t(control ^ (next() % 2 ? Cga::kModeBlink : Cga::kModeVideoEnable)));
+      }
+      before = picture;
+      cga.render_changes(picture, from, blink, rows);
+      cga.render(whole, blink);
+      ASSERT_EQ(picture.pixels, whole.pixels) << "step " << step;
+      ASSERT_EQ(rows.size(), size_t(whole.height));
+      if (before.pixels.size() != whole.pixels.size()) continue;
+      for (int y = 0; y < whole.height; ++y) {
+        const bool same = std::equal(whole.pixels.begin() + y * whole.width, whole.pixels.begin() + (y + 1) * whole.width,
+                                     before.pixels.begin() + y * whole.width);
+        ASSERT_TRUE(same || rows[size_t(y)]) << "step " << step << ": row " << y << " changed unflagged";
+      }
+    }
+    // Nothing written: nothing flagged; one byte: one character row at most.
+    v.set_mode(mode.number);
+    cga.render_changes(picture, from, blink, rows);
+    cga.render_changes(picture, from, blink, rows);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 0);
+    v.set_cga_byte(0, uint8_t(v.cga_byte(0) ^ 0xFF));
+    cga.render_changes(picture, from, blink, rows);
+    EXPECT_LE(std::count(rows.begin(), rows.end(), 1), 8) << "one byte costs at most one character row";
+    EXPECT_GE(std::count(rows.begin(), rows.end(), 1), 1);
+  }
 }
 
 }  // namespace
