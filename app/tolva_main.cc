@@ -59,9 +59,24 @@ int hand_over_to_window(char** argv) {
   return setup_error("cannot start the window program " + path + ": " + std::strerror(errno));
 }
 
+// `tolva import ...` is tolva-import's, beside this one, which alone links GLib and GdkPixbuf.
+int hand_over_to_import(char** argv) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return setup_error("cannot find the import program: " + ec.message());
+  std::string path = (self.parent_path() / kImportProgram).string();
+  std::vector<char*> args{path.data()};
+  for (char** a = argv + 2; *a; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  execv(path.c_str(), args.data());
+  if (errno == ENOENT) return setup_error("this tolva was built without GLib and GdkPixbuf, so it has no import");
+  return setup_error("cannot start the import program " + path + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 int tolva_main(int argc, char** argv, WindowFrontend window) {
+  if (argc > 1 && std::string_view(argv[1]) == "import") return hand_over_to_import(argv);
   Options options;
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));

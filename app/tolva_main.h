@@ -12,6 +12,8 @@ using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>
 
 // The window's executable, found beside tolva's own.
 inline constexpr const char* kWindowProgram = "tolva-window";
+// The import of the host's applications (`tolva import`), found beside tolva's own.
+inline constexpr const char* kImportProgram = "tolva-import";
 
 // All of tolva: the options, drive C: (and its first-run copy), the machine, and the headless
 // runner or the window. Without a window frontend, a window run is handed over to the window's

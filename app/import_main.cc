@@ -1,0 +1,127 @@
+// tolva-import: brings what the host has onto drive C: as the desktop's own records, links,
+// icons and menu levels. `tolva import ...` runs it.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/programs/installation.h"
+#include "import/apps_import.h"
+#include "import/desktop_entries.h"
+#include "import/writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char* kUsage =
+    "Usage: tolva import apps [--root DIR] [--dry-run] [--times]\n"
+    "Brings the host's applications onto drive C: (DIR, or the user's installation): a host\n"
+    "link, a record and an icon for each, menu levels by category, and an Applications item\n"
+    "on the top level. Run it again to bring the levels up to date.\n"
+    "  --root DIR   the folder that is drive C:\n"
+    "  --dry-run    write nothing; print what would be done\n"
+    "  --times      print how long reading, icons and the menu screens took\n";
+
+int usage(const std::string& message) {
+  std::cerr << "tolva import: " << message << "\nTry 'tolva import --help'.\n";
+  return kExitUsage;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<fs::path> root;
+  bool dry_run = false, times = false;
+  std::string what;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--dry-run") {
+      dry_run = true;
+    } else if (a == "--times") {
+      times = true;
+    } else if (a == "--root" || a.starts_with("--root=")) {
+      if (a == "--root" && k + 1 == args.size()) return usage("--root needs a folder");
+      root = a == "--root" ? args[++k] : a.substr(7);
+    } else if (!a.starts_with("-") && what.empty()) {
+      what = a;
+    } else {
+      return usage("unknown argument " + a);
+    }
+  }
+  if (what.empty()) return usage("say what to import: apps");
+  if (what != "apps") return usage("cannot import " + what + " (apps is what it knows)");
+
+  std::error_code ec;
+  fs::path drive;
+  try {
+    if (root) {
+      if (!fs::is_directory(*root, ec)) {
+        std::cerr << "tolva import: --root " << root->string() << " is not a folder\n";
+        return kExitUsage;
+      }
+      drive = fs::absolute(*root);
+    } else {
+      drive = ensure_installation(user_data_folder(), TOLVA_INSTALL_TREE);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "tolva import: " << e.what() << "\n";
+    return kExitUsage;
+  }
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  import::WriteOptions options;
+  options.dry_run = dry_run;
+  options.tolva = self.parent_path() / "tolva";
+  options.progress = [](const std::string& line) { std::cout << line << std::endl; };
+
+  auto start = std::chrono::steady_clock::now();
+  import::EntryScan scan = import::read_desktop_entries();
+  import::AppsSkipped skipped;
+  import::Collection collection = import::apps_collection(scan, skipped);
+  double reading = seconds_since(start);
+  import::Report report;
+  try {
+    report = import::write_collection(drive, collection, options);
+  } catch (const import::ImportError& e) {
+    std::cerr << "tolva import: " << e.what() << "\n";
+    bool setup = std::string_view(e.what()).find("is not an installation") != std::string_view::npos;
+    return setup ? kExitUsage : kExitFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "tolva import: " << e.what() << "\n";
+    return kExitFailed;
+  }
+  double whole = seconds_since(start);
+
+  if (dry_run) {
+    std::cout << "Nothing written (--dry-run). The import would:\n";
+    for (const std::string& line : report.actions) std::cout << "  " << line << "\n";
+    if (report.actions.empty()) std::cout << "  change nothing\n";
+  }
+  for (const import::LevelReport& level : report.levels)
+    std::cout << level.folder << "  " << level.title << ": " << level.items << (level.items == 1 ? " item" : " items")
+              << "\n";
+  std::cout << "Skipped: " << skipped.hidden << " hidden, " << skipped.not_shown << " not shown here, "
+            << skipped.program_missing << " program missing, " << skipped.unreadable << " unreadable command line\n";
+  if (!dry_run)
+    std::cout << collection.items.size() << " applications: " << report.written << " files written, " << report.removed
+              << " removed, " << report.unchanged << " unchanged, " << report.screens << " menu screens assembled\n";
+  if (times)
+    std::cout << "Times: reading " << reading << " s, icons " << report.icon_seconds << " s, screens "
+              << report.machine_seconds << " s, whole " << whole << " s\n";
+  return 0;
+}
