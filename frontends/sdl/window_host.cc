@@ -12,6 +12,7 @@
 #include "frontends/sdl/keymap.h"
 #include "frontends/sdl/pointer.h"
 #include "platform/os/termination.h"
+#include "platform/pc/glyph_rom.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/mouse.h"
@@ -38,6 +39,8 @@ constexpr int64_t kHostProgramMaxWait_ms = 100;
 // The CGA cursor blinks every 16 frames of 60 Hz.
 constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
+constexpr std::string_view kCloseQuestion = "A program is still running. Close the desktop anyway? (Y/N)";
+constexpr int kQuestionRow = 12;
 // The arrow's height in picture rows.
 constexpr int kPointerRows = 16;
 
@@ -122,7 +125,10 @@ void WindowHost::trace(std::string_view event) {
   if (trace_) *trace_ << event << std::endl;
 }
 
-void WindowHost::idle(pc::Machine& machine, pc::IdleKind, int64_t wake_at_us) {
+void WindowHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) {
+  host_running_ = kind == pc::IdleKind::host_waiting || kind == pc::IdleKind::host_busy;
+  // The program ended while the question was up: nothing is lost by closing now.
+  if (asking_ && !host_running_) quit_ = true;
   int64_t timeout_us = wake_at_us - machine.clock().now_us();
   if (feed_keys()) {
     // Keys that waited for room in the BIOS buffer went in: the program answers them first.
@@ -212,11 +218,57 @@ bool WindowHost::wait_for_x11(int timeout_ms, int fd) {
 }
 #endif
 
+// Closing the window ends what runs on the machine; a host program or DOSBox could lose work,
+// so the user is asked first.
+void WindowHost::close_asked() {
+  if (!host_running_) {
+    quit_ = true;
+  } else if (!asking_) {
+    asking_ = true;
+    question_drawn_ = false;
+  }
+}
+
+// While the question is up, keys answer it and reach no program.
+void WindowHost::answer(SDL_Keycode key) {
+  if (key == SDLK_y) {
+    quit_ = true;
+  } else if (key == SDLK_n || key == SDLK_ESCAPE) {
+    asking_ = false;
+    force_present_ = true;  // the picture without the question
+  }
+}
+
+void WindowHost::draw_question() {
+  const int width = picture_.width, height = picture_.height;
+  const int cell_w = width / 80, cell_h = height / 25;
+  if (cell_w <= 0 || cell_h <= 0) return;
+  const std::string_view text = kCloseQuestion;
+  const int first_column = (80 - int(text.size()) - 2) / 2, columns = int(text.size()) + 2;
+  const int top = kQuestionRow * cell_h;
+  const uint32_t ink = palette_[0], paper = palette_[15];
+  for (int y = top; y < top + cell_h; ++y) {
+    const int line = (y - top) * 8 / cell_h;
+    uint32_t* row = frame_.data() + size_t(y) * size_t(width);
+    for (int x = first_column * cell_w; x < (first_column + columns) * cell_w; ++x) {
+      const int column = x / cell_w - first_column - 1;
+      uint8_t bits = 0;
+      if (column >= 0 && column < int(text.size()))
+        bits = machine_.glyphs().cga(uint8_t(text[size_t(column)]))[size_t(line)];
+      row[x] = (bits & (0x80 >> ((x % cell_w) * 8 / cell_w))) ? ink : paper;
+    }
+  }
+}
+
 void WindowHost::handle(const SDL_Event& e) {
+  if (asking_ && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
+    if (e.type == SDL_KEYDOWN) answer(e.key.keysym.sym);
+    return;
+  }
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT: close_asked(); break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_asked();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         force_present_ = true;
       break;
@@ -324,6 +376,13 @@ void WindowHost::present(bool force) {
     mark_pointer_rows(last_shown_, last_y_, last_text_);
     mark_pointer_rows(shown, mouse.y(), text);
   }
+  if (asking_) {
+    // The question's row is drawn over whatever the picture has there.
+    const int cell_h = picture_.height / 25;
+    const auto top = changed_rows_.begin() + kQuestionRow * cell_h, bottom = top + cell_h;
+    if (!question_drawn_ || std::find(top, bottom, 1) != bottom) std::fill(top, bottom, 1);
+    question_drawn_ = true;
+  }
   last_shown_ = shown;
   last_text_ = text;
   last_x_ = mouse.x();
@@ -345,6 +404,7 @@ void WindowHost::present(bool force) {
     for (size_t x = 0; x < width; ++x) out[x] = palette_[in[x]];
   }
   if (shown) draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
+  if (asking_) draw_question();
   if (surface_frame_) {
     if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole, first_row, end_row))
       ++frames_presented_;

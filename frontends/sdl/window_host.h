@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
@@ -45,6 +46,8 @@ class WindowHost : public pc::Host {
     if (!surface_frame_) return std::nullopt;
     return surface_frame_->last_update();
   }
+  // True while the window asks whether to close with a program running.
+  bool asking_to_close() const { return asking_; }
   // After the machine has halted: shows its last picture until the window is closed.
   void keep_until_closed();
 
@@ -54,6 +57,9 @@ class WindowHost : public pc::Host {
   bool wait_for_x11(int timeout_ms, int fd);
   void handle(const SDL_Event& event);
   void update_shift_flags(Uint16 modifiers);
+  void close_asked();
+  void answer(SDL_Keycode key);
+  void draw_question();
   void move_pointer(int event_x, int event_y);
   bool feed_keys();  // true when a key went in
   void present(bool force);
@@ -82,6 +88,9 @@ class WindowHost : public pc::Host {
   int frame_width_ = 0;
   std::deque<pc::KeyStroke> keys_;
   bool quit_ = false;
+  bool host_running_ = false;        // the last idle point was a host program's (or DOSBox's)
+  std::atomic<bool> asking_{false};  // the close question is up (read by tests from another thread)
+  bool question_drawn_ = false;
   Uint64 last_event_check_ms_ = 0;
   bool native_wait_ = false;
   void* x11_display_ = nullptr;  // the X connection, when the window is on X

@@ -3,11 +3,18 @@
 
 #include <cstdlib>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/programs/system.h"
 #include "frontends/sdl/keymap.h"
 #include "frontends/sdl/window_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
+#include "tests/support/processes.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -149,6 +156,100 @@ TEST_F(WindowHostTest, ClosingTheWindowPowersTheMachineOff) {
   SDL_PushEvent(&e);
   EXPECT_THROW(machine_->idle(), pc::PowerOff);
   EXPECT_TRUE(machine_->powered_off());
+}
+
+// A host program runs in the window; closing the window asks first. The answer comes from
+// another thread, as the user's would, while the machine waits on the program.
+class WindowCloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    std::filesystem::copy_file(std::filesystem::path(TOLVA_SOURCE_DIR) / "install" / "COMMAND.COM",
+                               root_ / "COMMAND.COM");
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  // Runs `line` on a machine in the window while `user` acts; true when it powered off.
+  bool run(const std::string& line, const std::function<void(sdl::WindowHost&)>& user) {
+    SystemOptions options;
+    options.machine.printer.file = "/dev/null";
+    options.root = root_;
+    options.run_line = line;
+    System system(options);
+    sdl::WindowHost host(system.machine(), nullptr);
+    system.machine().set_host(&host);
+    std::thread acting([&] { user(host); });
+    bool powered_off = false;
+    try {
+      system.boot();
+    } catch (const pc::PowerOff&) {
+      powered_off = true;
+    }
+    acting.join();
+    system.machine().set_host(nullptr);
+    return powered_off || system.machine().powered_off();
+  }
+  static void push(Uint32 type, SDL_Keycode key = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  bool wait_for(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  std::string read(const char* name) { return support::read_host_file(root_ / name); }
+
+  support::TempDir drive_{"tolva-close-"};
+  std::filesystem::path root_ = drive_.path();
+};
+
+TEST_F(WindowCloseTest, NoKeepsTheProgramRunningAndYesEndsIt) {
+  support::write_host_file(root_ / "WORK.EXE", "TOLVA-HOST sh work.sh\r\n");
+  support::write_host_file(root_ / "work.sh",
+                           "trap '' HUP\n"
+                           "echo $$ > shell.pid\n"
+                           "while [ ! -e go ]; do sleep 0.02; done\n"
+                           "echo saved > done\n");
+  // N: the question goes, the program goes on and ends as it will.
+  bool asked = false, still_running = false;
+  run("WORK", [&](sdl::WindowHost& host) {
+    if (!wait_for([&] { return !read("shell.pid").empty(); })) return;
+    push(SDL_QUIT);
+    asked = wait_for([&] { return host.asking_to_close(); });
+    push(SDL_KEYDOWN, SDLK_x);  // not an answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    still_running = host.asking_to_close() && support::still_alive(std::stoi(read("shell.pid")));
+    push(SDL_KEYDOWN, SDLK_n);
+    wait_for([&] { return !host.asking_to_close(); });
+    support::write_host_file(root_ / "go", "");
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(still_running);
+  EXPECT_EQ(read("done"), "saved\n");
+
+  // Y: the machine powers off and the program's group ends.
+  std::filesystem::remove(root_ / "shell.pid");
+  std::filesystem::remove(root_ / "go");
+  std::filesystem::remove(root_ / "done");
+  asked = false;
+  EXPECT_TRUE(run("WORK", [&](sdl::WindowHost& host) {
+    if (!wait_for([&] { return !read("shell.pid").empty(); })) return;
+    push(SDL_WINDOWEVENT);  // not a close
+    push(SDL_QUIT);
+    asked = wait_for([&] { return host.asking_to_close(); });
+    push(SDL_KEYDOWN, SDLK_y);
+  }));
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(support::still_alive(std::stoi(read("shell.pid"))));
+  EXPECT_EQ(read("done"), "");
 }
 
 }  // namespace
