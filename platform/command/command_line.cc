@@ -57,9 +57,11 @@ std::vector<std::string> split_words(std::string_view text) {
 RedirectedLine take_redirections(std::string_view line) {
   RedirectedLine out;
   size_t i = 0;
+  bool quoted = false;
   while (i < line.size()) {
     char c = line[i];
-    if (c != '<' && c != '>') {
+    if (c == '"') quoted = !quoted;
+    if (quoted || (c != '<' && c != '>')) {
       out.text += c;
       ++i;
       continue;
@@ -88,13 +90,15 @@ RedirectedLine take_redirections(std::string_view line) {
 std::vector<std::string> split_pipes(std::string_view line) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (;;) {
-    size_t bar = line.find('|', start);
-    parts.emplace_back(
-        line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '|' && !quoted) {
+      parts.emplace_back(line.substr(start, i - start));
+      start = i + 1;
+    }
   }
+  parts.emplace_back(line.substr(start));
   return parts;
 }
 

@@ -36,10 +36,11 @@ struct RedirectedLine {
 };
 
 // Takes "<", ">" and ">>" and the file names after them out of a line; the last of each kind
-// wins, as in DOS. A file name runs to a blank, a tab or the next redirection sign.
+// wins, as in DOS. A file name runs to a blank, a tab or the next redirection sign. Signs
+// between double quotes are text, as DOS's scan of the line skips quoted parts.
 RedirectedLine take_redirections(std::string_view line);
 
-// The line's parts between "|" signs.
+// The line's parts between "|" signs that stand outside double quotes.
 std::vector<std::string> split_pipes(std::string_view line);
 
 // The first word of a command line, seen both ways DOS sees it.

@@ -47,6 +47,11 @@ std::optional<std::string> Console::read_line() {
 }
 
 void Console::wait_for_key() {
+  if (!dos_.is_console(dos::kStdin)) {
+    uint8_t c = 0;
+    dos_.read(dos::kStdin, std::span<uint8_t>(&c, 1));
+    return;
+  }
   pc::Regs regs;
   regs.set_ah(kReadKey);
   machine_.int86(kKeyboardInterrupt, regs);

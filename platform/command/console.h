@@ -29,7 +29,8 @@ class Console {
   // kLineLimit characters); nullopt when the input has ended.
   std::optional<std::string> read_line();
 
-  // Waits for a key through the keyboard BIOS and takes it.
+  // Takes one key from standard input, as DOS's "press any key" does: from the keyboard BIOS
+  // when that is the console, else one byte of the file or pipe (none at its end).
   void wait_for_key();
 
   // Looks for Ctrl-C, an idle point (pc::IdleKind::break_look) when no key is waiting, so that

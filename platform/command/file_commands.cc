@@ -34,9 +34,13 @@ void type_command(Console& console, std::string_view args) {
     console.print_line(msg::kInvalidDrive);
     return;
   }
+  // TYPE shows one file; a pattern is no name it can open.
+  if (has_wildcards(*name)) {
+    console.print_line(msg::kInvalidFilenameOrNotFound);
+    return;
+  }
   int in = -1;
   try {
-    if (has_wildcards(*name)) throw dos::Error(dos::Err::file_not_found);
     in = dos.open(*name, dos::Access::read);
   } catch (const dos::Error& e) {
     if (e.code() == dos::Err::device_unavailable)

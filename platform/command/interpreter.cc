@@ -136,7 +136,7 @@ void Interpreter::prompt_loop() {
 }
 
 void Interpreter::run_batches() {
-  while (!batches_.empty() && !leaving_) {
+  while ((!batches_.empty() || loop_outside_batches_) && !leaving_) {
     if (++lines_since_look_ >= kLinesBetweenKeyboardLooks) {
       lines_since_look_ = 0;
       console_.look_at_keyboard();
@@ -144,10 +144,15 @@ void Interpreter::run_batches() {
     if (console_.take_break_key()) {
       report("^C");
       if (console_.ask_yes_no(msg::kTerminateBatch)) {
+        if (!batches_.empty()) echo_ = batches_.front().echo_of_caller;
         batches_.clear();
-        echo_ = echo_before_batches_;
+        loop_outside_batches_.reset();
         break;
       }
+    }
+    if (current_loop()) {
+      continue_loop();
+      continue;
     }
     Batch& batch = batches_.back();
     std::optional<BatchLine> line;
@@ -400,10 +405,14 @@ void Interpreter::start_batch(const std::string& file, const std::string& typed,
   batch.file = file;
   batch.args.push_back(typed);
   for (std::string& w : split_words(tail)) batch.args.push_back(std::move(w));
-  if (batches_.empty()) echo_before_batches_ = echo_;
+  batch.serial = ++batches_started_;
+  batch.echo_of_caller = echo_;
   // Without CALL the new batch file takes the running one's place: a batch file that names
   // another one hands control over and never comes back, so chains run in constant memory.
+  // A FOR that named it ends with the one it replaces.
+  if (!call) loop_outside_batches_.reset();
   if (!call && !batches_.empty()) {
+    batch.echo_of_caller = batches_.back().echo_of_caller;
     batches_.back() = std::move(batch);
     return;
   }
@@ -415,14 +424,65 @@ void Interpreter::start_batch(const std::string& file, const std::string& typed,
 }
 
 void Interpreter::end_batch() {
+  // ECHO is each batch file's own: the caller's comes back (the prompt's after the last).
+  echo_ = batches_.back().echo_of_caller;
   batches_.pop_back();
-  if (batches_.empty()) echo_ = echo_before_batches_;
+}
+
+std::optional<Interpreter::ForLoop>& Interpreter::current_loop() {
+  return batches_.empty() ? loop_outside_batches_ : batches_.back().loop;
+}
+
+void Interpreter::continue_loop() {
+  // Items run until the FOR ends or one of them starts a batch file: a CALLed one runs to its
+  // end before the next item, and one named without CALL ends the FOR with its batch file.
+  const size_t depth = batches_.size();
+  const uint64_t serial = depth ? batches_.back().serial : 0;
+  auto same_batch = [&] {
+    return batches_.size() == depth && (depth == 0 || batches_.back().serial == serial);
+  };
+  while (!leaving_ && same_batch()) {
+    std::optional<ForLoop>& loop = current_loop();
+    if (!loop) return;
+    if (loop->next >= loop->items.size()) {
+      loop.reset();
+      return;
+    }
+    const std::string& item = loop->items[loop->next++];
+    std::string line;
+    for (size_t i = 0; i < loop->command.size(); ++i) {
+      if (loop->command.compare(i, 2, loop->variable) == 0) {
+        line += item;
+        ++i;
+      } else {
+        line += loop->command[i];
+      }
+    }
+    std::string_view view = skip_delimiters(line);
+    bool silent = !view.empty() && view.front() == '@';
+    if (silent) view = skip_delimiters(view.substr(1));
+    try {
+      // Each item's command shows as a batch line does.
+      if (echo_ && !silent) console_.print("\r\n" + prompt_text() + std::string(view) + "\r\n");
+    } catch (const dos::Error&) {
+    }
+    in_for_ = true;
+    try {
+      dispatch(split_command(view));
+    } catch (const dos::Error& e) {
+      report(msg::for_error(e));
+    } catch (const std::exception& e) {
+      report(e.what());
+    }
+    in_for_ = false;
+  }
 }
 
 void Interpreter::leave() {
   if (primary_) machine_.power_off();
   leaving_ = true;
   batches_.clear();
+  loop_outside_batches_.reset();
 }
 
 void Interpreter::report(const std::string& message) {
@@ -503,6 +563,7 @@ void Interpreter::goto_command(std::string_view args) {
 #pragma GCC diagnostic pop
 #endif
   Batch& batch = batches_.back();
+  batch.loop.reset();  // a GOTO leaves the FOR it came from
   uint64_t at = 0;
   if (!label.empty()) {
     for (;;) {
@@ -605,38 +666,22 @@ void Interpreter::for_command(std::string_view args) {
     report("FOR cannot be nested");
     return;
   }
-  std::vector<std::string> values;
+  ForLoop loop;
+  loop.variable = variable;
+  loop.command = std::string(command_text);
   for (const std::string& item : split_words(set)) {
     if (!has_wildcards(item)) {
-      values.push_back(item);
+      loop.items.push_back(item);
       continue;
     }
     std::string prefix = split_last(item).directory;
     try {
-      for (const dos::DirEntry& e : find_all(dos_, item)) values.push_back(prefix + e.name);
+      for (const dos::DirEntry& e : find_all(dos_, item)) loop.items.push_back(prefix + e.name);
     } catch (const dos::Error&) {
     }
   }
-  in_for_ = true;
-  try {
-    for (const std::string& value : values) {
-      std::string line;
-      for (size_t i = 0; i < command_text.size(); ++i) {
-        if (command_text.compare(i, 2, variable) == 0) {
-          line += value;
-          ++i;
-        } else {
-          line += command_text[i];
-        }
-      }
-      dispatch(split_command(line));
-      if (leaving_) break;
-    }
-  } catch (...) {
-    in_for_ = false;
-    throw;
-  }
-  in_for_ = false;
+  current_loop() = std::move(loop);
+  continue_loop();
 }
 
 void register_program(dos::ProgramTable& programs) {

@@ -25,12 +25,23 @@ class Interpreter : public dos::Program {
   int run() override;
 
  private:
+  // A FOR being run: the items still to come. It belongs to the batch file that runs it (or to
+  // the line outside any), so a CALL from it runs to its end before the next item.
+  struct ForLoop {
+    std::string variable;  // "%X"
+    std::string command;
+    std::vector<std::string> items;
+    size_t next = 0;
+  };
   // A batch file being run: where its next line starts and its parameters.
   struct Batch {
     std::string file;               // full DOS name
     std::vector<std::string> args;  // %0 first
     size_t shift = 0;
     uint64_t offset = 0;
+    uint64_t serial = 0;          // tells a batch file from the one that took its place
+    bool echo_of_caller = true;   // ECHO as it was where this one was started, back at its end
+    std::optional<ForLoop> loop;  // its FOR, when one is under way
   };
   using Internal = void (Interpreter::*)(std::string_view args);
 
@@ -43,6 +54,8 @@ class Interpreter : public dos::Program {
   void run_program(const CommandWord& word, bool call);
   void start_batch(const std::string& file, const std::string& typed, std::string_view tail, bool call);
   void end_batch();
+  std::optional<ForLoop>& current_loop();
+  void continue_loop();
   void leave();
   void report(const std::string& message);
 
@@ -73,7 +86,8 @@ class Interpreter : public dos::Program {
   Console console_;
   std::vector<Batch> batches_;  // the innermost (the one running) last
   bool echo_ = true;
-  bool echo_before_batches_ = true;
+  std::optional<ForLoop> loop_outside_batches_;
+  uint64_t batches_started_ = 0;
   bool primary_ = false;
   bool leaving_ = false;
   bool blank_line_due_ = false;  // a command ran: the next prompt comes after an empty line

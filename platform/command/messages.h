@@ -11,6 +11,7 @@ inline constexpr std::string_view kBadCommand = "Bad command or file name";
 inline constexpr std::string_view kInvalidDirectory = "Invalid directory";
 inline constexpr std::string_view kInvalidDrive = "Invalid drive specification";
 inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kInvalidFilenameOrNotFound = "Invalid filename or file not found";
 inline constexpr std::string_view kPathNotFound = "Path not found";
 inline constexpr std::string_view kAccessDenied = "Access denied";
 inline constexpr std::string_view kRequiredParameter = "Required parameter missing";

@@ -400,4 +400,8 @@ bool Kernel::is_device(int handle) const {
   return const_cast<Impl&>(*impl_).file_of(handle).kind != OpenFile::Kind::file;
 }
 
+bool Kernel::is_console(int handle) const {
+  return const_cast<Impl&>(*impl_).file_of(handle).kind == OpenFile::Kind::con;
+}
+
 }  // namespace dos

@@ -139,6 +139,8 @@ class Kernel {
   int duplicate(int handle);
   void force_duplicate(int handle, int target);  // target now refers to what handle does
   bool is_device(int handle) const;
+  // Whether the handle is the console (CON): keys come from the keyboard, not from a file.
+  bool is_console(int handle) const;
   // Gives up the new content of a handle from create(): the old file stays as it was.
   void abandon(int handle);
 

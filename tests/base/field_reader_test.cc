@@ -77,9 +77,14 @@ TEST(FieldReader, FieldsSpanningRefillsOfOneByte) {
   EXPECT_TRUE(in.at_end());
 }
 
-TEST(FieldReader, OverlongFieldIsOutOfStringSpace) {
-  auto in = FieldReader::from_text(std::string(FieldReader::kMaxField + 1, 'x'));
-  EXPECT_EQ(error_of([&] { in.read_text(); }), 14);
+TEST(FieldReader, AFieldOrLineOfMoreThan32767CharactersIsOutOfStringSpace) {
+  for (bool line : {false, true}) {
+    SCOPED_TRACE(line ? "line" : "field");
+    auto longest = FieldReader::from_text(std::string(32767, 'x') + "\r\n");
+    EXPECT_EQ((line ? longest.read_line() : longest.read_text()).size(), 32767u);
+    auto over = FieldReader::from_text(std::string(32768, 'x') + "\r\n");
+    EXPECT_EQ(error_of([&] { line ? over.read_line() : over.read_text(); }), 14);
+  }
 }
 
 TEST(QuotedFieldLine, RoundTripAndRefusals) {

@@ -148,7 +148,7 @@ TEST_F(ScreenTest, BellCharacterSoundsTheBeep) {
   screen.set_graphics_mode();
   screen.print_at(1, 1, "a\ab", base::Eol::no);
   ASSERT_EQ(m.host.tones.size(), 1u);
-  EXPECT_EQ(m.host.tones[0].first, pc::Speaker::kBellHz);
+  EXPECT_EQ(m.host.tones[0].first, 896);
   EXPECT_EQ(cell(1, 2), glyph('b'));  // the bell takes no cell
 }
 

@@ -70,6 +70,9 @@ TEST(CommandLine, RedirectionsComeOutOfTheLine) {
       {"echo x >", "echo x ", "", "", false, false},
       {"echo x <", "echo x ", "", "", false, false},
       {"type a>b<c", "type a", "c", "b", false, true},
+      // Quoted signs are text; the quotes pair up, and one left open runs to the end.
+      {"echo \"a > b\" > c", "echo \"a > b\" ", "", "c", false, true},
+      {"echo \"<\" x \"> y", "echo \"<\" x \"> y", "", "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -81,6 +84,7 @@ TEST(CommandLine, RedirectionsComeOutOfTheLine) {
     EXPECT_EQ(r.valid, c.valid);
   }
   EXPECT_EQ(command::split_pipes("a | b|c"), (std::vector<std::string>{"a ", " b", "c"}));
+  EXPECT_EQ(command::split_pipes("echo \"a|b\" | c"), (std::vector<std::string>{"echo \"a|b\" ", " c"}));
   EXPECT_EQ(command::split_words(" a,b;;c=d\te "), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 

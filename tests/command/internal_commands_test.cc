@@ -101,7 +101,7 @@ TEST_F(Internal, TypeShowsTextUpToCtrlZ) {
   write_host("NOTE.TXT", "hello\r\nworld\x1aHIDDEN");
   EXPECT_EQ(output_of("type note.txt"), "hello\r\nworld");
   EXPECT_EQ(output_of("type missing.txt"), "File not found\r\n");
-  EXPECT_EQ(output_of("type *.txt"), "File not found\r\n");
+  EXPECT_EQ(output_of("type *.txt"), "Invalid filename or file not found\r\n");
   EXPECT_EQ(output_of("type"), "Required parameter missing\r\n");
 }
 

@@ -3,13 +3,31 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host/dos_binary.h"
+#include "platform/host/foreign_runner.h"
 #include "tests/host/host_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(HostCommand, TheLinkThenTheTailSplitIntoWords) {
+  struct Case {
+    const char* tail;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"", {"mc", "-b"}},
+      {" one  two", {"mc", "-b", "one", "two"}},
+      {" \"two three\" four", {"mc", "-b", "two three", "four"}},
+      // An unclosed quote keeps the rest as one word, the quote itself dropped.
+      {" one \"two three", {"mc", "-b", "one", "two three"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::host_command("mc -b", c.tail), c.words) << c.tail;
+  EXPECT_EQ(host::host_command("mc \"-b", ""), std::nullopt);
+}
 
 TEST_F(HostRun, ProgramShowsOnTheTextScreenTakesKeysAndItsExitCodeReachesTheBatchFile) {
   write("COLOURS.EXE", "TOLVA-HOST sh colours.sh\r\n");

@@ -107,6 +107,25 @@ TEST(DevicesTimer, MidnightWrapsTheCountAndRaisesTheFlag) {
   EXPECT_EQ(machine.bda().midnight_flag(), 0) << "reading the count takes the flag";
 }
 
+TEST(DevicesTimer, TheTickThatEndsTheDayWrapsTheCountToZeroAndRaisesTheFlag) {
+  Machine machine(virtual_machine(0));
+  Regs set;
+  set.set_ah(0x01);
+  set.cx = 0x0018;
+  set.dx = 0x00AF;  // 1,573,039: the last tick of the BIOS day
+  machine.int86(0x1A, set);
+  ASSERT_EQ(machine.bda().tick_count(), 1573039u);
+  ASSERT_EQ(machine.bda().midnight_flag(), 0);
+  const uint64_t before = machine.timer().ticks_delivered();
+  for (int ms = 0; ms < 100 && machine.timer().ticks_delivered() == before; ++ms) {
+    machine.sleep_us(1000);
+    ASSERT_NE(machine.bda().tick_count(), 1573040u) << "the count never reaches the length of the day";
+  }
+  EXPECT_EQ(machine.timer().ticks_delivered(), before + 1);
+  EXPECT_EQ(machine.bda().tick_count(), 0u);
+  EXPECT_EQ(machine.bda().midnight_flag(), 1);
+}
+
 TEST(DevicesTimer, TimeInTheLastFractionOfTheDayStaysBeforeMidnight) {
   // The BIOS day of 1573040 ticks ends about 0.15 s before 24:00.
   Machine machine(virtual_machine(hms_us(23, 59, 59) + 950'000));

@@ -43,12 +43,12 @@ TEST(VideoBiosPowerOn, GlyphTablesEquipmentAndMode3) {
   const GlyphRom& glyphs = v.machine.glyphs();
   EXPECT_EQ(mem.read8(linear(VideoBios::kGlyphTable) + 'A' * 8 + 1), glyphs.cga('A')[1]);
   FarPtr upper = v.machine.interrupts().vector(0x1F);
-  EXPECT_EQ(upper, VideoBios::kUpperGlyphTable);
+  EXPECT_EQ(upper, (FarPtr{0xF000, 0xF600}));
   EXPECT_EQ(mem.read8(linear(upper) + (0xB2 - 128) * 8 + 7), glyphs.cga(0xB2)[7]);
   EXPECT_EQ(v.machine.interrupts().vector(0x10), v.machine.video_bios().entry());
 
   BiosData& bda = v.machine.bda();
-  EXPECT_EQ(bda.equipment_word() & BiosData::kEquipInitialVideoMask, BiosData::kEquipVideoColor80);
+  EXPECT_EQ(bda.equipment_word() & 0x0030, 0x0020) << "initial video: 80x25 colour";
   EXPECT_EQ(bda.video_mode(), 3);
   EXPECT_TRUE(v.machine.cga()->text_mode());
 }
@@ -129,7 +129,7 @@ TEST(VideoBiosModeSet, ModesTheMachineCannotShowLeaveEverythingAsItWas) {
   r.ax = 0x0F00;
   mono.int86(0x10, r);
   EXPECT_EQ(r.al(), 7);
-  EXPECT_EQ(mono.bda().equipment_word() & BiosData::kEquipInitialVideoMask, BiosData::kEquipVideoMono80);
+  EXPECT_EQ(mono.bda().equipment_word() & 0x0030, 0x0030) << "initial video: 80x25 monochrome";
 }
 
 TEST(VideoBios, EgaInformationCallIsNotAnswered) {
@@ -262,7 +262,7 @@ TEST(VideoBiosText, TeletypeBellSoundsTheSpeaker) {
   VideoMachine v;
   v.int10(kTeletype, 7);
   ASSERT_EQ(v.host.tones.size(), 1u);
-  EXPECT_EQ(v.host.tones[0].first, Speaker::kBellHz);
+  EXPECT_EQ(v.host.tones[0].first, 896);
   EXPECT_EQ(v.cga_byte(0), ' ');
   EXPECT_EQ(v.int10(kReadCursor).dx, 0);
 }

@@ -67,7 +67,7 @@ TEST(MonochromeBios, ModesGoToTheCardThatCanShowThem) {
   VideoMachine mono(MachineKind::hercules);
   BiosData& bda = mono.machine.bda();
   EXPECT_EQ(bda.video_mode(), 7);
-  EXPECT_EQ(bda.crtc_base(), Hercules::kCrtcBase);
+  EXPECT_EQ(bda.crtc_base(), 0x3B4);
   EXPECT_EQ(bda.cursor_type(), 0x0B0C);
   EXPECT_EQ(mono.machine.active_adapter().name(), "hercules");
   EXPECT_EQ(mono.machine.memory().read16(kMono + 0x7FFE), 0x0720);
@@ -202,7 +202,7 @@ TEST(HerculesGraphics, TheCrtcRegistersLayThePictureOut) {
   EXPECT_NE(p.at(23, 22), 0);
   EXPECT_NE(p.at(24, 23), 0);
   EXPECT_NE(p.at(31, 23), 0);
-  EXPECT_EQ(card.display_memory().size(), Hercules::kPageSize);
+  EXPECT_EQ(card.display_memory().size(), 0x8000u);
   EXPECT_EQ(card.display_memory()[0x2000 + 80 * 7 + 2], 0x01);
 }
 

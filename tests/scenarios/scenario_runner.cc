@@ -12,7 +12,8 @@
 //                               (beside the script)
 //   #! cases "OPTIONS" ...       one run for each quoted group of options, each in its own
 //                               folder with its own checks (a table of cases for one script);
-//                               a group may hold "expect-file OUT GOLDEN" for that run alone
+//                               a group may hold "expect-file OUT GOLDEN" and its own "--root
+//                               DIR" for that run alone
 //   #! expect-folder OUT FIXTURE
 //                               after the run, the folder OUT holds exactly the files of the
 //                               folder FIXTURE, byte for byte: nothing lost, nothing left over
@@ -117,13 +118,8 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
   bool has_root = false, has_printer = false;
   int fixture_count = 0;
 
-  std::ifstream in(script);
-  if (!in) die("cannot read " + script.string());
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
-    if (!split) die(script.string() + ": unclosed quote in a header line");
-    std::vector<std::string> words = std::move(*split);
+  // The words of a header line, or of the case being run: both are read alike.
+  auto take = [&](const std::vector<std::string>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
       const std::string& w = words[i];
       auto value = [&]() -> std::string {
@@ -133,10 +129,12 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
       if (w == "cases" && i == 0) {
         break;  // run by run, in main
       } else if (w == "install") {
+        if (has_root) die(script.string() + ": two folders for drive C:");
         args.push_back("--root");
         args.push_back(copy_fixture(install_tree, run_dir, "c").string());
         has_root = true;
       } else if (w == "--root") {
+        if (has_root) die(script.string() + ": two folders for drive C:");
         args.push_back("--root");
         args.push_back(copy_fixture(script_dir / value(), run_dir, "c").string());
         has_root = true;
@@ -157,20 +155,20 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
         args.push_back(w);
       }
     }
+  };
+  std::ifstream in(script);
+  if (!in) die("cannot read " + script.string());
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#!", 0) != 0) continue;
+    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
+    if (!split) die(script.string() + ": unclosed quote in a header line");
+    take(*split);
   }
+  // A case may bring its own checks and fixtures: what differs from case to case.
+  take(extra);
   if (!has_root) {
     args.push_back("--root");
     args.push_back(copy_fixture(install_tree, run_dir, "c").string());
-  }
-  // A case may bring its own expect-file: the output that differs from case to case.
-  for (size_t i = 0; i < extra.size(); ++i) {
-    if (extra[i] != "expect-file") {
-      args.push_back(extra[i]);
-      continue;
-    }
-    if (i + 2 >= extra.size()) die(script.string() + ": expect-file in a case needs OUT and GOLDEN");
-    expected_files.emplace_back(extra[i + 1], extra[i + 2]);
-    i += 2;
   }
   // Printer output and the data folder stay inside the run folder.
   if (!has_printer) {

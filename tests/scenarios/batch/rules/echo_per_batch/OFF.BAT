@@ -1,0 +1,3 @@
+echo on
+call QUIET
+echo on again

@@ -1,0 +1,5 @@
+@echo off
+call ON
+echo back
+call OFF
+echo still off

@@ -1,0 +1,1 @@
+for %%y in (a b) do echo %1%%y

@@ -1,0 +1,3 @@
+@echo off
+pause
+echo after the key

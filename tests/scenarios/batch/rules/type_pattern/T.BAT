@@ -1,0 +1,3 @@
+@echo off
+type *.TXT
+type NONE.TXT
