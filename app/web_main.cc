@@ -12,7 +12,7 @@
 
 #include "app/programs/installation.h"
 #include "app/programs/system.h"
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 #include "frontends/headless/script.h"
 #include "frontends/web/page.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   try {
     SystemOptions options;
     if (args.size() == 2 && args[0] == "--script") {
-      const std::string text = headless::read_file(args[1]);
+      const std::string text = frontends::read_file(args[1]);
       fs::remove_all(kScriptRun);
       fs::create_directories(kScriptRun);
       fs::copy(kInstallTree, kScriptRun / "c", fs::copy_options::recursive);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/dos/error.h"
 #include "platform/pc/machine.h"
 
@@ -16,7 +16,7 @@ constexpr uint8_t kGraphicsMode = 6;
 // Radii beyond this cannot be drawn in any useful way and would only cost time.
 constexpr int kMaxRadius = 16383;
 
-uint32_t cga_address(uint32_t offset) { return pc::linear(cga::kSegment, uint16_t(offset)); }
+uint32_t cga_address(uint32_t offset) { return pc::linear(pc::cga::kSegment, uint16_t(offset)); }
 
 bool is_white(Number colour) { return round_half_even(colour) != 0; }
 
@@ -37,17 +37,17 @@ void Graphics::require_active() const {
 }
 
 void Graphics::plot(int x, int y, bool white) {
-  if (!cga::on_screen(x, y)) return;
+  if (!pc::cga::on_screen(x, y)) return;
   auto& memory = machine_.memory();
-  uint32_t address = cga_address(cga::pixel_offset(x, y));
+  uint32_t address = cga_address(pc::cga::pixel_offset(x, y));
   uint8_t byte = memory.read8(address);
-  uint8_t mask = cga::pixel_mask(x);
+  uint8_t mask = pc::cga::pixel_mask(x);
   memory.write8(address, white ? uint8_t(byte | mask) : uint8_t(byte & ~mask));
 }
 
 bool Graphics::pixel(int x, int y) const {
-  if (!cga::on_screen(x, y)) return false;
-  return machine_.memory().read8(cga_address(cga::pixel_offset(x, y))) & cga::pixel_mask(x);
+  if (!pc::cga::on_screen(x, y)) return false;
+  return machine_.memory().read8(cga_address(pc::cga::pixel_offset(x, y))) & pc::cga::pixel_mask(x);
 }
 
 void Graphics::set_pixel(Number x, Number y, Number colour) {
@@ -79,16 +79,16 @@ void Graphics::line(Number fx1, Number fy1, Number fx2, Number fy2, Number colou
   // Pixel k lies k steps along the major axis; only the steps that can reach the screen are
   // walked, so far-off ends cost nothing and the style keeps its phase.
   if (dx >= std::abs(dy)) {
-    int64_t first = std::max<int64_t>(0, -x1), last = std::min<int64_t>(steps, cga::kWidth - 1 - x1);
+    int64_t first = std::max<int64_t>(0, -x1), last = std::min<int64_t>(steps, pc::cga::kWidth - 1 - x1);
     for (int64_t k = first; k <= last; ++k) paint(k, x1 + k, y1 + div_round(k * dy, dx));
   } else {
     int64_t sy = dy > 0 ? 1 : -1;
     int64_t first, last;
     if (sy > 0) {
       first = std::max<int64_t>(0, -y1);
-      last = std::min<int64_t>(steps, cga::kHeight - 1 - y1);
+      last = std::min<int64_t>(steps, pc::cga::kHeight - 1 - y1);
     } else {
-      first = std::max<int64_t>(0, y1 - (cga::kHeight - 1));
+      first = std::max<int64_t>(0, y1 - (pc::cga::kHeight - 1));
       last = std::min<int64_t>(steps, y1);
     }
     for (int64_t k = first; k <= last; ++k) paint(k, x1 + div_round(k * dx, steps), y1 + sy * k);
@@ -110,8 +110,8 @@ void Graphics::filled_box(Number fx1, Number fy1, Number fx2, Number fy2, Number
   if (top > bottom) std::swap(top, bottom);
   left = std::max(left, 0);
   top = std::max(top, 0);
-  right = std::min(right, cga::kWidth - 1);
-  bottom = std::min(bottom, cga::kHeight - 1);
+  right = std::min(right, pc::cga::kWidth - 1);
+  bottom = std::min(bottom, pc::cga::kHeight - 1);
   bool white = is_white(colour);
   if (left > right || top > bottom) return;
   // A byte at a time: eight pixels of a row share one.
@@ -120,7 +120,7 @@ void Graphics::filled_box(Number fx1, Number fy1, Number fx2, Number fy2, Number
     for (int x = left; x <= right; x = (x / 8 + 1) * 8) {
       int last = std::min(right, x / 8 * 8 + 7);
       uint8_t mask = uint8_t((0xFF >> (x % 8)) & (0xFF << (7 - last % 8)));
-      uint32_t address = cga_address(cga::pixel_offset(x, y));
+      uint32_t address = cga_address(pc::cga::pixel_offset(x, y));
       uint8_t byte = memory.read8(address);
       memory.write8(address, white ? uint8_t(byte | mask) : uint8_t(byte & ~mask));
     }
@@ -172,11 +172,11 @@ void Graphics::ellipse(Number fcx, Number fcy, Number radius, Number colour, Num
 void Graphics::fill(Number fx, Number fy, Number paint, Number border) {
   require_active();
   int sx = round_half_even(fx), sy = round_half_even(fy);
-  if (!cga::on_screen(sx, sy)) return;
+  if (!pc::cga::on_screen(sx, sy)) return;
   const bool paint_white = is_white(paint), border_white = is_white(border);
-  std::vector<bool> visited(size_t(cga::kWidth) * cga::kHeight);
+  std::vector<bool> visited(size_t(pc::cga::kWidth) * pc::cga::kHeight);
   auto fillable = [&](int x, int y) {
-    return cga::on_screen(x, y) && !visited[size_t(y) * cga::kWidth + size_t(x)] &&
+    return pc::cga::on_screen(x, y) && !visited[size_t(y) * pc::cga::kWidth + size_t(x)] &&
            pixel(x, y) != border_white;
   };
   std::vector<std::pair<int, int>> seeds{{sx, sy}};
@@ -188,7 +188,7 @@ void Graphics::fill(Number fx, Number fy, Number paint, Number border) {
     while (fillable(left - 1, y)) --left;
     while (fillable(right + 1, y)) ++right;
     for (int i = left; i <= right; ++i) {
-      visited[size_t(y) * cga::kWidth + size_t(i)] = true;
+      visited[size_t(y) * pc::cga::kWidth + size_t(i)] = true;
       plot(i, y, paint_white);
     }
     for (int ny : {y - 1, y + 1}) {
@@ -204,11 +204,11 @@ void Graphics::fill(Number fx, Number fy, Number paint, Number border) {
 
 void Graphics::paint_cell(int row, int column, std::span<const uint8_t, 8> glyph_rows) {
   int x = 8 * (column - 1), y = 8 * (row - 1);
-  if (!cga::on_screen(x, y)) return;
+  if (!pc::cga::on_screen(x, y)) return;
   for (int i = 0; i < 8; ++i)
-    machine_.memory().write8(cga_address(cga::pixel_offset(x, y + i)), glyph_rows[i]);
+    machine_.memory().write8(cga_address(pc::cga::pixel_offset(x, y + i)), glyph_rows[i]);
 }
 
-void Graphics::clear() { machine_.memory().fill(cga_address(0), cga::kMemorySize, 0); }
+void Graphics::clear() { machine_.memory().fill(cga_address(0), pc::cga::kMemorySize, 0); }
 
 }  // namespace base

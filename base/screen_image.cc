@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "base/whole_file.h"
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
@@ -12,7 +12,7 @@ namespace base {
 
 namespace {
 
-uint32_t cga_base() { return pc::linear(cga::kSegment, 0); }
+uint32_t cga_base() { return pc::linear(pc::cga::kSegment, 0); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void save_screen_image(dos::Kernel& dos, const pc::Memory& memory, std::string_v
   std::copy(header.begin(), header.end(), bytes.begin());
   memory.read_block(
       cga_base(),
-      std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()) + kScreenImageHeader, cga::kMemorySize));
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()) + kScreenImageHeader, pc::cga::kMemorySize));
   write_whole_file(dos, name, bytes);
 }
 

@@ -42,7 +42,7 @@
 #include "platform/pc/bda.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_adapter.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -264,7 +264,7 @@ class MonkeyScript : public std::streambuf {
 std::map<std::string, std::string> contents(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = support::read_host_file(e.path());
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = os::read_host_file(e.path());
   return files;
 }
 
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
   if (!args.seed_given) args.seed = std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   std::cout << "tolva_monkey --seed " << args.seed << " --inputs " << args.inputs << std::endl;
 
-  support::TempDir scratch("tolva-monkey-");
+  os::TempDir scratch("tolva-monkey-");
   fs::path base = args.keep ? *args.keep : scratch.path();
   fs::path root = base / "c";
   fs::remove_all(root);
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     if (!e.is_regular_file()) continue;
     std::string ext = e.path().extension().string();
     for (char& c : ext) c = char(toupper(static_cast<unsigned char>(c)));
-    if ((ext == ".EXE" || ext == ".COM") && support::read_host_file(e.path()).rfind("TOLVA-PROGRAM ", 0) != 0)
+    if ((ext == ".EXE" || ext == ".COM") && os::read_host_file(e.path()).rfind("TOLVA-PROGRAM ", 0) != 0)
       fs::remove(e.path());
   }
   const std::map<std::string, std::string> before = contents(root);
@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
     monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
     monkey.restore = [&] {
       for (const auto& [path, bytes] : before)
-        if (may_change(path)) support::write_host_file(root / path, bytes);
+        if (may_change(path)) os::write_host_file(root / path, bytes);
     };
     std::istream stream(&monkey);
     headless::ScriptReader reader(stream);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/os/termination.h"
 #include "platform/pc/keyboard.h"
@@ -380,16 +380,16 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
         pc::Picture picture = current_picture(machine_);
         bool png = c.text.size() >= 4 && (c.text.substr(c.text.size() - 4) == ".png" ||
                                           c.text.substr(c.text.size() - 4) == ".PNG");
-        write_file(output_path(c.text), png ? encode_png(picture) : encode_pbm(to_bitmap(picture)));
+        frontends::write_file(output_path(c.text), png ? frontends::encode_png(picture) : frontends::encode_pbm(frontends::to_bitmap(picture)));
         return Step::next_command;
       }
       case Op::dump_video:
-        write_file(output_path(c.text), display_memory(machine_));
+        frontends::write_file(output_path(c.text), display_memory(machine_));
         return Step::next_command;
       case Op::dump_text: {
         std::string text;
         for (const std::u32string& row : screen_text(machine_)) text += to_utf8(row) + "\n";
-        write_file(output_path(c.text), text);
+        frontends::write_file(output_path(c.text), text);
         return Step::next_command;
       }
       case Op::expect_text:
@@ -456,7 +456,7 @@ void ScriptRunner::expect_pixel(const Command& c) {
 }
 
 void ScriptRunner::expect_picture(const Command& c) {
-  Bitmap shown = to_bitmap(current_picture(machine_));
+  frontends::Bitmap shown = frontends::to_bitmap(current_picture(machine_));
   std::filesystem::path golden_path = std::filesystem::path(c.text).is_absolute()
                                           ? std::filesystem::path(c.text)
                                           : options_.script_dir / c.text;
@@ -464,15 +464,15 @@ void ScriptRunner::expect_picture(const Command& c) {
   std::filesystem::path actual = output_path(std::filesystem::path(c.text).stem().string() + ".actual.pbm");
   auto keep_actual = [&] {
     try {
-      write_file(actual, encode_pbm(shown));
+      frontends::write_file(actual, frontends::encode_pbm(shown));
       return " (the picture shown is in " + actual.string() + ")";
     } catch (const std::exception&) {
       return std::string();
     }
   };
-  Bitmap golden;
+  frontends::Bitmap golden;
   try {
-    golden = decode_pbm(read_file(golden_path));
+    golden = frontends::decode_pbm(frontends::read_file(golden_path));
   } catch (const std::exception& e) {
     fail(c.line, std::string(e.what()) + keep_actual());
     return;

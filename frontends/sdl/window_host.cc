@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frontends/sdl/keymap.h"
-#include "frontends/sdl/pointer.h"
+#include "frontends/common/pointer.h"
 #include "platform/os/termination.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/keyboard.h"
@@ -403,7 +403,7 @@ void WindowHost::present(bool force) {
     uint32_t* out = frame_.data() + size_t(y) * width;
     for (size_t x = 0; x < width; ++x) out[x] = palette_[in[x]];
   }
-  if (shown) draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
+  if (shown) frontends::draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
   if (asking_) draw_question();
   if (surface_frame_) {
     if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole, first_row, end_row))

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "frontends/headless/picture_files.h"
-#include "frontends/sdl/pointer.h"
+#include "frontends/common/picture_files.h"
+#include "frontends/common/pointer.h"
 #include "frontends/web/changed_rect.h"
 #include "frontends/web/idle_wait.h"
 #include "frontends/web/keymap.h"
@@ -172,7 +172,7 @@ void PageHost::present(bool force) {
   const int height = picture_.height;
   if (width <= 0 || height <= 0) return;
   to_frame(picture_, frame_);
-  if (shown) sdl::draw_pointer(frame_, width, height, mouse.x(), mouse.y(), text);
+  if (shown) frontends::draw_pointer(frame_, width, height, mouse.x(), mouse.y(), text);
   // Only what differs from the canvas goes to it; a rewrite of the same pixels sends nothing.
   const bool resized = width != shown_width_ || height != shown_height_;
   const Rect rect = resized || force ? Rect{0, 0, width, height} : changed_rect(shown_, frame_, width, height);
@@ -199,7 +199,7 @@ void PageHost::tone_off() { page_tone(0, 0); }
 std::string picture_ink(const pc::Machine& machine) {
   pc::Picture picture;
   machine.active_adapter().render(picture, true);
-  const headless::Bitmap bitmap = headless::to_bitmap(picture);
+  const frontends::Bitmap bitmap = frontends::to_bitmap(picture);
   std::string text = std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + " ";
   for (uint8_t ink : bitmap.ink) text += ink ? '1' : '0';
   return text;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "base/runtime.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/address.h"
@@ -72,7 +72,7 @@ struct BaseMachine : support::MachineFixture {
     std::array<uint8_t, 8> rows;
     for (int i = 0; i < 8; ++i)
       rows[size_t(i)] = machine.memory().read8(pc::linear(pc::kCgaSegment, 0) +
-                                               base::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
+                                               pc::cga::pixel_offset(8 * (column - 1), 8 * (row - 1) + i));
     return rows;
   }
 

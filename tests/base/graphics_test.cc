@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "golden.h"
 #include "platform/dos/error.h"
@@ -94,7 +94,7 @@ TEST_F(GraphicsTest, CoordinatesAndColoursRoundHalvesToEven) {
   g.set_pixel(7, 0, 1.5f);     // colour 2: white
   EXPECT_EQ(white_in_row(0, 0, 10), (std::vector<int>{2, 7}));
   EXPECT_EQ(white_in_row(2, 0, 10), (std::vector<int>{4}));
-  EXPECT_EQ(m.machine.memory().read8(0xB8000 + base::cga::pixel_offset(4, 2)), 0x08);
+  EXPECT_EQ(m.machine.memory().read8(0xB8000 + pc::cga::pixel_offset(4, 2)), 0x08);
 }
 
 TEST_F(GraphicsTest, EllipsesAndRingFill) {

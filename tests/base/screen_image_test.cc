@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
 #include "tests/support/dos_error.h"
@@ -16,13 +16,13 @@ constexpr uint32_t kCga = 0xB8000;
 using support::error_of;
 
 std::vector<uint8_t> screen_bytes(pc::Memory& memory) {
-  std::vector<uint8_t> bytes(base::cga::kMemorySize);
+  std::vector<uint8_t> bytes(pc::cga::kMemorySize);
   memory.read_block(kCga, bytes);
   return bytes;
 }
 
 void fill_pattern(pc::Memory& memory) {
-  std::vector<uint8_t> bytes(base::cga::kMemorySize);
+  std::vector<uint8_t> bytes(pc::cga::kMemorySize);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 3);
   memory.write_block(kCga, bytes);
 }
@@ -34,7 +34,7 @@ std::string image_file(uint16_t length, size_t data_bytes, uint8_t value) {
 }
 
 TEST(ScreenImage, PixelPositionsInCgaMemoryAndTheFile) {
-  EXPECT_EQ(base::cga::pixel_offset(639, 199), 0x3F3Fu);
+  EXPECT_EQ(pc::cga::pixel_offset(639, 199), 0x3F3Fu);
   BaseMachine m;
   base::Runtime rt(m.start);
   rt.screen().set_graphics_mode();
@@ -60,7 +60,7 @@ TEST(ScreenImage, SavedFileAndRoundTripBitForBit) {
   ASSERT_EQ(file.size(), 16391u);
   EXPECT_EQ(file.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
 
-  m.machine.memory().fill(kCga, base::cga::kMemorySize, 0);
+  m.machine.memory().fill(kCga, pc::cga::kMemorySize, 0);
   base::load_screen_image(m.dos, m.machine.memory(), "tlvscr.tlv");
   EXPECT_EQ(screen_bytes(m.machine.memory()), saved);
 }
@@ -111,7 +111,7 @@ TEST(ScreenImage, FailedSaveKeepsTheOldImage) {
   fill_pattern(m.machine.memory());
   base::save_screen_image(m.dos, m.machine.memory(), "TLVSCR.TLV");
   const std::string old = m.read_host("TLVSCR.TLV");
-  m.machine.memory().fill(kCga, base::cga::kMemorySize, 0);
+  m.machine.memory().fill(kCga, pc::cga::kMemorySize, 0);
   m.dos.set_drive_write_limit('C', 8000);
   EXPECT_EQ(error_of([&] { base::save_screen_image(m.dos, m.machine.memory(), "TLVSCR.TLV"); }), 61);
   m.dos.set_drive_write_limit('C', std::nullopt);

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "base/cga_layout.h"
+#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
 #include "platform/pc/glyph_rom.h"

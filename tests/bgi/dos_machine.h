@@ -20,7 +20,7 @@ struct DosMachine : support::MachineFixture {
   void write_file(const std::string& relative, std::string_view bytes) { write_host(relative, bytes); }
   void install_driver() {
     write_file("TOLVACGA/CGA.BGI",
-               support::read_host_file(std::filesystem::path(TOLVA_SOURCE_DIR) / "install/TOLVACGA/CGA.BGI"));
+               os::read_host_file(std::filesystem::path(TOLVA_SOURCE_DIR) / "install/TOLVACGA/CGA.BGI"));
   }
 
   uint8_t screen_byte(uint16_t offset, uint16_t segment = pc::kCgaSegment) {

@@ -24,7 +24,7 @@ class TestHost : public support::KeyFeedHost {
   TestHost() : KeyFeedHost(100) {}
 };
 
-using support::make_temp_dir;
+using os::make_temp_dir;
 using SmallProgram = support::LambdaProgram;
 
 struct CommandFixture : support::MachineFixture {
@@ -74,7 +74,7 @@ struct CommandFixture : support::MachineFixture {
   }
 
   bool host_exists(const std::string& relative) { return std::filesystem::exists(root / relative); }
-  std::string printer_output() { return support::read_host_file(outside / "printer.txt"); }
+  std::string printer_output() { return os::read_host_file(outside / "printer.txt"); }
 
   // Runs COMMAND with this tail; a power-off ends it like a return.
   int command(std::string_view tail) {
@@ -95,7 +95,7 @@ struct CommandFixture : support::MachineFixture {
     run(line);
     dos.force_duplicate(saved, dos::kStdout);
     dos.close(saved);
-    std::string s = support::read_host_file(outside / "q" / "OUT.TXT");
+    std::string s = os::read_host_file(outside / "q" / "OUT.TXT");
     std::filesystem::remove(outside / "q" / "OUT.TXT");
     return s;
   }

@@ -37,9 +37,9 @@ class Print : public ::testing::Test {
       rig_.then([this, c] { rig_.machine_.keyboard().push_key(*pc::key_by_name(std::string(1, c))); });
     rig_.key("Enter");
   }
-  std::string printed() { return support::read_host_file(printer_dir_.path() / "printer.txt"); }
+  std::string printed() { return os::read_host_file(printer_dir_.path() / "printer.txt"); }
 
-  support::TempDir printer_dir_{"tolva-printer-"};
+  os::TempDir printer_dir_{"tolva-printer-"};
   DesktopRig rig_;
 };
 
@@ -163,10 +163,10 @@ class Shell : public DesktopTest {
 };
 
 TEST_F(Shell, ComesBackOnTheDesktopsDriveInItsFolder) {
-  support::TempDir d_dir("tolva-d-");
+  os::TempDir d_dir("tolva-d-");
   std::filesystem::copy(root_ / "TOLVACGA", d_dir.path() / "TOLVACGA",
                         std::filesystem::copy_options::recursive);
-  support::write_host_file(d_dir.path() / "TOLVACGA" / "TOLVA.CFG",
+  os::write_host_file(d_dir.path() / "TOLVACGA" / "TOLVA.CFG",
                            "300,\"Timer on\",\"D:\",\"DEFAULT\"\r\n");
   write("TOLVACGA/TOLVA.CFG", "300,\"Timer on\",\"D:\",\"DEFAULT\"\r\n");
   dos_.map_drive('D', d_dir.path());

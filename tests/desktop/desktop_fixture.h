@@ -26,7 +26,7 @@
 #include "platform/pc/mouse.h"
 #include "platform/pc/video_adapter.h"
 #include "platform/pc/video_bios.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace desktop_test {
 
@@ -114,14 +114,14 @@ class DesktopRig {
   }
   ~DesktopRig() { machine_.set_host(nullptr); }
 
-  static std::filesystem::path make_root() { return support::make_temp_dir("tolva-desktop-"); }
+  static std::filesystem::path make_root() { return os::make_temp_dir("tolva-desktop-"); }
 
   static constexpr std::string_view kOldBatch = "rem not written by this run\r\n";
 
   void write(const std::string& relative, std::string_view bytes) {
-    support::write_host_file(root_ / relative, bytes);
+    os::write_host_file(root_ / relative, bytes);
   }
-  std::string read(const std::string& relative) { return support::read_host_file(root_ / relative); }
+  std::string read(const std::string& relative) { return os::read_host_file(root_ / relative); }
   bool exists(const std::string& relative) { return std::filesystem::exists(root_ / relative); }
 
   // The item list of a level folder (relative to C:), in the console number format.
@@ -220,7 +220,7 @@ class DesktopRig {
     machine_.interrupts().set_vector(0x10, spy);
   }
 
-  support::TempDir root_dir_;
+  os::TempDir root_dir_;
   std::filesystem::path root_;
   StepHost host_;
   pc::Machine machine_;

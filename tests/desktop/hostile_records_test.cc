@@ -16,7 +16,7 @@ std::map<std::string, std::string> drive_files(DesktopRig& rig) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(rig.root_))
     if (e.is_regular_file() && e.path().extension() != ".TLV" && e.path().extension() != ".TLE")
-      files[std::filesystem::relative(e.path(), rig.root_).string()] = support::read_host_file(e.path());
+      files[std::filesystem::relative(e.path(), rig.root_).string()] = os::read_host_file(e.path());
   return files;
 }
 

@@ -22,7 +22,7 @@ class TestHost : public support::KeyFeedHost {
   TestHost() : KeyFeedHost(1000) {}
 };
 
-using support::make_temp_dir;
+using os::make_temp_dir;
 
 struct DosFixture : support::MachineFixture {
   DosFixture() : MachineFixture("tolva-dos-", config) { machine.set_host(&host); }

@@ -20,7 +20,7 @@ class LinkRace : public dos_test::DosFixture, public ::testing::Test {};
 std::map<std::string, std::string> snapshot(const fs::path& top) {
   std::map<std::string, std::string> out;
   for (auto& e : fs::recursive_directory_iterator(top)) {
-    std::string what = e.is_directory() ? "/" : support::read_host_file(e.path());
+    std::string what = e.is_directory() ? "/" : os::read_host_file(e.path());
     what += " " + std::to_string(unsigned(fs::status(e.path()).permissions()));
     out[fs::relative(e.path(), top).string()] = what;
   }
@@ -32,9 +32,9 @@ TEST_F(LinkRace, ALinkFlippedWhileNamesAreUsedNeverLeadsOutside) {
   for (const fs::path& top : {away, root / "DATA"}) {
     std::string mark = top == away ? "outside" : "inside";
     fs::create_directories(top / "SUB");
-    support::write_host_file(top / "A.TXT", mark);
-    support::write_host_file(top / "LOG.TXT", mark);
-    support::write_host_file(top / "SUB" / "B.TXT", mark);
+    os::write_host_file(top / "A.TXT", mark);
+    os::write_host_file(top / "LOG.TXT", mark);
+    os::write_host_file(top / "SUB" / "B.TXT", mark);
   }
   const auto before = snapshot(away);
 

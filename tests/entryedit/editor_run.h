@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/script_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace entryedit_test {
 
@@ -25,9 +25,9 @@ class EditorRun {
   }
 
   void write(const std::string& relative, std::string_view bytes) const {
-    support::write_host_file(root_ / relative, bytes);
+    os::write_host_file(root_ / relative, bytes);
   }
-  std::string read(const std::string& relative) const { return support::read_host_file(root_ / relative); }
+  std::string read(const std::string& relative) const { return os::read_host_file(root_ / relative); }
   fs::path host(const std::string& relative) const { return root_ / relative; }
 
   // Starts the editor in \TOLVACGA and plays the script; the runner's status (see
@@ -49,7 +49,7 @@ class EditorRun {
   int exit_code() const { return exit_code_; }
 
  private:
-  support::TempDir root_dir_;
+  os::TempDir root_dir_;
   fs::path root_;
   support::ScriptRun run_;
   int exit_code_ = -1;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/headless/picture_files.h"
-#include "tests/support/temp_drive.h"
+#include "frontends/common/picture_files.h"
+#include "platform/os/temp_dir.h"
 
 #ifdef TOLVA_HAVE_PNG
 #include <png.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using headless::Bitmap;
+using frontends::Bitmap;
 
 pc::Picture checkerboard(int width, int height) {
   pc::Picture p{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
@@ -25,20 +25,20 @@ pc::Picture checkerboard(int width, int height) {
 
 TEST(PictureFiles, PbmRoundTripKeepsEveryPixelAtOddWidths) {
   for (int width : {1, 7, 9, 640}) {
-    Bitmap b = headless::to_bitmap(checkerboard(width, 3));
-    EXPECT_EQ(headless::decode_pbm(headless::encode_pbm(b)), b) << width;
+    Bitmap b = frontends::to_bitmap(checkerboard(width, 3));
+    EXPECT_EQ(frontends::decode_pbm(frontends::encode_pbm(b)), b) << width;
   }
 }
 
 TEST(PictureFiles, PbmShowsInkAsBlackOnWhiteInverse) {
   // PBM's 1 is black: the picture's black pixels are the set bits.
   pc::Picture p{8, 1, {0, 1, 0, 1, 0, 1, 0, 1}};
-  std::string pbm = headless::encode_pbm(headless::to_bitmap(p));
+  std::string pbm = frontends::encode_pbm(frontends::to_bitmap(p));
   EXPECT_EQ(pbm, std::string("P4\n8 1\n") + char(0xAA));
 }
 
 TEST(PictureFiles, PlainPbmWithCommentsIsRead) {
-  Bitmap b = headless::decode_pbm("P1\n# made by hand\n3 2\n1 0 1\n010\n");
+  Bitmap b = frontends::decode_pbm("P1\n# made by hand\n3 2\n1 0 1\n010\n");
   EXPECT_EQ(b.width, 3);
   EXPECT_EQ(b.height, 2);
   EXPECT_EQ(b.ink, (std::vector<uint8_t>{0, 1, 0, 1, 0, 1}));
@@ -55,16 +55,16 @@ TEST(PictureFiles, DamagedPbmIsRefusedWithAReason) {
       "P4\n99999 99999\n"s, // larger than any screen
       "P4\n8"s,             // header cut short
   };
-  for (const std::string& bad : damaged) EXPECT_THROW(headless::decode_pbm(bad), std::runtime_error) << bad;
+  for (const std::string& bad : damaged) EXPECT_THROW(frontends::decode_pbm(bad), std::runtime_error) << bad;
 }
 
 TEST(PictureFiles, WriteFileReplacesWholeOrNotAtAll) {
-  support::TempDir temp("tolva-picture-");
+  os::TempDir temp("tolva-picture-");
   const std::filesystem::path& dir = temp.path();
-  headless::write_file(dir / "a.bin", "old");
-  headless::write_file(dir / "a.bin", "new content");
-  EXPECT_EQ(headless::read_file(dir / "a.bin"), "new content");
-  EXPECT_THROW(headless::write_file(dir / "missing" / "b.bin", "x"), std::runtime_error);
+  frontends::write_file(dir / "a.bin", "old");
+  frontends::write_file(dir / "a.bin", "new content");
+  EXPECT_EQ(frontends::read_file(dir / "a.bin"), "new content");
+  EXPECT_THROW(frontends::write_file(dir / "missing" / "b.bin", "x"), std::runtime_error);
   // Nothing but the one file is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
@@ -73,7 +73,7 @@ TEST(PictureFiles, WriteFileReplacesWholeOrNotAtAll) {
 TEST(PictureFiles, PngHoldsThePictureInItsColours) {
   pc::Picture p = checkerboard(640, 200);
   p.pixels[1] = 4;  // one red pixel
-  std::string png = headless::encode_png(p);
+  std::string png = frontends::encode_png(p);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));

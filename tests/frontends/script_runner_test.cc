@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/timer.h"
 #include "runner_fixture.h"
@@ -242,12 +242,12 @@ TEST_F(RunnerTest, PicturesAndDumpsFollowTheMode) {
       poll_forever();
     });
     EXPECT_EQ(status, 0) << errors_.str();
-    EXPECT_EQ(headless::read_file(out_ / "video.bin").size(), c.video_bytes);
-    headless::Bitmap shot = headless::decode_pbm(headless::read_file(out_ / "shot.pbm"));
+    EXPECT_EQ(frontends::read_file(out_ / "video.bin").size(), c.video_bytes);
+    frontends::Bitmap shot = frontends::decode_pbm(frontends::read_file(out_ / "shot.pbm"));
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 200);
 #ifdef TOLVA_HAVE_PNG
-    EXPECT_EQ(headless::read_file(out_ / "shot.png").substr(1, 3), "PNG");
+    EXPECT_EQ(frontends::read_file(out_ / "shot.png").substr(1, 3), "PNG");
 #endif
     std::ifstream text(out_ / "text.txt");
     std::vector<std::string> lines;
@@ -265,7 +265,7 @@ TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
   fs::create_symlink("/dev/null", out_ / "null.txt");
   fs::create_symlink("/dev/full", out_ / "full.txt");
   fs::create_symlink("target.txt", out_ / "link.txt");
-  headless::write_file(out_ / "target.txt", "old");
+  frontends::write_file(out_ / "target.txt", "old");
   ASSERT_EQ(::mkfifo((out_ / "fifo.txt").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((out_ / "unread.txt").c_str(), 0600), 0);
   // The reader is there before the run; it takes what comes until the writer closes.
@@ -303,7 +303,7 @@ TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_fifo(out_ / "fifo.txt"));
   EXPECT_TRUE(fs::is_fifo(out_ / "unread.txt"));
   EXPECT_EQ(through_fifo.size(), 25u * 81u);
-  EXPECT_EQ(headless::read_file(out_ / "target.txt"), through_fifo);
+  EXPECT_EQ(frontends::read_file(out_ / "target.txt"), through_fifo);
 }
 
 TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
@@ -316,9 +316,9 @@ TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
   EXPECT_EQ(run("expect-picture golden.pbm\n", draw), 0) << errors_.str();
 
   std::filesystem::rename(out_ / "golden.pbm", out_ / "other.pbm");
-  headless::Bitmap changed = headless::decode_pbm(headless::read_file(out_ / "other.pbm"));
+  frontends::Bitmap changed = frontends::decode_pbm(frontends::read_file(out_ / "other.pbm"));
   changed.ink[641] = 1;
-  headless::write_file(out_ / "other.pbm", headless::encode_pbm(changed));
+  frontends::write_file(out_ / "other.pbm", frontends::encode_pbm(changed));
   EXPECT_EQ(run("expect-picture other.pbm\n", draw), 1);
   EXPECT_NE(errors_.str().find("differs from other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
       << errors_.str();

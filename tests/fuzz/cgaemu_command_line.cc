@@ -13,14 +13,14 @@
 #include "cgaemu/resident_layout.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/machine.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path scratch() {
-  static support::TempDir s("tolva-fuzz-cgaemu-");
+  static os::TempDir s("tolva-fuzz-cgaemu-");
   return s.path();
 }
 

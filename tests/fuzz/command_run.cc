@@ -14,7 +14,7 @@
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/machine.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,7 @@ class Host : public pc::Host {
 
 // One scratch folder for the whole run, removed at its end.
 fs::path scratch() {
-  static support::TempDir s("tolva-fuzz-cmd-");
+  static os::TempDir s("tolva-fuzz-cmd-");
   return s.path();
 }
 

@@ -13,7 +13,7 @@
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
 #include "tests/fuzz/installation_copy.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path root = base / "c";
   fs::path config_file = root / "TOLVACGA" / "TOLVA.CFG";
   std::string config(reinterpret_cast<const char*>(data), size);
-  support::write_host_file(config_file, config);
+  os::write_host_file(config_file, config);
   fs::remove(root / "TOLVACGA" / "TEMP.BAT");
 
   SystemOptions options;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  check(support::read_host_file(config_file) == config);
+  check(os::read_host_file(config_file) == config);
   for (const auto& e : fs::directory_iterator(base)) {
     std::string name = e.path().filename().string();
     check(name == "c" || name == "printer.txt");

@@ -21,7 +21,7 @@
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/installation_copy.h"
 #include "tests/fuzz/program_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path root = base / "c";
   fs::path config_file = root / "TOLVACGA" / "TOLVA.CFG";
   const std::string installed = "300,\"Timer on\",\"C:\",\"DEFAULT\"\r\n";
-  support::write_host_file(config_file, installed);
+  os::write_host_file(config_file, installed);
   fs::remove(base / "printer.txt");
   const std::set<fs::path> before = files_under(root);
   const Dialog& dialog = data[0] == 'P' ? kPrint : kSetup;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::run_program(root, std::nullopt, host, base / "printer.txt");
   }
 
-  std::string written = support::read_host_file(config_file);
+  std::string written = os::read_host_file(config_file);
   if (&dialog == &kSetup && written != installed) check_setup_file(written);
   if (&dialog == &kPrint) {
     check(written == installed);

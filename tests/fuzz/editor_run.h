@@ -24,7 +24,7 @@
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/program_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fuzz {
 
@@ -82,7 +82,7 @@ class ScratchDrive {
     }
     for (const auto& [name, bytes] : start_) {
       check(fs::is_regular_file(root_ / name));
-      if (support::read_host_file(root_ / name) != bytes) support::write_host_file(root_ / name, bytes);
+      if (os::read_host_file(root_ / name) != bytes) os::write_host_file(root_ / name, bytes);
     }
   }
 
@@ -92,14 +92,14 @@ class ScratchDrive {
     std::map<fs::path, std::string> all;
     for (const auto& e : fs::recursive_directory_iterator(root_)) {
       if (e.is_regular_file())
-        all[fs::relative(e.path(), root_)] = support::read_host_file(e.path());
+        all[fs::relative(e.path(), root_)] = os::read_host_file(e.path());
       else
         check(e.is_directory());
     }
     return all;
   }
 
-  support::TempDir dir_;
+  os::TempDir dir_;
   fs::path root_;
   std::map<fs::path, std::string> start_;
 };

@@ -22,7 +22,7 @@ fuzz::EditorDrive& drive() {
   static const bool kept = [] {
     // The catalogue builder leaves the catalogue as each input has it.
     std::filesystem::remove(made.host("TOLVACGA/ICONSCAN.EXE"));
-    support::write_host_file(made.host("TOLVACGA/ICONSCAN.BAT"), "");
+    os::write_host_file(made.host("TOLVACGA/ICONSCAN.BAT"), "");
     return true;
   }();
   (void)kept;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int downs = data[0];
   const std::string catalogue(reinterpret_cast<const char*>(data + 1), size - 1);
-  support::write_host_file(drive().host("TOLVACGA/ICONS/ICONS.DAT"), catalogue);
+  os::write_host_file(drive().host("TOLVACGA/ICONS/ICONS.DAT"), catalogue);
   drive().keep_as_start();
 
   // Four fields left as they are, a DOS program, the icon, and the place (1, 1).

@@ -1,4 +1,4 @@
-// Picture files the runner compares the screen with, to headless::decode_pbm: a picture it
+// Picture files the runner compares the screen with, to frontends::decode_pbm: a picture it
 // reads has ink of 0 or 1 for each of its pixels and is written back to a file that reads the
 // same; a file it cannot read fails with a message, never otherwise.
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  headless::Bitmap picture;
+  frontends::Bitmap picture;
   try {
-    picture = headless::decode_pbm(bytes);
+    picture = frontends::decode_pbm(bytes);
   } catch (const std::runtime_error& e) {
     check(e.what()[0] != '\0');
     return 0;
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(picture.width > 0 && picture.height > 0);
   check(picture.ink.size() == size_t(picture.width) * size_t(picture.height));
   for (uint8_t ink : picture.ink) check(ink <= 1);
-  check(headless::decode_pbm(headless::encode_pbm(picture)) == picture);
+  check(frontends::decode_pbm(frontends::encode_pbm(picture)) == picture);
   return 0;
 }

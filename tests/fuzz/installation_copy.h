@@ -3,7 +3,7 @@
 // targets start every input on it.
 #include <filesystem>
 
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fuzz {
 
@@ -13,7 +13,7 @@ inline const std::filesystem::path& installation_copy(const char* prefix) {
     explicit Copy(const char* prefix) : dir(prefix) {
       std::filesystem::copy(TOLVA_TREE_DIR, dir.path() / "c", std::filesystem::copy_options::recursive);
     }
-    support::TempDir dir;
+    os::TempDir dir;
   };
   static Copy copy(prefix);
   return copy.dir.path();

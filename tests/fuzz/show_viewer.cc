@@ -18,7 +18,7 @@
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/program_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ struct Drive {
     fs::copy_file(tree / "COMMAND.COM", root / "COMMAND.COM");
     fs::copy_file(tree / "TOLVACGA" / "SHOW.EXE", root / "TOLVACGA" / "SHOW.EXE");
   }
-  support::TempDir dir;
+  os::TempDir dir;
   fs::path root;
 };
 
@@ -147,12 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::deque<uint8_t> keys;
   for (size_t i = 0; i < key_count; ++i) keys.push_back(kKeys[data[1 + i] % 6]);
   const std::string file(reinterpret_cast<const char*>(data + 1 + key_count), size - 1 - key_count);
-  support::write_host_file(drive.root / "FILE.TXT", file);
+  os::write_host_file(drive.root / "FILE.TXT", file);
 
   ViewerHost host(std::move(keys), file);
   fuzz::run_program(drive.root, "C:\\TOLVACGA\\SHOW.EXE C:\\FILE.TXT", host);
   check(!host.hung());
   check(host.screens() == int(key_count) + 1);
-  check(support::read_host_file(drive.root / "FILE.TXT") == file);
+  check(os::read_host_file(drive.root / "FILE.TXT") == file);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "platform/pc/address.h"
 #include "tests/support/processes.h"
 #include "tests/support/script_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 class HostRun : public ::testing::Test {
  protected:
@@ -20,8 +20,8 @@ class HostRun : public ::testing::Test {
                                root / "COMMAND.COM");
   }
 
-  void write(const std::string& name, std::string_view bytes) { support::write_host_file(root / name, bytes); }
-  std::string read(const std::string& name) { return support::read_host_file(root / name); }
+  void write(const std::string& name, std::string_view bytes) { os::write_host_file(root / name, bytes); }
+  std::string read(const std::string& name) { return os::read_host_file(root / name); }
 
   // Boots the system (the prompt, or `run_line` as --run does) under `script`.
   int run(const std::string& script, std::optional<std::string> run_line = {},
@@ -56,7 +56,7 @@ class HostRun : public ::testing::Test {
     return s;
   }
 
-  support::TempDir drive{"tolva-host-"};
+  os::TempDir drive{"tolva-host-"};
   std::filesystem::path root = drive.path();
   std::string errors;
   int stall_seconds = 20;

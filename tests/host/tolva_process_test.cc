@@ -10,7 +10,7 @@
 
 #include "platform/os/process.h"
 #include "tests/support/processes.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ class TolvaProcess : public ::testing::Test {
     fs::copy_file(fs::path(TOLVA_SOURCE_DIR) / "install" / "COMMAND.COM", root / "COMMAND.COM");
   }
 
-  void write(const std::string& name, std::string_view bytes) { support::write_host_file(root / name, bytes); }
-  std::string read(const std::string& name) { return support::read_host_file(root / name); }
+  void write(const std::string& name, std::string_view bytes) { os::write_host_file(root / name, bytes); }
+  std::string read(const std::string& name) { return os::read_host_file(root / name); }
 
   os::Process start(std::vector<std::string> args) {
     os::SpawnOptions o;
@@ -46,7 +46,7 @@ class TolvaProcess : public ::testing::Test {
     }
   }
 
-  support::TempDir drive{"tolva-process-"};
+  os::TempDir drive{"tolva-process-"};
   fs::path root = drive.path() / "c";
 };
 

@@ -9,7 +9,7 @@
 #include "platform/pc/printer.h"
 #include "tests/pc/devices_host.h"
 #include "tests/support/processes.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace pc {
 namespace {
@@ -21,10 +21,10 @@ std::span<const uint8_t> bytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-std::string slurp(const fs::path& p) { return support::read_host_file(p); }
+std::string slurp(const fs::path& p) { return os::read_host_file(p); }
 
 struct PrinterTest : ::testing::Test {
-  support::TempDir temp{"tolva-printer-"};
+  os::TempDir temp{"tolva-printer-"};
   fs::path dir = temp.path();
 
   std::unique_ptr<Machine> machine_with(PrinterConfig printer) {

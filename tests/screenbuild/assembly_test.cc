@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 #include "tests/screenbuild/updater_run.h"
 
 namespace {
@@ -19,8 +19,8 @@ using screenbuild_test::UpdaterRun;
 constexpr const char* kGolden = TOLVA_FIXTURES "/screenbuild/small_level.pbm";
 
 // The picture a screen image file holds, as a two-colour bitmap.
-headless::Bitmap picture_of_screen_image(const std::string& file) {
-  headless::Bitmap b{640, 200, std::vector<uint8_t>(640 * 200)};
+frontends::Bitmap picture_of_screen_image(const std::string& file) {
+  frontends::Bitmap b{640, 200, std::vector<uint8_t>(640 * 200)};
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t byte = uint8_t(file.at(7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8));
@@ -47,25 +47,25 @@ std::vector<std::string> text_rows(const std::string& dump) {
 
 TEST(Assembly, SmallLevelMatchesItsGoldenPicture) {
   UpdaterRun run;
-  const std::string list_before = headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
+  const std::string list_before = frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
   ASSERT_EQ(run.run("\\TOLVACGA\\SMALL", "type go\nkey Enter\nidle\ndump-text after.txt\n"), 0)
       << run.errors();
   // It ends on a cleared text screen.
-  EXPECT_EQ(text_rows(headless::read_file(run.host("after.txt"))), std::vector<std::string>(25));
+  EXPECT_EQ(text_rows(frontends::read_file(run.host("after.txt"))), std::vector<std::string>(25));
   EXPECT_EQ(run.exit_code(), 0);
 
-  const std::string image = headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
+  const std::string image = frontends::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
   ASSERT_EQ(image.size(), 16391u);
   EXPECT_EQ(image.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
   // The list was saved as it was read.
-  EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+  EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
 
-  const std::string pbm = headless::encode_pbm(picture_of_screen_image(image));
+  const std::string pbm = frontends::encode_pbm(picture_of_screen_image(image));
   if (std::getenv("TOLVA_UPDATE_GOLDEN")) {
-    headless::write_file(kGolden, pbm);
+    frontends::write_file(kGolden, pbm);
     return;
   }
-  EXPECT_TRUE(pbm == headless::read_file(kGolden)) << "the assembled screen differs from " << kGolden;
+  EXPECT_TRUE(pbm == frontends::read_file(kGolden)) << "the assembled screen differs from " << kGolden;
 }
 
 TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
@@ -94,20 +94,20 @@ TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UpdaterRun run;
-    const std::string list_before = headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
-    headless::write_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"), "old picture");
+    const std::string list_before = frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT"));
+    frontends::write_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"), "old picture");
     EXPECT_EQ(run.run("\\TOLVACGA\\SMALL",
                       "type GO\nkey Enter\nidle\ndump-text report.txt\nkey Space\nidle\n", c.prepare),
               0)
         << run.errors();
     EXPECT_EQ(run.exit_code(), 0);
-    std::vector<std::string> rows = text_rows(headless::read_file(run.host("report.txt")));
+    std::vector<std::string> rows = text_rows(frontends::read_file(run.host("report.txt")));
     ASSERT_EQ(rows.size(), 25u);
     std::vector<std::string> expected = c.report;
     expected.resize(25);
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV")), "old picture");
-    EXPECT_EQ(headless::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
+    EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV")), "old picture");
+    EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
     // Nothing half written is left beside them.
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(run.host("TOLVACGA/SMALL"))) entries += e.exists();
@@ -120,7 +120,7 @@ TEST(Assembly, AnEmptyLevelOrAMissingFrameCommandStillSavesAScreen) {
     SCOPED_TRACE("empty level");
     UpdaterRun run;
     ASSERT_EQ(run.run("\\TOLVACGA\\EMPTY", "type GO\nkey Enter\nidle\n"), 0) << run.errors();
-    const std::string image = headless::read_file(run.host("TOLVACGA/EMPTY/TLVSCR.TLV"));
+    const std::string image = frontends::read_file(run.host("TOLVACGA/EMPTY/TLVSCR.TLV"));
     ASSERT_EQ(image.size(), 16391u);
     // The frame's background where the first icon would be, and the status box.
     EXPECT_EQ(image_pixel(image, 30, 40), 0);
@@ -136,7 +136,7 @@ TEST(Assembly, AnEmptyLevelOrAMissingFrameCommandStillSavesAScreen) {
                       [](dos::Kernel& dos) { dos.remove("C:\\TOLVACGA\\BUILDSCR.BAT"); }),
               0)
         << run.errors();
-    const std::string image = headless::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
+    const std::string image = frontends::read_file(run.host("TOLVACGA/SMALL/TLVSCR.TLV"));
     ASSERT_EQ(image.size(), 16391u);
     // No background was painted; the icon at (9, 4) was drawn all the same.
     EXPECT_EQ(image_pixel(image, 300, 100), 0);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/script_run.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace screenbuild_test {
 
@@ -45,7 +45,7 @@ class UpdaterRun {
   int exit_code() const { return exit_code_; }
 
  private:
-  support::TempDir root_dir_;
+  os::TempDir root_dir_;
   fs::path root_;
   support::ScriptRun run_;
   int exit_code_ = -1;

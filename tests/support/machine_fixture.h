@@ -13,7 +13,7 @@
 #include "platform/pc/address.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace support {
 
@@ -87,15 +87,15 @@ class MachineFixture {
 
   // Host files under drive C:'s folder.
   void write_host(std::string_view relative, std::string_view bytes) const {
-    write_host_file(root / std::filesystem::path(relative), bytes);
+    os::write_host_file(root / std::filesystem::path(relative), bytes);
   }
   std::string read_host(std::string_view relative) const {
-    return read_host_file(root / std::filesystem::path(relative));
+    return os::read_host_file(root / std::filesystem::path(relative));
   }
 
  private:
-  TempDir drive_;
-  TempDir outside_dir_;
+  os::TempDir drive_;
+  os::TempDir outside_dir_;
 
  public:
   std::filesystem::path root;

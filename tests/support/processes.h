@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace support {
 
@@ -15,7 +15,7 @@ namespace support {
 inline bool still_alive(pid_t pid) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   for (;;) {
-    std::string stat = read_host_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = os::read_host_file("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return false;
     if (std::chrono::steady_clock::now() > deadline) return true;

@@ -6,7 +6,7 @@
 
 #include "platform/pc/video_adapter.h"
 
-namespace headless {
+namespace frontends {
 
 // A two-colour picture: one byte a pixel, 1 where the picture has ink (a palette index other
 // than black), 0 elsewhere.
@@ -35,4 +35,4 @@ std::string encode_png(const pc::Picture& picture);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
 
-}  // namespace headless
+}  // namespace frontends

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace sdl {
+namespace frontends {
 
 // Draws the mouse pointer over a frame of 0xRRGGBB pixels (`width` x `height`), the way the
 // mouse driver shows it: an arrow in graphics modes, a cell in reverse colours in text modes.
 // (x, y) is the driver's position in 640x200 coordinates.
 void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, int y, bool text_mode);
 
-}  // namespace sdl
+}  // namespace frontends

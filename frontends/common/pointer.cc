@@ -1,8 +1,8 @@
-#include "frontends/sdl/pointer.h"
+#include "frontends/common/pointer.h"
 
 #include <cstddef>
 
-namespace sdl {
+namespace frontends {
 
 namespace {
 
@@ -41,4 +41,4 @@ void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, in
     }
 }
 
-}  // namespace sdl
+}  // namespace frontends

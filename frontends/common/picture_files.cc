@@ -1,4 +1,4 @@
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 #include <png.h>
 #endif
 
-namespace headless {
+namespace frontends {
 
 Bitmap to_bitmap(const pc::Picture& picture) {
   Bitmap b{picture.width, picture.height, {}};
@@ -219,4 +219,4 @@ std::string read_file(const std::filesystem::path& path) {
   return s.str();
 }
 
-}  // namespace headless
+}  // namespace frontends

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh temporary folder, removed with everything in it at the end, and the host-side file
-// helpers the tests use to set up and check what a drive over it holds.
+// A fresh temporary folder, removed with everything in it at the end, and whole host files read
+// and written byte for byte: what the tests, the benchmarks and the monkey set up drives with.
+#include <errno.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,13 +9,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-namespace support {
+namespace os {
 
 // `prefix` + six random letters and digits: "o" gives a name that is valid for DOS as well.
+// Throws std::system_error when no folder can be made.
 inline std::filesystem::path make_temp_dir(const char* prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  return mkdtemp(pattern.data());
+  if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  return pattern;
 }
 
 // Writes `bytes` as they are (no line-end translation), making the folders on the way.
@@ -47,4 +51,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace support
+}  // namespace os
