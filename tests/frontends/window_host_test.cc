@@ -14,7 +14,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 #include "tests/support/processes.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace {
 
@@ -205,15 +205,15 @@ class WindowCloseTest : public ::testing::Test {
     }
     return true;
   }
-  std::string read(const char* name) { return support::read_host_file(root_ / name); }
+  std::string read(const char* name) { return os::read_host_file(root_ / name); }
 
-  support::TempDir drive_{"tolva-close-"};
+  os::TempDir drive_{"tolva-close-"};
   std::filesystem::path root_ = drive_.path();
 };
 
 TEST_F(WindowCloseTest, NoKeepsTheProgramRunningAndYesEndsIt) {
-  support::write_host_file(root_ / "WORK.EXE", "TOLVA-HOST sh work.sh\r\n");
-  support::write_host_file(root_ / "work.sh",
+  os::write_host_file(root_ / "WORK.EXE", "TOLVA-HOST sh work.sh\r\n");
+  os::write_host_file(root_ / "work.sh",
                            "trap '' HUP\n"
                            "echo $$ > shell.pid\n"
                            "while [ ! -e go ]; do sleep 0.02; done\n"
@@ -229,7 +229,7 @@ TEST_F(WindowCloseTest, NoKeepsTheProgramRunningAndYesEndsIt) {
     still_running = host.asking_to_close() && support::still_alive(std::stoi(read("shell.pid")));
     push(SDL_KEYDOWN, SDLK_n);
     wait_for([&] { return !host.asking_to_close(); });
-    support::write_host_file(root_ / "go", "");
+    os::write_host_file(root_ / "go", "");
   });
   EXPECT_TRUE(asked);
   EXPECT_TRUE(still_running);
