@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontends/headless/picture_files.h"
+#include "frontends/common/picture_files.h"
 #include "tests/screenbuild/updater_run.h"
 
 namespace {
@@ -30,13 +30,13 @@ int tones(const std::string& trace) {
 TEST(ListEditor, ClearingAnEntryOfAFullListMovesTheRestUpAndKeepsTheLast) {
   UpdaterRun run;
   std::filesystem::create_directories(run.host("TOLVACGA/FULL"));
-  headless::write_file(run.host("TOLVACGA/FULL/TOLVAFLS.DAT"), list_file(41, numbered_names(1, 41)));
+  frontends::write_file(run.host("TOLVACGA/FULL/TOLVAFLS.DAT"), list_file(41, numbered_names(1, 41)));
   // Entry 5 cleared; GO saves, and the assembly then stops at the first record that is missing.
   EXPECT_EQ(run.run("\\TOLVACGA\\FULL",
                     "type 5\nkey Enter\nkey Enter\nidle\ntype GO\nkey Enter\nidle\nkey Esc\nidle\n"),
             0)
       << run.errors();
-  EXPECT_EQ(headless::read_file(run.host("TOLVACGA/FULL/TOLVAFLS.DAT")),
+  EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/FULL/TOLVAFLS.DAT")),
             list_file(40, numbered_names(1, 4) + numbered_names(6, 41)));
 }
 
@@ -51,7 +51,7 @@ TEST(ListEditor, AnEntryIsFilledOnlyAfterTheOneBeforeIt) {
             0)
       << run.errors();
   EXPECT_EQ(tones(run.trace()), 2) << run.trace();
-  EXPECT_EQ(headless::read_file(run.host("TOLVACGA/EMPTY/TOLVAFLS.DAT")),
+  EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/EMPTY/TOLVAFLS.DAT")),
             list_file(2, "FIRST\r\nSECOND\r\n"));
 }
 
