@@ -275,6 +275,7 @@ void Kernel::set_drive_write_limit(char letter, std::optional<uint64_t> bytes, E
 }
 
 void Kernel::set_drive_read_only(char letter, bool read_only) { impl_->drive(letter).read_only = read_only; }
+bool Kernel::drive_read_only(char letter) const { return impl_->drive(letter).read_only; }
 
 void Kernel::set_fault_plan(const FaultPlan& plan) { impl_->faults = plan; }
 const FaultCounts& Kernel::fault_counts() const { return impl_->fault_counts; }

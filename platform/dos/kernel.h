@@ -112,6 +112,7 @@ class Kernel {
   // drive refuses every change with Err::permission_denied.
   void set_drive_write_limit(char letter, std::optional<uint64_t> bytes, Err failure = Err::disk_full);
   void set_drive_read_only(char letter, bool read_only);
+  bool drive_read_only(char letter) const;
   // Failures by count across all drives (fault_plan.h); the counts run from power-on whatever
   // plan is set. A failure made by the plan is traced ("fault write 3 C:\X.DAT").
   void set_fault_plan(const FaultPlan& plan);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@ class HostRun : public ::testing::Test {
     run.configure_system = [&](SystemOptions& o) {
       o.run_line = run_line;
       o.host.dosbox = dosbox;
+      if (options) options(o);
     };
     run.configure_runner = [&](headless::RunnerOptions& o) { o.stall_seconds = stall_seconds; };
     int status = run.run(
@@ -56,6 +58,8 @@ class HostRun : public ::testing::Test {
     return s;
   }
 
+  // Further options of the system (drives, protection).
+  std::function<void(SystemOptions&)> options;
   os::TempDir drive{"tolva-host-"};
   std::filesystem::path root = drive.path();
   std::string errors;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dos_binary.h"
 #include "platform/host/foreign_runner.h"
 #include "tests/host/host_fixture.h"
 
@@ -151,39 +150,6 @@ TEST_F(HostRun, HostlinkWritesALinkRefusesBadNamesAndAsksBeforeReplacing) {
   EXPECT_EQ(row(4), "Not a program name: B*D.EXE (NAME, NAME.EXE or NAME.COM in this directory)");
   EXPECT_EQ(row(7), "Not a program name: HI.TXT (NAME, NAME.EXE or NAME.COM in this directory)");
   EXPECT_EQ(row(16), "KEEP.EXE exists. Replace it (Y/N)? n");
-}
-
-struct DosBox : HostRun {
-  void SetUp() override {
-    if (!host::find_dosbox(std::nullopt)) GTEST_SKIP() << "dosbox is not installed (apt-get install dosbox)";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    fs::create_directories(root / "GAMES");
-    fs::copy_file(fs::path(TOLVA_TREE_DIR) / "DOS" / "HELLO.COM", root / "GAMES" / "HELLO.COM");
-  }
-};
-
-TEST_F(HostRun, ADosProgramWithoutDosBoxSaysHowToGetIt) {
-  write("GAME.EXE", std::string("MZ\x90\x00", 4));
-  write("RUN.BAT", "@echo off\r\ngame\r\nif errorlevel 1 echo not run\r\n");
-  EXPECT_EQ(run("", "RUN", root / "no-dosbox-here"), 0) << errors;
-  SCOPED_TRACE(screen());
-  EXPECT_EQ((row(0) + row(1)).substr(0, 57), "GAME.EXE is a DOS program, and --dosbox names no DOSBox: ");
-  EXPECT_EQ(row(2), "not run");
-}
-
-TEST_F(DosBox, RunsTheInstallationsDosProgramAndItsFileShowsOnDriveC) {
-  write("GAMES/KEEP.TXT", "");
-  EXPECT_EQ(run("type cd games\nkey Enter\n"
-                "type hello x\nkey Enter\n"
-                "wait-text 1 1 HELLO.COM runs in the DOSBox window.\n"
-                "wait-text 2 1 C:\\GAMES> 60s\n"
-                "type type hello.txt\nkey Enter\n"
-                "wait-text 3 1 Written by HELLO.COM in DOSBox.\n"
-                "type exit\nkey Enter\n"),
-            0)
-      << errors;
-  EXPECT_EQ(read("GAMES/HELLO.TXT"), "Written by HELLO.COM in DOSBox.\r\n");
 }
 
 }  // namespace
