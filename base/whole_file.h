@@ -2,10 +2,7 @@
 #include <string_view>
 
 #include "base/field_reader.h"
-
-namespace dos {
-class Kernel;
-}
+#include "platform/dos/file.h"
 
 namespace base {
 
@@ -14,16 +11,13 @@ namespace base {
 class ReadFile {
  public:
   ReadFile(dos::Kernel& dos, std::string_view name);
-  ~ReadFile();
-  ReadFile(const ReadFile&) = delete;
-  ReadFile& operator=(const ReadFile&) = delete;
 
-  int handle() const { return handle_; }
+  int handle() const { return file_.handle(); }
   FieldReader fields();
 
  private:
   dos::Kernel& dos_;
-  int handle_;
+  dos::File file_;
 };
 
 // Creates the file, writes the bytes and closes it, so that it replaces any old file only when

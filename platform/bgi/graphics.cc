@@ -9,6 +9,7 @@
 
 #include "platform/bgi/display_probe.h"
 #include "platform/bgi/driver_file.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
@@ -34,9 +35,9 @@ std::string driver_file_name(std::string_view directory) {
 enum class Loaded { ok, missing, unreadable };
 
 Loaded read_driver_file(dos::Kernel& dos, const std::string& name, std::vector<uint8_t>& bytes) {
-  int handle;
+  dos::File file;
   try {
-    handle = dos.open(name, dos::Access::read);
+    file = dos::File::open(dos, name, dos::Access::read);
   } catch (const dos::Error&) {
     return Loaded::missing;
   }
@@ -45,16 +46,12 @@ Loaded read_driver_file(dos::Kernel& dos, const std::string& name, std::vector<u
     uint8_t chunk[512];
     // One byte past the limit is enough to know the file is too long to be ours.
     while (bytes.size() <= kMaxDriverFileBytes) {
-      size_t got = dos.read(handle, chunk);
+      size_t got = file.read(chunk);
       if (got == 0) break;
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
   } catch (const dos::Error&) {
     outcome = Loaded::unreadable;
-  }
-  try {
-    dos.close(handle);
-  } catch (const dos::Error&) {
   }
   return outcome;
 }

@@ -121,17 +121,17 @@ CommandWord split_command(std::string_view text) {
   return word;
 }
 
-bool names_internal(const CommandWord& word) {
+bool names_internal(const CommandWord& word, NameEnd end) {
   if (word.name.empty() || word.drive) return false;
   std::string_view rest = word.after_name;
   if (rest.empty()) return true;
   char next = rest[0];
   if (next == '.') {
     // "echo." writes an empty line; "cd.." and "cd." name directories; "dir.exe" is a file.
-    if (word.name == "ECHO") return true;
+    if (end == NameEnd::text) return true;
     return rest.size() == 1 || !is_name_char(rest[1]);
   }
-  if (next == ':') return word.name == "ECHO";  // "echo:" writes an empty line; "cd:" is no command
+  if (next == ':') return end == NameEnd::text;  // "echo:" writes an empty line; "cd:" is no command
   return !is_name_char(next);
 }
 

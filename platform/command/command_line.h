@@ -55,9 +55,13 @@ struct CommandWord {
 // Leading delimiters are skipped first.
 CommandWord split_command(std::string_view text);
 
-// Whether `word` may be the internal command `word.name`: the letters must end the name
-// ("cd\x", "cd..", "dir/w", "echo." yes; "dir2", "dir.exe", "c:x" no).
-bool names_internal(const CommandWord& word);
+// What may follow an internal command's name in the first word: a character that no file name
+// holds (`word`: "cd\x", "cd..", "dir/w" yes; "dir2", "dir.exe", "cd:" no), or for a command
+// that takes text, a dot or colon too (`text`: "echo.", "echo:").
+enum class NameEnd { word, text };
+
+// Whether `word` may be the internal command `word.name` by that rule.
+bool names_internal(const CommandWord& word, NameEnd end = NameEnd::word);
 
 // Replaces %0 to %9 by the batch parameters, %NAME% by the environment setting (nothing when
 // it is not set) and %% by one percent sign; a lone percent sign with no closing one is dropped.

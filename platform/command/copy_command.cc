@@ -9,6 +9,7 @@
 #include "platform/command/file_names.h"
 #include "platform/command/internal_commands.h"
 #include "platform/command/messages.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 
 namespace command {
@@ -74,10 +75,10 @@ class Copier {
   explicit Copier(dos::Kernel& dos) : dos_(dos) {}
 
   // Appends the source to the open target. A device source ends at its first Ctrl-Z.
-  void pour(const Source& source, int target, std::string_view target_name) {
-    int in = -1;
+  void pour(const Source& source, dos::File& target, std::string_view target_name) {
+    dos::File in;
     try {
-      in = dos_.open(source.full, dos::Access::read);
+      in = dos::File::open(dos_, source.full, dos::Access::read);
     } catch (const dos::Error& e) {
       stop_for(e, false, source.full);
     }
@@ -85,10 +86,9 @@ class Copier {
       for (;;) {
         size_t n = 0;
         try {
-          n = dos_.read(in, buffer_);
+          n = in.read(buffer_);
         } catch (const dos::Error& e) {
           if (e.code() != dos::Err::device_fault) throw;
-          close_quietly(in);
           throw Stop{std::string(msg::kReadFault) + source.full};
         }
         if (n == 0) break;
@@ -101,48 +101,33 @@ class Copier {
               break;
             }
         }
-        dos_.write(target, std::span<const uint8_t>(buffer_.data(), n));
+        target.write(std::span<const uint8_t>(buffer_.data(), n));
         if (ended) break;
       }
     } catch (const dos::Error& e) {
-      close_quietly(in);
       stop_for(e, false, target_name);
     }
-    close_quietly(in);
   }
 
-  int create(const std::string& target) {
+  // A copy that is not finished is dropped when its handle goes: the old file stays.
+  dos::File create(const std::string& target) {
     try {
-      return dos_.create(target);
+      return dos::File::create(dos_, target);
     } catch (const dos::Error& e) {
       stop_for(e, true, target);
     }
   }
 
   // Closes the target; a copy that could not be written whole is not left behind.
-  void finish(int target, const std::string& name) {
+  void finish(dos::File& target, const std::string& name) {
     try {
-      dos_.close(target);
+      target.close();
     } catch (const dos::Error& e) {
       stop_for(e, false, name);
     }
   }
 
-  void abandon(int target) {
-    try {
-      dos_.abandon(target);
-    } catch (const dos::Error&) {
-    }
-  }
-
  private:
-  void close_quietly(int handle) {
-    try {
-      dos_.close(handle);
-    } catch (const dos::Error&) {
-    }
-  }
-
   dos::Kernel& dos_;
   std::array<uint8_t, kBufferSize> buffer_;
 };
@@ -207,6 +192,90 @@ std::optional<CopyArgs> parse(Console& console, std::string_view args) {
   return out;
 }
 
+// Where the copies go: into a directory under their own names, through a template, to a
+// device, or all into one file.
+struct Destination {
+  std::string name;    // as typed (for "copy a+b", the first source)
+  std::string prefix;  // the directory each copy goes into, when they go into one
+  bool to_device = false;
+  bool to_directory = false;
+  bool by_template = false;
+  bool joining = false;  // the sources are joined into one file
+
+  std::string target_for(const Source& s) const {
+    if (to_device) return name;
+    if (to_directory) return prefix + s.name;
+    if (by_template) return prefix + apply_template(s.name, split_last(name).last);
+    return name;
+  }
+};
+
+bool ends_in_separator(const std::string& name) {
+  return !name.empty() && (name.back() == '\\' || name.back() == '/' || name.back() == ':');
+}
+
+Destination destination_of(dos::Kernel& dos, const CopyArgs& parsed, bool wildcards) {
+  Destination d;
+  d.name = parsed.destination.value_or("");
+  d.to_device = !d.name.empty() && dos.is_device_name(d.name);
+  d.to_directory = d.name.empty() || ends_in_separator(d.name) || is_directory(dos, d.name);
+  d.by_template = !d.to_device && !d.to_directory && has_wildcards(split_last(d.name).last);
+  d.prefix = d.name;
+  if (d.to_directory && !d.name.empty() && !ends_in_separator(d.name)) d.prefix += '\\';
+  if (d.by_template) d.prefix = split_last(d.name).directory;
+  d.joining = parsed.sources.size() > 1 || (wildcards && !d.to_device && !d.to_directory && !d.by_template);
+  if (d.joining && !parsed.destination) {
+    // "copy a+b" adds b to a.
+    d.to_directory = false;
+    d.name = parsed.sources[0];
+  }
+  return d;
+}
+
+std::string full_target_name(dos::Kernel& dos, const std::string& target) {
+  try {
+    return dos.full_name(target);
+  } catch (const dos::Error& e) {
+    stop_for(e, true, target);
+  }
+}
+
+// All sources into one file; a source that is the target itself (after the first) is skipped.
+void copy_joined(Console& console, Copier& copier, const std::vector<Source>& sources,
+                 const Destination& dest) {
+  std::string target = dest.to_directory ? dest.prefix + sources[0].name : dest.name;
+  std::string target_full = full_target_name(console.dos(), target);
+  dos::File out = copier.create(target);
+  bool first = true;
+  for (const Source& s : sources) {
+    console.print_line(s.shown);
+    if (!first && s.full == target_full) {
+      console.print_line(msg::kContentLost);
+      continue;
+    }
+    first = false;
+    copier.pour(s, out, target_full);
+  }
+  copier.finish(out, target_full);
+}
+
+// Each source to its own target; the count of copies made goes up as each is finished.
+void copy_each(Console& console, Copier& copier, const std::vector<Source>& sources, const Destination& dest,
+               bool wildcards, int& copied) {
+  dos::Kernel& dos = console.dos();
+  for (const Source& s : sources) {
+    std::string target = dest.target_for(s);
+    std::string target_full = full_target_name(dos, target);
+    if (target_full == s.full && !s.device) throw Stop{std::string(msg::kCopiedOntoItself)};
+    if (wildcards) console.print_line(s.shown);
+    dos::File out = copier.create(target);
+    copier.pour(s, out, target_full);
+    copier.finish(out, target_full);
+    if (!s.device && !dest.to_device) keep_time(dos, s, target);
+    ++copied;
+  }
+}
+
 }  // namespace
 
 void copy_command(Console& console, std::string_view args) {
@@ -220,93 +289,25 @@ void copy_command(Console& console, std::string_view args) {
     std::vector<Source> found = sources_of(dos, spec, wildcards);
     sources.insert(sources.end(), found.begin(), found.end());
   }
+  Destination dest = destination_of(dos, *parsed, wildcards);
 
-  // Where the copies go: into a directory under their own names, through a template, to a
-  // device, or all into one file.
-  std::string dest = parsed->destination.value_or("");
-  bool to_device = !dest.empty() && dos.is_device_name(dest);
-  bool to_directory = dest.empty() || dest.back() == '\\' || dest.back() == '/' || dest.back() == ':' ||
-                      is_directory(dos, dest);
-  bool by_template = !to_device && !to_directory && has_wildcards(split_last(dest).last);
-  std::string dest_prefix = dest;
-  if (to_directory && !dest.empty() && dest.back() != '\\' && dest.back() != '/' && dest.back() != ':')
-    dest_prefix += '\\';
-  if (by_template) dest_prefix = split_last(dest).directory;
-  bool joining = parsed->sources.size() > 1 || (wildcards && !to_device && !to_directory && !by_template);
-  if (joining && !parsed->destination) {
-    // "copy a+b" adds b to a.
-    to_directory = false;
-    dest = parsed->sources[0];
-  }
-
-  Copier copier(dos);
-  int copied = 0;
-  std::string stopped;
-  bool unknown_drive = names_unknown_drive(dos, dest);
+  bool unknown_drive = names_unknown_drive(dos, dest.name);
   for (const std::string& spec : parsed->sources)
     unknown_drive = unknown_drive || names_unknown_drive(dos, spec);
-  auto target_for = [&](const Source& s) {
-    if (to_device) return dest;
-    if (to_directory) return dest_prefix + s.name;
-    if (by_template) return dest_prefix + apply_template(s.name, split_last(dest).last);
-    return dest;
-  };
+  Copier copier(dos);
+  int copied = 0;
   try {
     if (unknown_drive) throw Stop{std::string(msg::kInvalidDrive)};
     if (sources.empty()) throw Stop{std::string(msg::kFileNotFound)};
-    if (joining) {
-      std::string target = to_directory ? dest_prefix + sources[0].name : dest;
-      std::string target_full;
-      try {
-        target_full = dos.full_name(target);
-      } catch (const dos::Error& e) {
-        stop_for(e, true, target);
-      }
-      int out = copier.create(target);
-      try {
-        bool first = true;
-        for (const Source& s : sources) {
-          console.print_line(s.shown);
-          if (!first && s.full == target_full) {
-            console.print_line(msg::kContentLost);
-            continue;
-          }
-          first = false;
-          copier.pour(s, out, target_full);
-        }
-      } catch (...) {
-        copier.abandon(out);
-        throw;
-      }
-      copier.finish(out, target_full);
+    if (dest.joining) {
+      copy_joined(console, copier, sources, dest);
       copied = 1;
     } else {
-      for (const Source& s : sources) {
-        std::string target = target_for(s);
-        std::string target_full;
-        try {
-          target_full = dos.full_name(target);
-        } catch (const dos::Error& e) {
-          stop_for(e, true, target);
-        }
-        if (target_full == s.full && !s.device) throw Stop{std::string(msg::kCopiedOntoItself)};
-        if (wildcards) console.print_line(s.shown);
-        int out = copier.create(target);
-        try {
-          copier.pour(s, out, target_full);
-        } catch (...) {
-          copier.abandon(out);
-          throw;
-        }
-        copier.finish(out, target_full);
-        if (!s.device && !to_device) keep_time(dos, s, target);
-        ++copied;
-      }
+      copy_each(console, copier, sources, dest, wildcards, copied);
     }
   } catch (const Stop& stop) {
-    stopped = stop.message;
+    if (!stop.message.empty()) console.print_line(stop.message);
   }
-  if (!stopped.empty()) console.print_line(stopped);
   char count[48];
   std::snprintf(count, sizeof count, "%9d File(s) copied", copied);
   console.print_line(count);

@@ -61,7 +61,11 @@ void chdir_command(Console& console, std::string_view args) {
   }
 }
 
-void mkdir_command(Console& console, std::string_view args) {
+namespace {
+
+// MD and RD differ only in what they ask of the kernel and what they say when it refuses.
+void change_directory_tree(Console& console, std::string_view args,
+                           void (dos::Kernel::*change)(std::string_view), std::string_view refused) {
   std::optional<std::string> name = one_name(console, args);
   if (!name) return;
   if (names_unknown_drive(console.dos(), *name)) {
@@ -69,24 +73,20 @@ void mkdir_command(Console& console, std::string_view args) {
     return;
   }
   try {
-    console.dos().make_directory(*name);
+    (console.dos().*change)(*name);
   } catch (const dos::Error&) {
-    console.print_line(msg::kUnableToCreateDirectory);
+    console.print_line(refused);
   }
 }
 
+}  // namespace
+
+void mkdir_command(Console& console, std::string_view args) {
+  change_directory_tree(console, args, &dos::Kernel::make_directory, msg::kUnableToCreateDirectory);
+}
+
 void rmdir_command(Console& console, std::string_view args) {
-  std::optional<std::string> name = one_name(console, args);
-  if (!name) return;
-  if (names_unknown_drive(console.dos(), *name)) {
-    console.print_line(msg::kInvalidDrive);
-    return;
-  }
-  try {
-    console.dos().remove_directory(*name);
-  } catch (const dos::Error&) {
-    console.print_line(msg::kUnableToRemoveDirectory);
-  }
+  change_directory_tree(console, args, &dos::Kernel::remove_directory, msg::kUnableToRemoveDirectory);
 }
 
 }  // namespace command

@@ -6,6 +6,7 @@
 #include "platform/command/file_names.h"
 #include "platform/command/internal_commands.h"
 #include "platform/command/messages.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 #include "platform/dos/names.h"
 
@@ -39,9 +40,9 @@ void type_command(Console& console, std::string_view args) {
     console.print_line(msg::kInvalidFilenameOrNotFound);
     return;
   }
-  int in = -1;
+  dos::File in;
   try {
-    in = dos.open(*name, dos::Access::read);
+    in = dos::File::open(dos, *name, dos::Access::read);
   } catch (const dos::Error& e) {
     if (e.code() == dos::Err::device_unavailable)
       console.print_line(std::string(msg::kReadFault) + dos.full_name(*name));
@@ -52,34 +53,26 @@ void type_command(Console& console, std::string_view args) {
   // Text ends at the first Ctrl-Z, as TYPE shows it.
   std::array<uint8_t, 4096> buffer;
   bool unreadable = false;
-  try {
-    for (;;) {
-      size_t n = 0;
-      try {
-        n = dos.read(in, buffer);
-      } catch (const dos::Error& e) {
-        // A device that gives no input says so; the command line reports other failures.
-        if (e.code() != dos::Err::device_fault || !dos.is_device(in)) throw;
-        unreadable = true;
-      }
-      if (n == 0) break;
-      size_t shown = n;
-      for (size_t i = 0; i < n; ++i)
-        if (buffer[i] == kEndOfFile) {
-          shown = i;
-          break;
-        }
-      dos.write(dos::kStdout, std::span<const uint8_t>(buffer.data(), shown));
-      if (shown < n) break;
-    }
-  } catch (...) {
+  for (;;) {
+    size_t n = 0;
     try {
-      dos.close(in);
-    } catch (const dos::Error&) {
+      n = in.read(buffer);
+    } catch (const dos::Error& e) {
+      // A device that gives no input says so; the command line reports other failures.
+      if (e.code() != dos::Err::device_fault || !dos.is_device(in.handle())) throw;
+      unreadable = true;
     }
-    throw;
+    if (n == 0) break;
+    size_t shown = n;
+    for (size_t i = 0; i < n; ++i)
+      if (buffer[i] == kEndOfFile) {
+        shown = i;
+        break;
+      }
+    dos.write(dos::kStdout, std::span<const uint8_t>(buffer.data(), shown));
+    if (shown < n) break;
   }
-  dos.close(in);
+  in.close();
   if (unreadable) console.print_line(std::string(msg::kReadFault) + dos.full_name(*name));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/command/messages.h"
 #include "platform/command/prompt.h"
 #include "platform/command/redirection.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/machine.h"
 
@@ -38,37 +39,41 @@ std::pair<std::string, std::string_view> first_word(std::string_view text) {
 Interpreter::Interpreter(const dos::ProgramStart& start)
     : dos_(start.dos), machine_(start.machine), tail_(start.tail), console_(start.dos, start.machine) {}
 
-const std::map<std::string, Interpreter::Internal, std::less<>>& Interpreter::internals() {
-  static const std::map<std::string, Internal, std::less<>> table = {
-      {"CALL", &Interpreter::call_command},
-      {"CD", &Interpreter::plain<chdir_command>},
-      {"CHDIR", &Interpreter::plain<chdir_command>},
-      {"CLS", &Interpreter::plain<cls_command>},
-      {"COPY", &Interpreter::plain<copy_command>},
-      {"DEL", &Interpreter::plain<del_command>},
-      {"DIR", &Interpreter::plain<dir_command>},
-      {"ECHO", &Interpreter::echo_command},
-      {"ERASE", &Interpreter::plain<del_command>},
-      {"EXIT", &Interpreter::exit_command},
-      {"FOR", &Interpreter::for_command},
-      {"GOTO", &Interpreter::goto_command},
-      {"IF", &Interpreter::if_command},
-      {"MD", &Interpreter::plain<mkdir_command>},
-      {"MKDIR", &Interpreter::plain<mkdir_command>},
-      {"PATH", &Interpreter::plain<path_command>},
-      {"PAUSE", &Interpreter::plain<pause_command>},
-      {"PROMPT", &Interpreter::plain<prompt_command>},
-      {"RD", &Interpreter::plain<rmdir_command>},
-      {"REM", &Interpreter::rem_command},
-      {"REN", &Interpreter::plain<ren_command>},
-      {"RENAME", &Interpreter::plain<ren_command>},
-      {"RMDIR", &Interpreter::plain<rmdir_command>},
-      {"SET", &Interpreter::plain<set_command>},
-      {"SHIFT", &Interpreter::shift_command},
-      {"TYPE", &Interpreter::plain<type_command>},
-      {"VER", &Interpreter::plain<ver_command>},
+const Interpreter::InternalCommand* Interpreter::internal_command(const CommandWord& typed) {
+  using enum NameEnd;
+  // Every internal command, one row each: a new command is a row and its action.
+  static const InternalCommand table[] = {
+      {"CALL", word, true, &Interpreter::call_command},
+      {"CD", word, true, &Interpreter::plain<chdir_command>},
+      {"CHDIR", word, true, &Interpreter::plain<chdir_command>},
+      {"CLS", word, true, &Interpreter::plain<cls_command>},
+      {"COPY", word, true, &Interpreter::plain<copy_command>},
+      {"DEL", word, true, &Interpreter::plain<del_command>},
+      {"DIR", word, true, &Interpreter::plain<dir_command>},
+      {"ECHO", text, true, &Interpreter::echo_command},
+      {"ERASE", word, true, &Interpreter::plain<del_command>},
+      {"EXIT", word, true, &Interpreter::exit_command},
+      {"FOR", word, true, &Interpreter::for_command},
+      {"GOTO", word, true, &Interpreter::goto_command},
+      {"IF", word, true, &Interpreter::if_command},
+      {"MD", word, true, &Interpreter::plain<mkdir_command>},
+      {"MKDIR", word, true, &Interpreter::plain<mkdir_command>},
+      {"PATH", word, true, &Interpreter::plain<path_command>},
+      {"PAUSE", word, true, &Interpreter::plain<pause_command>},
+      {"PROMPT", word, true, &Interpreter::plain<prompt_command>},
+      {"RD", word, true, &Interpreter::plain<rmdir_command>},
+      {"REM", word, false, &Interpreter::rem_command},
+      {"REN", word, true, &Interpreter::plain<ren_command>},
+      {"RENAME", word, true, &Interpreter::plain<ren_command>},
+      {"RMDIR", word, true, &Interpreter::plain<rmdir_command>},
+      {"SET", word, true, &Interpreter::plain<set_command>},
+      {"SHIFT", word, true, &Interpreter::shift_command},
+      {"TYPE", word, true, &Interpreter::plain<type_command>},
+      {"VER", word, true, &Interpreter::plain<ver_command>},
   };
-  return table;
+  for (const InternalCommand& command : table)
+    if (command.name == typed.name) return names_internal(typed, command.name_end) ? &command : nullptr;
+  return nullptr;
 }
 
 int Interpreter::run() {
@@ -174,20 +179,14 @@ void Interpreter::run_batches() {
 
 std::optional<BatchLine> Interpreter::read_batch(const Batch& batch, uint64_t offset) {
   // Opened afresh for every line, as DOS does: the file may change between lines.
-  int h = dos_.open(batch.file, dos::Access::read);
-  std::optional<BatchLine> line;
-  try {
-    line = read_batch_line(
-        [&](uint64_t at, std::span<uint8_t> out) {
-          dos_.seek(h, int64_t(at), dos::Whence::start);
-          return dos_.read(h, out);
-        },
-        offset);
-  } catch (...) {
-    dos_.close(h);
-    throw;
-  }
-  dos_.close(h);
+  dos::File file = dos::File::open(dos_, batch.file, dos::Access::read);
+  std::optional<BatchLine> line = read_batch_line(
+      [&](uint64_t at, std::span<uint8_t> out) {
+        file.seek(int64_t(at), dos::Whence::start);
+        return file.read(out);
+      },
+      offset);
+  file.close();
   return line;
 }
 
@@ -232,7 +231,8 @@ void Interpreter::run_redirected(std::string_view text) {
     return;
   }
   CommandWord word = split_command(line.text);
-  if (word.name == "REM" && names_internal(word)) return;  // a remark opens no file
+  const InternalCommand* internal = internal_command(word);
+  if (internal && !internal->opens_files) return;  // a remark opens no file
   if (word.program.empty() && !word.drive && trim(word.tail).empty()) return;
 
   if (names_unknown_drive(dos_, line.redirection.input) ||
@@ -314,12 +314,9 @@ void Interpreter::dispatch(const CommandWord& word) {
     change_drive(console_, *word.drive);
     return;
   }
-  if (names_internal(word)) {
-    auto it = internals().find(word.name);
-    if (it != internals().end()) {
-      (this->*(it->second))(word.after_name);
-      return;
-    }
+  if (const InternalCommand* internal = internal_command(word)) {
+    (this->*(internal->run))(word.after_name);
+    return;
   }
   run_program(word, false);
 }
@@ -539,11 +536,9 @@ void Interpreter::echo_command(std::string_view args) {
 void Interpreter::call_command(std::string_view args) {
   CommandWord word = split_command(args);
   if (word.program.empty() && !word.drive && word.name.empty()) return;
-  if (word.drive || names_internal(word)) {
-    if (word.drive || internals().count(word.name)) {
-      dispatch(word);
-      return;
-    }
+  if (word.drive || internal_command(word)) {
+    dispatch(word);
+    return;
   }
   run_program(word, true);
 }

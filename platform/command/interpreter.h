@@ -6,7 +6,6 @@
 //   neither  prompts until EXIT
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +42,15 @@ class Interpreter : public dos::Program {
     bool echo_of_caller = true;   // ECHO as it was where this one was started, back at its end
     std::optional<ForLoop> loop;  // its FOR, when one is under way
   };
-  using Internal = void (Interpreter::*)(std::string_view args);
+  // An internal command: one row of the table in interpreter.cc. Its action takes the text
+  // after its name, untouched ("\\tolvacga" for "cd\\tolvacga").
+  struct InternalCommand {
+    std::string_view name;
+    NameEnd name_end = NameEnd::word;
+    bool opens_files = true;  // false: the line's redirections are not made (REM)
+    void (Interpreter::*run)(std::string_view args) = nullptr;
+  };
+  static const InternalCommand* internal_command(const CommandWord& typed);
 
   void run_batches();
   void prompt_loop();
@@ -78,7 +85,6 @@ class Interpreter : public dos::Program {
   void plain(std::string_view args) {
     F(console_, args);
   }
-  static const std::map<std::string, Internal, std::less<>>& internals();
 
   dos::Kernel& dos_;
   pc::Machine& machine_;

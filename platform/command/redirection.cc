@@ -1,19 +1,19 @@
 #include "platform/command/redirection.h"
 
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 
 namespace command {
 
 RedirectionScope::RedirectionScope(dos::Kernel& dos, const Redirection& redirection) : dos_(dos) {
   try {
-    if (!redirection.input.empty()) {
-      int h = dos_.open(redirection.input, dos::Access::read);
-      point(h, dos::kStdin, saved_input_);
-    }
+    if (!redirection.input.empty())
+      point(dos::File::open(dos_, redirection.input, dos::Access::read), dos::kStdin, saved_input_);
     if (!redirection.output.empty()) {
       failed_output = true;
-      int h = redirection.append ? dos_.open_append(redirection.output) : dos_.create(redirection.output);
-      point(h, dos::kStdout, saved_output_);
+      point(redirection.append ? dos::File::append(dos_, redirection.output)
+                               : dos::File::create(dos_, redirection.output),
+            dos::kStdout, saved_output_);
       failed_output = false;
     }
   } catch (const dos::Error& e) {
@@ -22,15 +22,11 @@ RedirectionScope::RedirectionScope(dos::Kernel& dos, const Redirection& redirect
   }
 }
 
-void RedirectionScope::point(int handle, int standard, int& saved) {
-  try {
-    saved = dos_.duplicate(standard);
-    dos_.force_duplicate(handle, standard);
-  } catch (...) {
-    dos_.abandon(handle);
-    throw;
-  }
-  dos_.close(handle);
+void RedirectionScope::point(dos::File file, int standard, int& saved) {
+  saved = dos_.duplicate(standard);
+  dos_.force_duplicate(file.handle(), standard);
+  // The standard handle holds the file now; this one only lets go of it.
+  file.close();
 }
 
 RedirectionScope::~RedirectionScope() { restore(false); }

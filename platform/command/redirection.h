@@ -8,8 +8,9 @@
 #include "platform/dos/error.h"
 
 namespace dos {
+class File;
 class Kernel;
-}
+}  // namespace dos
 
 namespace command {
 
@@ -31,7 +32,7 @@ class RedirectionScope {
   bool failed_output = false;
 
  private:
-  void point(int handle, int standard, int& saved);
+  void point(dos::File file, int standard, int& saved);
   void restore(bool report);
 
   dos::Kernel& dos_;

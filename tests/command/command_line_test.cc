@@ -41,7 +41,9 @@ TEST(CommandLine, FirstWordAsInternalNameAndAsProgram) {
     SCOPED_TRACE(c.line);
     CommandWord w = command::split_command(c.line);
     EXPECT_EQ(w.name, c.name);
-    EXPECT_EQ(command::names_internal(w), c.internal);
+    // ECHO takes text: a dot or colon may end its name.
+    EXPECT_EQ(command::names_internal(w, w.name == "ECHO" ? command::NameEnd::text : command::NameEnd::word),
+              c.internal);
     EXPECT_EQ(w.after_name, c.after_name);
     EXPECT_EQ(w.program, c.program);
     EXPECT_EQ(w.tail, c.tail);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
+#include "platform/dos/file.h"
 
 namespace {
 
@@ -172,6 +173,25 @@ TEST_F(Files, CreatedFileReplacesTheOldOnlyWhenClosedComplete) {
   dos.abandon(h);
   EXPECT_EQ(read_file("DATA.TXT"), "new");
   EXPECT_EQ(host_names(), (std::vector<std::string>{"DATA.TXT"}));
+}
+
+TEST_F(Files, AnOwnedHandleGivesItselfBackAndDropsWhatWasNotClosed) {
+  write_file("DATA.TXT", "old");
+  {
+    dos::File f = dos::File::create(dos, "DATA.TXT");
+    f.write("unfinished");
+  }
+  EXPECT_EQ(read_file("DATA.TXT"), "old");
+  dos::File f = dos::File::create(dos, "DATA.TXT");
+  f.write("new");
+  dos::File moved = std::move(f);
+  EXPECT_FALSE(f.is_open());
+  moved.close();
+  EXPECT_EQ(read_file("DATA.TXT"), "new");
+  EXPECT_EQ(host_names(), (std::vector<std::string>{"DATA.TXT"}));
+  // Every handle given back: a process has 20, and these would otherwise use them up.
+  for (int i = 0; i < 40; ++i) dos::File::open(dos, "DATA.TXT", Access::read);
+  EXPECT_EQ(read_file("DATA.TXT"), "new");
 }
 
 TEST_F(Files, AWriteKilledPartWayLeavesNothingBehind) {
