@@ -4,6 +4,7 @@
 #include "desktop/desktop.h"
 #include "entryedit/entry_edit.h"
 #include "framepaint/frame_paint.h"
+#include "iconedit/icon_edit.h"
 #include "iconscan/icon_scan.h"
 #include "platform/command/interpreter.h"
 #include "platform/host/hostlink_program.h"
@@ -19,6 +20,7 @@ void register_builtin_programs(dos::ProgramTable& programs) {
   entryedit::register_program(programs);
   framepaint::register_program(programs);
   host::register_program(programs);
+  iconedit::register_program(programs);
   iconscan::register_program(programs);
   screenbuild::register_program(programs);
   show::register_program(programs);

@@ -182,15 +182,22 @@ Command parse_line(int line, std::string_view text) {
     c.op = Op::type;
     c.text = p.rest_text("text to type");
     check_printable(p, c.text);
-  } else if (name == "click" || name == "move") {
-    c.op = name == "click" ? Op::click : Op::move;
+  } else if (name == "click" || name == "move" || name == "press") {
+    c.op = name == "click" ? Op::click : name == "press" ? Op::press : Op::move;
     c.x = p.number("X", 0, kScreenWidth - 1);
     c.y = p.number("Y", 0, kScreenHeight - 1);
-    if (c.op == Op::click) {
+    if (c.op != Op::move) {
       if (auto b = p.optional_word()) {
         if (*b != "right") p.fail("expected \"right\" or nothing after the position");
         c.right = true;
       }
+    }
+    p.end();
+  } else if (name == "release") {
+    c.op = Op::release;
+    if (auto b = p.optional_word()) {
+      if (*b != "right") p.fail("expected \"right\" or nothing after release");
+      c.right = true;
     }
     p.end();
   } else if (name == "wait") {

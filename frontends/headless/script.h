@@ -14,6 +14,8 @@ enum class Op {
   type,            // type TEXT
   click,           // click X Y [right]
   move,            // move X Y
+  press,           // press X Y [right]: the button goes down there and stays down
+  release,         // release [right]
   wait,            // wait DURATION
   idle,            // idle
   time,            // time HH:MM:SS[.hh]
@@ -35,7 +37,7 @@ struct Command {
   std::string text;      // key name, typed text, file name or expected text
   int x = 0, y = 0;      // pointer or pixel position; row and column (from 1) for expect-text
   int count = 1;         // key repetitions
-  bool right = false;    // click with the right button
+  bool right = false;    // click, press or release with the right button
   int value = 0;         // expected pixel
   int64_t duration_us = 0;
   int64_t time_of_day_us = 0;

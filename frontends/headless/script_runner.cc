@@ -42,6 +42,8 @@ const char* op_name(Op op) {
     case Op::type: return "type";
     case Op::click: return "click";
     case Op::move: return "move";
+    case Op::press: return "press";
+    case Op::release: return "release";
     case Op::wait: return "wait";
     case Op::idle: return "idle";
     case Op::time: return "time";
@@ -360,6 +362,15 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
         if (!machine_on) return ignored();
         machine_.mouse().host_move(c.x, c.y);
         return Step::next_command;
+      case Op::press:
+        if (!machine_on) return ignored();
+        machine_.mouse().host_move(c.x, c.y);
+        machine_.mouse().host_button(c.right ? 1 : 0, true);
+        return Step::yield;
+      case Op::release:
+        if (!machine_on) return ignored();
+        machine_.mouse().host_button(c.right ? 1 : 0, false);
+        return Step::yield;
       case Op::wait:
         if (!machine_on) return ignored();
         if (c.duration_us == 0) return Step::next_command;

@@ -40,6 +40,14 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
   EXPECT_FALSE(one("click 0 0").right);
 
   EXPECT_EQ(one("move 10 20").op, Op::move);
+  c = one("press 5 6");
+  EXPECT_EQ(c.op, Op::press);
+  EXPECT_EQ(c.x, 5);
+  EXPECT_EQ(c.y, 6);
+  EXPECT_FALSE(c.right);
+  EXPECT_TRUE(one("press 0 0 right").right);
+  EXPECT_EQ(one("release").op, Op::release);
+  EXPECT_TRUE(one("release right").right);
   EXPECT_EQ(one("wait 500ms").duration_us, 500'000);
   EXPECT_EQ(one("wait 31s").duration_us, 31'000'000);
   EXPECT_EQ(one("wait 1.25s").duration_us, 1'250'000);
@@ -98,7 +106,7 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
     const char* says;
   };
   const Case cases[] = {
-      {"press Enter", "unknown command \"press\""},
+      {"push Enter", "unknown command \"push\""},
       {"key F11", "unknown key"},
       {"key", "missing key name"},
       {"key a 0", "key count must be 1 to 10000"},
@@ -109,6 +117,8 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheFault) {
       {"click 640 0", "X must be 0 to 639"},
       {"click 0 200", "Y must be 0 to 199"},
       {"click 1 2 middle", "\"right\""},
+      {"press 1 2 middle", "\"right\""},
+      {"release left", "\"right\""},
       {"move 1", "missing Y"},
       {"wait 5", "ms or s"},
       {"wait -1s", "bad duration"},

@@ -1,0 +1,44 @@
+// The reports that end the editor on the text screen: a start that failed, and the failure
+// screen of the command loop.
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "iconedit/icon_edit.h"
+
+namespace iconedit {
+
+namespace {
+
+constexpr int kBrightWhite = 15;
+
+void show_report(base::Runtime& rt, std::initializer_list<std::string> lines) {
+  base::Screen& s = rt.screen();
+  s.set_text_mode();
+  s.set_text_colours(kBrightWhite, 0);
+  for (const std::string& line : lines) s.print(line, base::Eol::yes);
+  rt.keyboard().wait_key();
+}
+
+std::string code(int error_number) { return "(Code: " + base::console_number(base::Number(error_number)) + ")"; }
+
+}  // namespace
+
+void IconEdit::start_up_report(int error_number) {
+  try {
+    show_report(rt_, {"Tolva Icon Editor", "", "The icon editor cannot start " + code(error_number) + ":",
+                      "the 640x200 graphics screen cannot be set", "", "Press a key to return to desktop"});
+  } catch (const std::exception&) {
+    // A report that cannot be shown leaves only the ending.
+  }
+}
+
+void IconEdit::failure_screen(int error_number) {
+  try {
+    show_report(rt_, {"Tolva Icon Editor", "", "Unfortunately an error " + code(error_number) + " has occurred",
+                      "Contact author if this persists", "", "Press a key to return to desktop"});
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace iconedit
