@@ -106,17 +106,22 @@ void IconEdit::write_icon(const std::string& name) {
   file_in_question_ = std::string(kIconScan);
   rt_.run_command(kIconScan);
   route_.set(Route::failure_screen);
-  // iconscan keeps to itself, but a program that changed the screen is no reason to lose it.
-  if (!rt_.screen().graphics_active()) {
-    rt_.screen().set_graphics_mode();
-    draw_editor_screen();
+  if (rt_.dos().last_exit_code() == 0 && rt_.screen().graphics_active()) {
+    clear_message();
+    return;
   }
+  // iconscan failed and wrote its report over the screen: the icon is saved all the same, but
+  // the record editor will not offer it until the catalogue is made again.
+  rt_.screen().set_graphics_mode();
+  rt_.screen().clear_screen();
+  draw_editor_screen();
+  message(name + " saved, but the icon catalogue could not be rewritten");
+  rt_.keyboard().short_wait();
   clear_message();
 }
 
 void IconEdit::new_icon() {
   if (!confirm_yes_no("New icon: ")) return;
-  discard_keys();
   icon_ = base::Icon{};
   file_name_.clear();
   cursor_ = Pixel{};
