@@ -74,7 +74,9 @@ TEST(IconFormat, WhatIsAndIsNotAnIcon) {
     SCOPED_TRACE(c.what);
     const std::optional<base::Icon> icon = base::icon_of_file_text(c.text);
     ASSERT_EQ(icon.has_value(), c.icon);
-    if (icon) EXPECT_EQ(icon->white(1, 1), c.first_white);
+    if (icon) {
+      EXPECT_EQ(icon->white(1, 1), c.first_white);
+    }
   }
 }
 
