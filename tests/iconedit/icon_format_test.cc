@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/icon_format.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(IconFormat, TheInstallationsIconsAreWrittenBackByteForByte) {
   for (const auto& entry : fs::directory_iterator(fs::path(TOLVA_TREE_DIR) / "TOLVACGA" / "ICONS")) {
     if (entry.path().extension() != ".CGA") continue;
     SCOPED_TRACE(entry.path().filename().string());
-    const std::string bytes = support::read_host_file(entry.path());
+    const std::string bytes = os::read_host_file(entry.path());
     const std::optional<base::Icon> icon = base::icon_of_file_text(bytes);
     ASSERT_TRUE(icon);
     EXPECT_EQ(base::icon_file_text(*icon), bytes);
