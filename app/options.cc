@@ -1,167 +1,239 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
+#include <map>
 
-#include "frontends/headless/script.h"
+#include "app/config_file.h"
+#include "app/option_table.h"
 #include "platform/os/command_words.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-bool takes_value(std::string_view name) {
-  return name == "--script" || name == "--root" || name == "--drive" || name == "--machine" ||
-         name == "--time" || name == "--run" || name == "--trace" || name == "--printer-file" ||
-         name == "--printer-command" || name == "--dosbox" || name == "--fault" || name == "--read-only";
+constexpr size_t kHelpWidth = 80;
+constexpr size_t kHelpColumn = 25;  // where the options' descriptions start
+
+bool is_folder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
 }
 
-std::filesystem::path path_value(std::string_view name, const std::string& value) {
-  if (value.empty()) throw UsageError(std::string(name) + " needs a folder or file name");
-  return std::filesystem::path(value);
-}
+std::string dashed(const OptionSpec& s) { return "--" + std::string(s.name); }
 
-// A count of decimal digits only: no sign, no blank, nothing after it.
-std::optional<uint64_t> count_value(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + uint64_t(c - '0');
+// A value given on the command line, in its option's form.
+OptionValue command_line_value(const OptionSpec& s, const std::string& text) {
+  if (text.empty()) throw UsageError("needs a value");
+  switch (s.type) {
+    case ValueType::flag:
+    case ValueType::boolean:
+      break;
+    case ValueType::text:
+    case ValueType::path:
+      return text;
+    case ValueType::folder:
+      if (!is_folder(text)) throw UsageError(text + " is not a folder");
+      return text;
+    case ValueType::number: {
+      int64_t n = 0;
+      bool negative = text[0] == '-';
+      std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+      if (digits.empty() || digits.size() > 9) throw UsageError("needs a whole number, not \"" + text + "\"");
+      for (char c : digits) {
+        if (c < '0' || c > '9') throw UsageError("needs a whole number, not \"" + text + "\"");
+        n = n * 10 + (c - '0');
+      }
+      return negative ? -n : n;
+    }
+    case ValueType::words:
+      return split_command(text);
+    case ValueType::letter:
+      return std::vector<std::string>{text};
+    case ValueType::drive: {
+      if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
+        throw UsageError("needs L=DIR, a drive letter and a folder, not \"" + text + "\"");
+      fs::path folder = text.substr(2);
+      if (!is_folder(folder)) throw UsageError(folder.string() + " is not a folder");
+      return DriveValue{char(std::toupper(static_cast<unsigned char>(text[0]))), folder};
+    }
   }
-  return n;
+  throw UsageError("takes no value");
 }
 
-void add_fault(dos::FaultPlan& plan, const std::string& value) {
-  size_t eq = value.find('=');
-  std::string kind = value.substr(0, eq);
-  std::optional<uint64_t> n = eq == std::string::npos ? std::nullopt : count_value(value.substr(eq + 1));
-  std::optional<uint64_t>* slot = kind == "write"       ? &plan.write
-                                  : kind == "create"    ? &plan.create
-                                  : kind == "rename"    ? &plan.rename
-                                  : kind == "disk-full" ? &plan.disk_full
-                                                        : nullptr;
-  // The Nth call counts from 1; a disk may be full from the start.
-  if (!slot || !n || (*n == 0 && slot != &plan.disk_full))
-    throw UsageError("--fault needs write=N, create=N, rename=N (N from 1) or disk-full=BYTES, not \"" + value +
-                     "\"");
-  if (*slot) throw UsageError("--fault " + kind + " is given twice");
-  *slot = n;
+struct CommandLineOption {
+  const OptionSpec* spec;
+  bool negative = false;  // --no-NAME of a boolean
+};
+
+// What the command line gave, in its order. CLI11 matches the names and takes the values; the
+// table turns them into options.
+GivenOptions read_command_line(const std::vector<std::string>& args) {
+  CLI::App app;
+  app.set_help_flag();
+  app.allow_extras(true);
+  std::map<const CLI::Option*, CommandLineOption> known;
+  for (const OptionSpec& s : option_table()) {
+    CommandLineOption entry{&s};
+    if (s.type == ValueType::flag || s.type == ValueType::boolean) {
+      known[app.add_flag(dashed(s))->disable_flag_override()] = entry;
+      if (s.type == ValueType::boolean) {
+        entry.negative = true;
+        known[app.add_flag("--no-" + std::string(s.name))->disable_flag_override()] = entry;
+      }
+    } else {
+      // A value of its own word may not look like an option: "--root --headless" forgot the folder.
+      known[app.add_option(dashed(s))->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
+          CLI::MultiOptionPolicy::TakeAll)] = entry;
+    }
+  }
+
+  for (const std::string& a : args) {
+    // A flag with "=value" is a mistake CLI11 words in its own way.
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      std::string_view name = std::string_view(a).substr(2, eq - 2);
+      const OptionSpec* s = find_option(name);
+      if (!s && name.rfind("no-", 0) == 0) {
+        s = find_option(name.substr(3));
+        if (s && s->type != ValueType::boolean) s = nullptr;
+      }
+      if (s && (s->type == ValueType::flag || s->type == ValueType::boolean))
+        throw UsageError(a.substr(0, eq) + " takes no value");
+    }
+  }
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
+  }
+  if (std::vector<std::string> extra = app.remaining(); !extra.empty()) {
+    const std::string& first = extra.front();
+    if (first == "-h") return {GivenOption{find_option("help"), true}};
+    if (first.rfind("-", 0) == 0) throw UsageError("unknown option \"" + first + "\"");
+    throw UsageError("unexpected argument \"" + first + "\"");
+  }
+
+  // Each option's values come in the order given; parse_order says which option came when.
+  std::map<const CLI::Option*, size_t> next;
+  GivenOptions given;
+  for (const CLI::Option* opt : app.parse_order()) {
+    const CommandLineOption& entry = known.at(opt);
+    const OptionSpec& s = *entry.spec;
+    try {
+      if (s.type == ValueType::flag || s.type == ValueType::boolean) {
+        given.push_back({&s, !entry.negative});
+      } else {
+        const std::vector<std::string>& results = opt->results();
+        size_t i = next[opt]++;
+        given.push_back({&s, command_line_value(s, i < results.size() ? results[i] : std::string())});
+      }
+    } catch (const UsageError& e) {
+      throw UsageError(dashed(s) + ": " + e.what());
+    }
+  }
+  if (auto pair = find_contradiction(given))
+    throw UsageError(dashed(*given[pair->first].spec) + " and " + dashed(*given[pair->second].spec) +
+                     " cannot be used together");
+  return given;
 }
 
-char drive_letter_value(const std::string& value) {
-  std::string_view v = value;
-  if (v.size() == 2 && v[1] == ':') v.remove_suffix(1);
-  if (v.size() != 1 || !std::isalpha(static_cast<unsigned char>(v[0])))
-    throw UsageError("--read-only needs a drive letter, not \"" + value + "\"");
-  return char(std::toupper(static_cast<unsigned char>(v[0])));
+void apply_command_line(Options& o, const GivenOptions& given) {
+  for (const GivenOption& g : given) {
+    try {
+      g.spec->apply(o, g.value);
+    } catch (const UsageError& e) {
+      throw UsageError(dashed(*g.spec) + ": " + e.what());
+    }
+  }
+}
+
+// `text` wrapped to the help's width, its lines after the first indented to `column`.
+std::string wrapped(std::string_view text, size_t first_width, size_t column) {
+  std::string out, line;
+  size_t width = first_width;
+  while (!text.empty()) {
+    size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n" + std::string(column, ' ');
+      line.clear();
+      width = kHelpWidth - column;
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+  }
+  return out + line + "\n";
+}
+
+std::string help_lines(Where where) {
+  std::string out;
+  for (const OptionSpec& s : option_table()) {
+    if (s.where != where) continue;
+    std::string head =
+        "  " + std::string(s.type == ValueType::boolean ? "--[no-]" : "--") + std::string(s.name);
+    if (!s.placeholder.empty()) head += " " + std::string(s.placeholder);
+    if (head.size() + 2 > kHelpColumn) {
+      out += head + "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      out += head + std::string(kHelpColumn - head.size(), ' ');
+    }
+    out += wrapped(s.help, kHelpWidth - kHelpColumn, kHelpColumn);
+  }
+  return out;
 }
 
 }  // namespace
 
 std::vector<std::string> split_command(std::string_view command) {
   std::optional<std::vector<std::string>> words = os::split_words(command);
-  if (!words) throw UsageError("unclosed quote in the printer command");
-  if (words->empty()) throw UsageError("--printer-command needs a command");
+  if (!words) throw UsageError("unclosed quote in the command");
+  if (words->empty()) throw UsageError("needs a command");
   return *words;
 }
 
 Options parse_options(const std::vector<std::string>& args) {
   Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> value;
-    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    if (takes_value(name)) {
-      if (!value) {
-        // An option in the place of the value means the value was forgotten.
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(name + " needs a value");
-        value = args[++i];
-      }
-    } else if (value) {
-      throw UsageError(name + " takes no value");
-    }
+  apply_command_line(o, read_command_line(args));
+  return o;
+}
 
-    if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--no-mouse") {
-      o.mouse = false;
-    } else if (name == "--script") {
-      if (value->empty()) throw UsageError("--script needs a file name");
-      o.script = *value;
-      o.headless = true;
-    } else if (name == "--root") {
-      o.root = path_value(name, *value);
-    } else if (name == "--drive") {
-      const std::string& v = *value;
-      if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
-        throw UsageError("--drive needs L=DIR, a drive letter and a folder, not \"" + v + "\"");
-      o.drives.emplace_back(char(std::toupper(static_cast<unsigned char>(v[0]))), std::filesystem::path(v.substr(2)));
-    } else if (name == "--machine") {
-      auto kind = pc::parse_machine_kind(*value);
-      if (!kind)
-        throw UsageError("unknown machine \"" + *value + "\" (cga, hercules, hercules+cga, leading-edge, ega)");
-      o.machine = *kind;
-    } else if (name == "--time") {
-      try {
-        o.time_of_day_us = headless::parse_time_of_day(*value);
-      } catch (const std::invalid_argument&) {
-        throw UsageError("--time needs HH:MM:SS or HH:MM:SS.hh, not \"" + *value + "\"");
-      }
-    } else if (name == "--run") {
-      if (value->empty()) throw UsageError("--run needs a command line");
-      o.run_line = *value;
-    } else if (name == "--trace") {
-      o.trace = path_value(name, *value);
-    } else if (name == "--printer-file") {
-      o.printer_file = path_value(name, *value);
-    } else if (name == "--printer-command") {
-      o.printer_command = split_command(*value);
-    } else if (name == "--dosbox") {
-      o.dosbox = path_value(name, *value);
-    } else if (name == "--fault") {
-      add_fault(o.faults, *value);
-    } else if (name == "--read-only") {
-      o.read_only.push_back(drive_letter_value(*value));
-    } else {
-      throw UsageError("unknown option \"" + name + "\"");
-    }
+Options read_options(const std::vector<std::string>& args, const std::optional<fs::path>& default_config) {
+  GivenOptions command_line = read_command_line(args);
+  Options first;
+  apply_command_line(first, command_line);
+  if (first.config && first.no_config) throw UsageError("--config and --no-config cannot be used together");
+  Options o;
+  if (first.help || first.version || first.no_config) {
+    // Help is shown whatever the file says.
+  } else if (first.config) {
+    apply_config_file(o, *first.config);
+  } else if (default_config) {
+    std::error_code ec;
+    if (fs::exists(*default_config, ec) || fs::is_symlink(*default_config, ec))
+      apply_config_file(o, *default_config);
   }
-  if (o.printer_file && !o.printer_command.empty())
-    throw UsageError("--printer-file and --printer-command cannot be used together");
+  apply_command_line(o, command_line);
   return o;
 }
 
 std::string usage_text() {
-  return R"(Usage: tolva [OPTION]...
-Runs the Tolva Desktop on a virtual PC, in a window or headless under a script.
-
-  --headless             no window: run under a script (see --script)
-  --script FILE          the headless script to run ("-" reads standard input)
-  --root DIR             the folder that is drive C: (default: the installation in
-                         $XDG_DATA_HOME/tolva/c, made on first start)
-  --drive L=DIR          map drive letter L to the folder DIR (may be repeated)
-  --machine KIND         cga (default), hercules, hercules+cga, leading-edge, ega
-  --time HH:MM:SS[.hh]   time of day at power-on (headless default 12:00:00)
-  --no-mouse             a machine without a mouse driver
-  --run "LINE"           run COMMAND /C LINE instead of the starting batch file, then
-                         power off
-  --trace FILE           write one line per machine event (program start and exit,
-                         mode set, tone, command run)
-  --printer-file FILE    append PRN output to FILE (default $XDG_DATA_HOME/tolva/printer.txt)
-  --printer-command CMD  feed each PRN job to the host command CMD (run without a shell)
-  --dosbox PATH          the DOSBox that runs DOS programs (default: dosbox on the PATH)
-  --fault write=N        make the Nth write to a file fail (a write fault), counted
-                         from power-on across all drives; likewise --fault create=N
-                         (access denied), --fault rename=N (access denied) and
-                         --fault disk-full=BYTES (the disks are full after BYTES bytes
-                         written); may be repeated, one of each kind
-  --read-only L          make drive L write-protected (may be repeated)
-  --help                 show this help
-
-Exit status: 0 when all went well (headless: every expectation held), 1 when an
-expectation failed or the machine stopped, 2 for a bad command line or setup.
-)";
+  return "Usage: tolva [OPTION]...\n"
+         "Runs the Tolva Desktop on a virtual PC, in a window or headless under a script.\n"
+         "\n" +
+         help_lines(Where::command_line) +
+         "\n"
+         "Settings:\n"
+         "These may also be kept in the configuration file, by default\n"
+         "$XDG_CONFIG_HOME/tolva/tolva.toml or ~/.config/tolva/tolva.toml, under the same\n"
+         "names; an option given on the command line wins over the file.\n"
+         "\n" +
+         help_lines(Where::both) +
+         "\n"
+         "Exit status:\n"
+         "0 when all went well (headless: every expectation held; --run: the command's\n"
+         "exit code), 1 when an expectation failed or the machine stopped, 2 for a bad\n"
+         "command line, configuration file or setup.\n";
 }
+
+std::string version_text() { return "tolva (Tolva Desktop) " TOLVA_VERSION "\n"; }

@@ -2,13 +2,16 @@
 #include <functional>
 #include <iosfwd>
 
+#include "app/window_settings.h"
+
 namespace pc {
 class Machine;
 }
 
-// A frontend that shows the machine in a window: runs `boot` there and returns tolva's exit
-// status when the machine powers off.
-using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace);
+// A frontend that shows the machine in a window as `settings` ask: runs `boot` there and
+// returns tolva's exit status when the machine powers off.
+using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace,
+                               const WindowSettings& settings);
 
 // The window's executable, found beside tolva's own.
 inline constexpr const char* kWindowProgram = "tolva-window";

@@ -34,7 +34,7 @@ for (let i = 0; i < loads; i++) {
   fs.rmSync(path.join(work, 'c'), { recursive: true, force: true });
   fs.cpSync(path.join(native, 'install-tree'), path.join(work, 'c'), { recursive: true });
   const start = process.hrtime.bigint();
-  execFileSync(path.join(native, 'tolva'), ['--headless', '--root', 'c', '--script', 'script'], { cwd: work });
+  execFileSync(path.join(native, 'tolva'), ['--headless', '--no-config', '--root', 'c', '--script', 'script'], { cwd: work });
   native_ms.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 fs.rmSync(work, { recursive: true, force: true });

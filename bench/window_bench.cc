@@ -89,7 +89,7 @@ Bitmap read_pbm(const fs::path& p) {
 void run_headless(const fs::path& root, const std::string& script) {
   fs::path file = g_work / "probe.tolva";
   std::ofstream(file) << script;
-  pid_t pid = bench_support::start({g_tolva, "--headless", "--root", root.string(), "--printer-file", "/dev/null",
+  pid_t pid = bench_support::start({g_tolva, "--headless", "--no-config", "--root", root.string(), "--printer-file", "/dev/null",
                                     "--script", file.string()});
   int status = 0;
   bench_support::finish(pid, &status);

@@ -1,10 +1,11 @@
 #include "app/programs/installation.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,22 @@ fs::path user_data_folder() {
   const char* home = std::getenv("HOME");
   if (home && *home && fs::path(home).is_absolute()) return fs::path(home) / ".local" / "share" / "tolva";
   throw std::runtime_error("cannot find a data folder: set HOME or XDG_DATA_HOME, or give --root");
+}
+
+std::optional<fs::path> user_config_folder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "tolva";
+  const char* home = std::getenv("HOME");
+  if (home && *home && fs::path(home).is_absolute()) return fs::path(home) / ".config" / "tolva";
+  return std::nullopt;
+}
+
+fs::path installed_tree(const fs::path& executable) {
+  fs::path bin = executable.parent_path();
+  fs::path shared = bin.parent_path() / "share" / "tolva" / "install-tree";
+  std::error_code ec;
+  if (bin.filename() == "bin" && fs::is_directory(shared, ec)) return shared;
+  return bin / "install-tree";
 }
 
 fs::path ensure_installation(const fs::path& data_folder, const fs::path& tree) {
@@ -34,7 +51,8 @@ fs::path ensure_installation(const fs::path& data_folder, const fs::path& tree) 
   if (ec) {
     std::error_code ignored;
     fs::remove_all(partial, ignored);
-    throw std::runtime_error("cannot copy the installation into " + data_folder.string() + ": " + ec.message());
+    throw std::runtime_error("cannot copy the installation into " + data_folder.string() + ": " +
+                             ec.message());
   }
   fs::rename(partial, drive_c, ec);
   if (ec) {

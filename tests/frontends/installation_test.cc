@@ -93,3 +93,12 @@ TEST(UserDataFolder, FollowsXdgAndFallsBackToHome) {
 }
 
 }  // namespace
+
+TEST_F(Installation, TheTreeIsFoundUnderTheExecutablesPrefixOrBesideIt) {
+  fs::create_directories(dir_ / "prefix" / "bin");
+  fs::create_directories(dir_ / "prefix" / "share" / "tolva" / "install-tree");
+  EXPECT_EQ(installed_tree(dir_ / "prefix" / "bin" / "tolva"), dir_ / "prefix" / "share" / "tolva" / "install-tree");
+  // A build folder keeps the tree beside the executable.
+  EXPECT_EQ(installed_tree(dir_ / "build" / "tolva"), dir_ / "build" / "install-tree");
+  EXPECT_EQ(installed_tree(dir_ / "tree" / "bin" / "tolva"), dir_ / "tree" / "bin" / "install-tree");
+}

@@ -38,7 +38,7 @@ export function native_picture(commands) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tolva-web-native-'));
   fs.cpSync(path.join(native, 'install-tree'), path.join(work, 'c'), { recursive: true });
   fs.writeFileSync(path.join(work, 'script'), commands.join('\n') + '\nscreenshot picture.pbm\n');
-  execFileSync(path.join(native, 'tolva'), ['--headless', '--root', 'c', '--script', 'script'], { cwd: work });
+  execFileSync(path.join(native, 'tolva'), ['--headless', '--no-config', '--root', 'c', '--script', 'script'], { cwd: work });
   const pbm = fs.readFileSync(path.join(work, 'picture.pbm'));
   fs.rmSync(work, { recursive: true, force: true });
   // P4: "P4\nW H\n" and rows of bits, 1 black (no ink).
