@@ -11,7 +11,7 @@
 
 #include "app/config_file.h"
 #include "app/option_table.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,7 @@ std::string usage_message(const std::vector<std::string>& args) {
 }
 
 TEST(CommandLine, TakesEachOptionInBothFormsAndTheLaterOfTwo) {
-  support::TempDir dir("tolva-options-");
+  os::TempDir dir("tolva-options-");
   std::string d = dir.path().string();
   Options o = parse_options({"--root=" + d,
                              "--drive",
@@ -145,7 +145,7 @@ class ConfigFile : public ::testing::Test {
   fs::path file() const { return dir_.path() / "conf" / "tolva.toml"; }
 
   Options read(const std::string& text, const std::vector<std::string>& args = {}) {
-    support::write_host_file(file(), text);
+    os::write_host_file(file(), text);
     return read_options(args, file());
   }
 
@@ -161,7 +161,7 @@ class ConfigFile : public ::testing::Test {
     return "(accepted)";
   }
 
-  support::TempDir dir_{"tolva-config-"};
+  os::TempDir dir_{"tolva-config-"};
   ScopedEnv home_env_;
 };
 
@@ -261,7 +261,7 @@ TEST_F(ConfigFile, TheCommandLineWinsAndAddsDrivesAndLetters) {
 }
 
 TEST_F(ConfigFile, ConfigNamesAnotherFileAndNoConfigReadsNone) {
-  support::write_host_file(dir_.path() / "other.toml", "machine = \"hercules\"\n");
+  os::write_host_file(dir_.path() / "other.toml", "machine = \"hercules\"\n");
   read("machine = \"ega\"");
   EXPECT_EQ(read_options({}, file()).machine, pc::MachineKind::ega);
   EXPECT_EQ(read_options({"--config", (dir_.path() / "other.toml").string()}, file()).machine,
@@ -272,7 +272,7 @@ TEST_F(ConfigFile, ConfigNamesAnotherFileAndNoConfigReadsNone) {
   EXPECT_THROW(read_options({"--config", (dir_.path() / "none.toml").string()}, file()), ConfigError);
   EXPECT_THROW(read_options({"--config", dir_.path().string()}, file()), ConfigError);
   // Help needs no good file.
-  support::write_host_file(file(), "bogus = 1");
+  os::write_host_file(file(), "bogus = 1");
   EXPECT_TRUE(read_options({"--help"}, file()).help);
 }
 
@@ -287,13 +287,12 @@ TEST_F(ConfigFile, TheFileLivesUnderXdgConfigHomeOrDotConfig) {
 
 // The README shows the example file word for word, and the example is a good file.
 TEST_F(ConfigFile, TheExampleInTheReadmeIsTheExampleFileAndReads) {
-  std::string example = support::read_host_file(fs::path(TOLVA_SOURCE_DIR) / "app" / "tolva.example.toml");
+  std::string example = os::read_host_file(fs::path(TOLVA_SOURCE_DIR) / "app" / "tolva.example.toml");
   ASSERT_FALSE(example.empty());
   std::string indented;
   std::istringstream lines(example);
   for (std::string line; std::getline(lines, line);) indented += (line.empty() ? "" : "    ") + line + "\n";
-  EXPECT_NE(support::read_host_file(fs::path(TOLVA_SOURCE_DIR) / "README.md").find(indented),
-            std::string::npos);
+  EXPECT_NE(os::read_host_file(fs::path(TOLVA_SOURCE_DIR) / "README.md").find(indented), std::string::npos);
 
   for (const char* folder : {"dos/c", "dos/floppy"}) fs::create_directories(home() / folder);
   Options o = read(example);
