@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <memory>
 
 #include "import/drawn_icons.h"
@@ -140,7 +141,9 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
       item.icon_source = source_of(*file);
       std::filesystem::path f = *file;
       item.make_icon = [f, fallback] {
-        std::optional<base::IconBits> icon = render_icon(f);
+        std::string why;
+        std::optional<base::IconBits> icon = render_icon(f, &why);
+        if (!icon) std::cerr << "tolva import: the icon " << f.string() << " cannot be read (" << why << "); the item gets one of ours\n";
         return icon ? *icon : fallback;
       };
     } else {

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -21,15 +22,52 @@ struct Unref {
 };
 using Pixbuf = std::unique_ptr<GdkPixbuf, Unref>;
 
-// The picture over black at the icon's size.
-Pixbuf scaled_over_black(const std::filesystem::path& file, std::string* error) {
+// Fits the picture into the drawing size as it is being read, keeping its proportions.
+void fit_draw_size(GdkPixbufLoader* loader, int width, int height, gpointer) {
+  if (width <= 0 || height <= 0) return;
+  double scale = std::min(double(kDrawSize) / width, double(kDrawSize) / height);
+  gdk_pixbuf_loader_set_size(loader, std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+}
+
+// The loader by the file's extension where it names one, so the picture is read whether or not
+// the host's MIME database is among the data folders; by its contents otherwise.
+Pixbuf load(const std::filesystem::path& file, std::string* error) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const char* type = ext == ".png" ? "png" : ext == ".svg" || ext == ".svgz" ? "svg" : ext == ".xpm" ? "xpm"
+                     : ext == ".ico" ? "ico" : nullptr;
   GError* e = nullptr;
-  Pixbuf source(gdk_pixbuf_new_from_file_at_size(file.c_str(), kDrawSize, kDrawSize, &e));
-  if (!source) {
-    if (error) *error = e ? e->message : "cannot be read";
+  auto failed = [&](const char* why) -> Pixbuf {
+    if (error) *error = e ? e->message : why;
     if (e) g_error_free(e);
     return nullptr;
+  };
+  if (!type) {
+    Pixbuf p(gdk_pixbuf_new_from_file_at_size(file.c_str(), kDrawSize, kDrawSize, &e));
+    return p ? std::move(p) : failed("cannot be read");
   }
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(file.c_str(), &bytes, &size, &e)) return failed("cannot be read");
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &e);
+  if (!loader) {
+    g_free(bytes);
+    return failed("no loader");
+  }
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(fit_draw_size), nullptr);
+  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes), size, &e);
+  g_free(bytes);
+  ok = gdk_pixbuf_loader_close(loader, ok ? &e : nullptr) && ok;
+  GdkPixbuf* p = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (p) g_object_ref(p);
+  g_object_unref(loader);
+  return p ? Pixbuf(p) : failed("cannot be read");
+}
+
+// The picture over black at the icon's size.
+Pixbuf scaled_over_black(const std::filesystem::path& file, std::string* error) {
+  Pixbuf source = load(file, error);
+  if (!source) return nullptr;
   const int w = gdk_pixbuf_get_width(source.get()), h = gdk_pixbuf_get_height(source.get());
   Pixbuf black(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h));
   if (!black) return nullptr;

@@ -106,6 +106,8 @@ void IconThemes::read_theme_folder(Theme& t, const fs::path& folder) {
   // The sub-folders and the size each stands for: from index.theme, or from their names.
   std::vector<std::pair<fs::path, int>> subs;
   GKeyFile* kf = g_key_file_new();
+  // Theme indexes separate their lists with commas.
+  g_key_file_set_list_separator(kf, ',');
   if (g_key_file_load_from_file(kf, (folder / "index.theme").c_str(), G_KEY_FILE_NONE, nullptr)) {
     for (const std::string& parent : key_list(kf, "Icon Theme", "Inherits"))
       if (std::find(t.inherits.begin(), t.inherits.end(), parent) == t.inherits.end()) t.inherits.push_back(parent);
