@@ -17,7 +17,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/os/process.h"
 #include "platform/pc/machine.h"
-#include "tests/support/temp_drive.h"
+#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ using Tree = std::map<std::string, std::string>;  // relative path -> bytes
 Tree read_tree(const fs::path& root) {
   Tree t;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) t[fs::relative(e.path(), root).string()] = support::read_host_file(e.path());
+    if (e.is_regular_file()) t[fs::relative(e.path(), root).string()] = os::read_host_file(e.path());
   return t;
 }
 
@@ -53,7 +53,7 @@ struct Icon {
 };
 Icon icon_file(const fs::path& file) {
   Icon icon;
-  std::string text = support::read_host_file(file);
+  std::string text = os::read_host_file(file);
   for (char ch : text)
     if (ch == '0' || ch == '1') icon.white.push_back(ch == '1');
   EXPECT_EQ(icon.white.size(), 1000u) << file;
@@ -76,9 +76,9 @@ class Import : public ::testing::Test {
       if (e.is_directory()) {
         fs::create_directories(to);
       } else {
-        std::string bytes = support::read_host_file(e.path());
+        std::string bytes = os::read_host_file(e.path());
         for (size_t at; (at = bytes.find("@FIXTURE@")) != std::string::npos;) bytes.replace(at, 9, fx.string());
-        support::write_host_file(to, bytes);
+        os::write_host_file(to, bytes);
         fs::permissions(to, fs::status(e.path()).permissions());
       }
     }
@@ -116,7 +116,7 @@ class Import : public ::testing::Test {
       ::close(fd);
       r.code = p.wait_exit(120'000).value_or(-1);
     }
-    r.output = support::read_host_file(out);
+    r.output = os::read_host_file(out);
     return r;
   }
   Outcome run_import(std::vector<std::string> extra = {}) {
@@ -142,7 +142,7 @@ class Import : public ::testing::Test {
     }
   };
 
-  support::TempDir dir_;
+  os::TempDir dir_;
   fs::path fx, c;
 };
 
@@ -205,13 +205,13 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_EQ(args.directory, "\\HOSTAPPS");
   EXPECT_EQ(args.file_name, "ARGS");
   EXPECT_EQ(args.icon_name, "ARGS.CGA");
-  EXPECT_EQ(support::read_host_file(c / "HOSTAPPS/ARGS.EXE"),
+  EXPECT_EQ(os::read_host_file(c / "HOSTAPPS/ARGS.EXE"),
             "TOLVA-HOST env -C " + (fx / "work").string() +
                 " -- tolva-fixture-args 'two words' 100% '--name=Arguments: exact words' 'single q' C:\\dos\\path\r\n");
   // A graphical one says on the text screen that it has a window of its own.
   const base::PlfRecord& notebook = office["Notebook one"].second;
   EXPECT_EQ(notebook.file_name, "NOTEBOOK.BAT");
-  EXPECT_EQ(support::read_host_file(c / "HOSTAPPS/NOTEBOOK.BAT"),
+  EXPECT_EQ(os::read_host_file(c / "HOSTAPPS/NOTEBOOK.BAT"),
             "@echo off\r\necho Notebook one runs in its own window.\r\nNOTEBOOK.EXE\r\n");
 
   // Icons: every item has one; the bar (an absolute path) is a bar, the missing one is ours.
@@ -233,9 +233,9 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_FALSE(disc.at(24, 10) || disc.at(5, 10) || disc.at(44, 10) || disc.at(24, 1));
   EXPECT_TRUE(disc.at(1, 0) && disc.at(48, 19));
   // An entry whose icon is nowhere gets the import's own.
-  EXPECT_EQ(support::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"),
-            support::read_host_file(c / "TOLVACGA/ICONS" / office["Notebook two"].second.icon_name));
-  std::string catalogue = support::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT");
+  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"),
+            os::read_host_file(c / "TOLVACGA/ICONS" / office["Notebook two"].second.icon_name));
+  std::string catalogue = os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT");
   EXPECT_NE(catalogue.find("ARGS.CGA\r\n"), std::string::npos) << "iconscan renewed the catalogue";
   // Every level has its menu screen.
   for (const char* level : {"APPMENU", "APPMENU/DEVELOP", "APPMENU/GAMES", "APPMENU/GRAPHICS", "APPMENU/OFFICE",
@@ -268,19 +268,19 @@ TEST_F(Import, AnImportedItemRunsThroughTheLaunchCycle) {
       "key Enter\nidle\nexpect-text 23 20 Programming\nkey Enter\nidle\n"
       "expect-text 23 20 Arguments: exact words\nkey Enter\n"
       "wait-text 23 20 DOS prompt (type EXIT to return) 60s\n";
-  support::write_host_file(dir_.path() / "launch.tolva", script);
+  os::write_host_file(dir_.path() / "launch.tolva", script);
   Outcome r = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "--headless", "--root", c.string(), "--script",
                (dir_.path() / "launch.tolva").string()});
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(support::read_host_file(fx / "work/args.txt"),
+  EXPECT_EQ(os::read_host_file(fx / "work/args.txt"),
             "two words\n100%\n--name=Arguments: exact words\nsingle q\nC:\\dos\\path\n");
 }
 
 TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   ASSERT_EQ(run_import().code, 0);
   // The user's own record and a level of theirs, made after the import.
-  support::write_host_file(c / "TOLVACGA/PLF/MINE.PLF", "\"Mine\",\"DOS\",\"\",\"C:\",\"\\\",\"X\",\"3\",\"3\",\"NONE\"\r\n");
-  support::write_host_file(fx / "system/applications/org.example.Notebook.desktop",
+  os::write_host_file(c / "TOLVACGA/PLF/MINE.PLF", "\"Mine\",\"DOS\",\"\",\"C:\",\"\\\",\"X\",\"3\",\"3\",\"NONE\"\r\n");
+  os::write_host_file(fx / "system/applications/org.example.Notebook.desktop",
                            "[Desktop Entry]\nType=Application\nName=Notebook renamed\nExec=tolva-fixture-args nb\n"
                            "Categories=Office;\n");
   fs::remove(fx / "system/applications/games/chess.desktop");
@@ -295,7 +295,7 @@ TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   EXPECT_FALSE(fs::exists(c / "TOLVACGA/ICONS/CHESS.CGA"));
   EXPECT_FALSE(fs::exists(c / "HOSTAPPS/CHESS.EXE"));
   EXPECT_FALSE(drive.level("\\APPMENU").contains("Games"));
-  EXPECT_EQ(support::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT").find("CHESS.CGA"), std::string::npos);
+  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT").find("CHESS.CGA"), std::string::npos);
   EXPECT_TRUE(fs::exists(c / "TOLVACGA/PLF/MINE.PLF"));
 }
 
