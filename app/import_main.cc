@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       }
       drive = fs::absolute(*root);
     } else {
-      drive = ensure_installation(user_data_folder(), TOLVA_INSTALL_TREE);
+      drive = ensure_installation(user_data_folder(), installed_tree(fs::read_symlink("/proc/self/exe")));
     }
   } catch (const std::exception& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
     std::cout << level.folder << "  " << level.title << ": " << level.items << (level.items == 1 ? " item" : " items")
               << "\n";
   std::cout << "Skipped: " << skipped.hidden << " hidden, " << skipped.not_shown << " not shown here, "
-            << skipped.program_missing << " program missing, " << skipped.unreadable << " unreadable command line\n";
+            << skipped.program_missing << " program missing, " << skipped.unreadable << " unreadable\n";
   if (!dry_run)
     std::cout << collection.items.size() << " applications: " << report.written << " files written, " << report.removed
-              << " removed, " << report.unchanged << " unchanged, " << report.screens << " menu screens assembled\n";
+              << " removed, " << report.unchanged << " unchanged, " << report.screens << " screens assembled\n";
   if (times)
     std::cout << "Times: reading " << reading << " s, icons " << report.icon_seconds << " s, screens "
               << report.machine_seconds << " s, whole " << whole << " s\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -77,18 +78,47 @@ int hand_over_to_window(char** argv) {
 }
 
 // `tolva import ...` is tolva-import's, beside this one, which alone links GLib and GdkPixbuf.
-int hand_over_to_import(char** argv) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return setup_error("cannot find the import program: " + ec.message());
-  std::string path = (self.parent_path() / kImportProgram).string();
+// Drive C: is the window's: --root, else the configuration file's, else the user's installation.
+int hand_over_to_import(int argc, char** argv) {
+  fs::path program;
+  std::vector<std::string> words(argv + 2, argv + argc);
+  try {
+    program = own_executable().parent_path() / kImportProgram;
+    bool rooted = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+      return w == "--root" || w.starts_with("--root=") || w == "--help";
+    });
+    if (!rooted)
+      if (std::optional<fs::path> root = read_options({}, default_config_file()).root) {
+        words.push_back("--root");
+        words.push_back(root->string());
+      }
+  } catch (const std::exception& e) {
+    return setup_error(e.what());
+  }
+  std::string path = program.string();
   std::vector<char*> args{path.data()};
-  for (char** a = argv + 2; *a; ++a) args.push_back(*a);
+  for (std::string& w : words) args.push_back(w.data());
   args.push_back(nullptr);
   execv(path.c_str(), args.data());
-  if (errno == ENOENT)
-    return setup_error("this tolva was built without GLib and GdkPixbuf, so it has no import");
+  if (errno == ENOENT) return setup_error("this tolva was built without GLib and GdkPixbuf, so it has no import");
   return setup_error("cannot start the import program " + path + ": " + std::strerror(errno));
+}
+
+// Host links name the programs that came with tolva (the installation's "Import applications"
+// names tolva-import) by name, so tolva's own folder is on the PATH they search, after the
+// user's own folders.
+void put_own_folder_on_path() {
+  std::string own = own_executable().parent_path().string();
+  const char* now = std::getenv("PATH");
+  std::string path = now ? now : "";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (path.substr(start, end == std::string::npos ? std::string::npos : end - start) == own) return;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  setenv("PATH", (path.empty() ? own : path + ":" + own).c_str(), 1);
 }
 
 // Drive C: and the further drives, each a folder.
@@ -216,7 +246,7 @@ int run_in_window(const Options& options, const SystemOptions& system, std::ostr
 }  // namespace
 
 int tolva_main(int argc, char** argv, WindowFrontend window) {
-  if (argc > 1 && std::string_view(argv[1]) == "import") return hand_over_to_import(argv);
+  if (argc > 1 && std::string_view(argv[1]) == "import") return hand_over_to_import(argc, argv);
   Options options;
   try {
     options = read_options(std::vector<std::string>(argv + 1, argv + argc), default_config_file());
@@ -239,6 +269,7 @@ int tolva_main(int argc, char** argv, WindowFrontend window) {
 
   SystemOptions system;
   try {
+    put_own_folder_on_path();
     system = configure_system(options);
   } catch (const std::exception& e) {
     return setup_error(e.what());

@@ -348,4 +348,27 @@ TEST_F(Import, AFailurePartWayLeavesTheOldLevels) {
   EXPECT_EQ(read_tree(c), before);
 }
 
+// The installation's own item runs the import for the drive it runs on, from the desktop.
+TEST_F(Import, TheInstallationsItemImportsFromTheDesktop) {
+  Reader before(c);
+  auto items = before.level("\\TOLVACGA");
+  ASSERT_TRUE(items.contains("Import applications"));
+  const base::PlfRecord& item = items["Import applications"].second;
+  int x = std::atoi(item.position_x.c_str()), y = std::atoi(item.position_y.c_str());
+  std::string script = "idle\nidle\n";
+  if (x > 1) script += "key Right " + std::to_string(x - 1) + "\n";
+  if (y > 1) script += "key Down " + std::to_string(y - 1) + "\n";
+  script +=
+      "expect-text 23 20 Import applications\nkey Enter\n"
+      "wait-text 12 1 Press any key to continue 60s\nkey Space\n"
+      "wait-text 23 20 DOS prompt (type EXIT to return) 60s\n";
+  os::write_host_file(dir_.path() / "item.tolva", script);
+  Outcome r = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "--headless", "--root", c.string(), "--script",
+                   (dir_.path() / "item.tolva").string()});
+  EXPECT_EQ(r.code, 0) << r.output;
+  Reader after(c);
+  EXPECT_TRUE(after.level("\\TOLVACGA").contains("Applications"));
+  EXPECT_TRUE(after.level("\\APPMENU\\OFFICE").contains("Notebook one"));
+}
+
 }  // namespace
