@@ -143,7 +143,9 @@ void TerminalScreen::take_over_screen() {
 }
 
 void TerminalScreen::feed(std::string_view bytes) {
-  vterm_input_write(vt_.get(), bytes.data(), bytes.size());
+  limited_.clear();
+  limit_.filter(bytes, limited_);
+  vterm_input_write(vt_.get(), limited_.data(), limited_.size());
 }
 
 void TerminalScreen::present() {

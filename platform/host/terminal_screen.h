@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/host/code_page.h"
+#include "platform/host/sequence_limit.h"
 #include "platform/pc/keymap.h"
 
 namespace pc {
@@ -32,7 +33,8 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Output of the program.
+  // Output of the program, whatever it holds: sequences that libvterm cannot take are cut
+  // first (SequenceLimit).
   void feed(std::string_view bytes);
   // Writes the changed cells and the cursor to the machine's screen.
   void present();
@@ -66,6 +68,8 @@ class TerminalScreen {
   uint16_t saved_cursor_type_ = 0;
   uint8_t saved_mode_control_ = 0;
   std::string to_program_;
+  SequenceLimit limit_;
+  std::string limited_;
 };
 
 }  // namespace host

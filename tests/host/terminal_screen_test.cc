@@ -81,6 +81,39 @@ TEST_F(TerminalTest, ColoursBrightAndReverseBecomeCgaAttributes) {
   EXPECT_FALSE(machine.bda().mode_control() & 0x20) << "no blinking while the program runs";
 }
 
+std::string parameters(int count, std::string_view each = "1", char separator = ';') {
+  std::string out;
+  for (int i = 0; i < count; ++i) (out += i ? std::string(1, separator) : "") += each;
+  return out;
+}
+
+TEST_F(TerminalTest, OverlongParameterListsKeepTheirFirstSixteen) {
+  // libvterm 0.1.4 crashed on a 17th parameter, whatever the final byte; every one of them
+  // goes through, whole or one byte at a time, and the terminal works on afterwards.
+  for (int count : {16, 17, 40}) {
+    for (int final_byte = 0x40; final_byte <= 0x7E; ++final_byte) {
+      for (char separator : {';', ':'}) {
+        std::string sequence = "\x1b[" + parameters(count, "1", separator) + char(final_byte);
+        TerminalScreen screen(machine);
+        screen.feed(sequence);
+        for (char c : sequence) screen.feed(std::string_view(&c, 1));
+        screen.feed("\x1b" "c\x1b[Hok");
+        screen.present();
+        ASSERT_EQ(support::text_row(machine, 0).substr(0, 2), "ok") << count << " " << final_byte;
+      }
+    }
+  }
+  // What is kept is the first sixteen: the seventeenth (bold) is cut, the sixteenth is not.
+  TerminalScreen screen(machine);
+  screen.feed("\x1b[H\x1b[2J\x1b[" + parameters(15, "0") + ";1mA\x1b[0m");
+  screen.feed("\x1b[" + parameters(16, "0") + ";1mB\x1b[0m");
+  screen.feed("\x1b[" + parameters(39, "0") + ";1mC\x1b[0m");
+  screen.present();
+  EXPECT_EQ(cell(0, 0).attribute, 0x0F);
+  EXPECT_EQ(cell(0, 1).attribute, 0x07);
+  EXPECT_EQ(cell(0, 2).attribute, 0x07);
+}
+
 TEST_F(TerminalTest, TakesOverTheScreenAsDosLeftItAndScrolls) {
   put(0, 0, 'X');
   pc::Regs r;
