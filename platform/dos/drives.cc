@@ -233,6 +233,14 @@ std::string Kernel::current_directory(char drive) const {
   return out;
 }
 
+os::UniqueFd Kernel::current_folder() const {
+  const Drive& d = impl_->drive(impl_->current_drive);
+  host_tree::Trail t = impl_->listings.resolve_dir(d.folder, d.cwd);
+  os::UniqueFd fd(::fcntl(t.fd(), F_DUPFD_CLOEXEC, 0));
+  if (!fd) throw Error(Err::too_many_files, "Too many files");
+  return fd;
+}
+
 void Kernel::change_directory(std::string_view path) {
   Resolved r = impl_->resolve(path);
   if (!r.path.device.empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(path));

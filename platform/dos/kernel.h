@@ -14,6 +14,7 @@
 #include "platform/dos/error.h"
 #include "platform/dos/fault_plan.h"
 #include "platform/dos/program.h"
+#include "platform/os/unique_fd.h"
 
 namespace pc {
 class Machine;
@@ -71,7 +72,10 @@ enum class ForeignKind { dos_binary, host_executable, host_link };
 
 struct ForeignProgram {
   ForeignKind kind = ForeignKind::dos_binary;
-  std::filesystem::path host_file;
+  std::filesystem::path host_file;  // for messages and DOSBox
+  // The file as the kernel opened and looked at it (read-only): what is started, whatever its
+  // name leads to by now.
+  std::shared_ptr<const os::UniqueFd> file;
   std::string link_command;  // of a host link: what follows its marker on the first line
 };
 
@@ -103,6 +107,9 @@ class Kernel {
   std::string current_directory(char drive = 0) const;  // "\" or "\TOLVACGA" (0: current drive)
   void change_directory(std::string_view path);         // Err::path_not_found, nothing changed
   std::optional<std::filesystem::path> drive_folder(char letter) const;
+  // A descriptor (O_PATH) of the current directory's host folder, reached as every name is:
+  // a host program started in it enters that folder, whatever its path leads to by now.
+  os::UniqueFd current_folder() const;
   uint64_t free_bytes(char drive = 0) const;                   // what a write could still put on the drive
   void set_volume_label(char letter, std::string_view label);  // "" removes it
   std::string volume_label(char letter) const;

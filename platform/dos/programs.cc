@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
 #include "platform/dos/kernel_state.h"
 #include "platform/pc/machine.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr size_t kTailLimit = 126;  // the PSP's tail: a length byte, 126 characters and CR
 constexpr uint16_t kMinResidentParagraphs = 6;
 constexpr size_t kStubHead = 512;
+// A host link's first line may be long (many arguments), but not a file's worth.
+constexpr size_t kLinkLineLimit = 64 * 1024;
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -36,12 +40,14 @@ std::string base_name(std::string_view path) {
   return std::string(file.substr(0, std::min<size_t>(file.find('.'), 8)));
 }
 
-std::string read_head(const host_tree::Place& place) {
-  std::string head(kStubHead, '\0');
-  int fd = open_place(place, O_RDONLY);
-  if (fd < 0) throw Error(Err::permission_denied, "Cannot read " + place.name);
-  ssize_t n = ::read(fd, head.data(), head.size());
-  ::close(fd);
+std::string name_of(std::string_view path) { return std::string(path.substr(path.find_last_of('\\') + 1)); }
+
+std::string read_head(int fd, size_t size) {
+  std::string head(size, '\0');
+  ssize_t n;
+  do {
+    n = ::pread(fd, head.data(), head.size(), 0);
+  } while (n < 0 && errno == EINTR);
   head.resize(n > 0 ? size_t(n) : 0);
   return head;
 }
@@ -248,7 +254,11 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
   std::string full = names::format(p);
   host_tree::Place place = impl_->listings.place_of(dir, *found);
   fs::path host = place.path();
-  std::string head = read_head(place);
+  auto opened = std::make_shared<os::UniqueFd>(open_place(place, O_RDONLY));
+  if (!*opened) throw Error(Err::permission_denied, "Cannot read " + place.name);
+  std::string head = read_head(opened->get(), kStubHead);
+  // Only a foreign program is started from the file itself; the rest need it no longer.
+  if (head.starts_with(kStubMagic) || full.ends_with(".BAT")) opened.reset();
 
   auto run_builtin = [&](const std::string& name, const std::string& path, std::string_view program_tail) {
     const ProgramFactory* factory = programs_.find(name);
@@ -283,10 +293,18 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     }
     return run_builtin("command", comspec, " /C " + full + std::string(tail));
   }
-  ForeignProgram foreign{ForeignKind::dos_binary, host, {}};
+  ForeignProgram foreign{ForeignKind::dos_binary, host, opened, {}};
+  std::optional<std::string> refusal;
   if (head.starts_with(kHostLinkMagic)) {
     foreign.kind = ForeignKind::host_link;
-    foreign.link_command = marker_line(kHostLinkMagic);
+    // The command is the whole first line: one cut short would run another command.
+    if (head.size() == kStubHead && head.find_first_of("\r\n") == std::string::npos)
+      head = read_head(opened->get(), kLinkLineLimit + 1);
+    if (head.size() > kLinkLineLimit && head.find_first_of("\r\n") == std::string::npos)
+      refusal = "The host link " + name_of(full) + " has a first line longer than " +
+                std::to_string(kLinkLineLimit) + " bytes";
+    else
+      foreign.link_command = marker_line(kHostLinkMagic);
   } else if (head.starts_with("\x7f"
                               "ELF") ||
              head.starts_with("#!")) {
@@ -299,8 +317,10 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     throw Error(Err::advanced_feature_unavailable, message + ": " + full);
   }
   ForeignRunner runner = impl_->foreign;
-  return impl_->run(
-      full, tail, [runner, foreign](const ProgramStart& start, Process&) { return runner(start, foreign); });
+  return impl_->run(full, tail, [runner, foreign, refusal](const ProgramStart& start, Process&) {
+    if (refusal) throw Error(Err::bad_file_name, *refusal);
+    return runner(start, foreign);
+  });
 }
 
 void Kernel::exit(int code) { throw ProgramExit{code}; }

@@ -22,10 +22,11 @@ std::vector<std::string> tail_words(std::string_view tail) {
   return words;
 }
 
-int run_on_terminal(const dos::ProgramStart& start, std::vector<std::string> argv) {
+int run_on_terminal(const dos::ProgramStart& start, std::vector<std::string> argv, int executable = -1) {
 #ifdef TOLVA_HAVE_VTERM
-  return run_host_program(start, std::move(argv));
+  return run_host_program(start, std::move(argv), executable);
 #else
+  (void)executable;
   throw dos::Error(dos::Err::advanced_feature_unavailable,
                    "Cannot run host program " + argv[0] + ": this tolva was built without libvterm");
 #endif
@@ -49,7 +50,8 @@ dos::ForeignRunner foreign_runner(HostOptions options) {
       case dos::ForeignKind::host_executable: {
         std::vector<std::string> argv = {program.host_file.string()};
         for (std::string& w : tail_words(start.tail)) argv.push_back(std::move(w));
-        return run_on_terminal(start, std::move(argv));
+        // The file the kernel looked at is the one started, not what its name leads to now.
+        return run_on_terminal(start, std::move(argv), program.file ? program.file->get() : -1);
       }
       case dos::ForeignKind::host_link: {
         std::optional<std::vector<std::string>> argv = host_command(program.link_command, start.tail);

@@ -34,6 +34,8 @@ constexpr int64_t kCheck_us = 100'000;
 // then less often while it keeps working.
 constexpr auto kFirstSample = std::chrono::milliseconds(20);
 constexpr auto kLastSample = std::chrono::milliseconds(500);
+// A terminal closed by a program that is ending is no program leaving it.
+constexpr int kLeaveGrace_ms = 100;
 
 std::vector<std::string> terminal_environment() {
   std::vector<std::string> env;
@@ -68,13 +70,31 @@ void write_pending(int fd, std::string& pending) {
   }
 }
 
+// A program that has left its terminal (its output to a file, its input from nowhere) still
+// works: the run waits for its process, saying so, and keys typed meanwhile go nowhere.
+void wait_without_terminal(pc::Machine& machine, TerminalScreen& screen, os::Process& process,
+                           const std::string& program) {
+  if (process.wait_exit(kLeaveGrace_ms)) return;  // it was ending, not leaving
+  std::string name = program.substr(program.find_last_of('/') + 1);
+  screen.feed("\r\n" + name + " still runs without its terminal; waiting for it to end\r\n");
+  screen.present();
+  while (!process.exit_code()) {
+    while (machine.keyboard().pop_key()) {
+    }
+    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_busy, machine.clock().now_us() + kCheck_us);
+  }
+}
+
 }  // namespace
 
-int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv) {
+int run_host_program(const dos::ProgramStart& start, std::vector<std::string> argv, int executable) {
   pc::Machine& machine = start.machine;
   os::SpawnOptions options;
   options.argv = std::move(argv);
-  options.directory = start.dos.host_path(".");
+  options.executable = executable;
+  // The folder the kernel reached, whatever its path leads to by now.
+  os::UniqueFd folder = start.dos.current_folder();
+  options.directory_fd = folder.get();
   options.environment = terminal_environment();
   os::Process process;
   std::optional<os::PseudoTerminal> terminal;
@@ -114,8 +134,12 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
     // A program that has ended while something else holds its terminal ends the run after one
     // more pass has read what it printed.
     ended = process.exit_code().has_value();
-    if (!terminal_open || ended_before) break;
+    if (ended_before || (!terminal_open && ended)) break;
     if (ended) continue;
+    if (!terminal_open) {
+      wait_without_terminal(machine, screen, process, options.argv[0]);
+      break;
+    }
 
     while (std::optional<pc::KeyStroke> key = machine.keyboard().pop_key()) {
       screen.type(*key);

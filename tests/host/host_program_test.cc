@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/foreign_runner.h"
@@ -87,12 +90,74 @@ TEST_F(HostRun, PowerOffEndsTheWholeGroupOfAProgramThatIgnoresHangUp) {
 TEST_F(HostRun, AChildLeftHoldingTheTerminalEndsWithTheProgram) {
   write("LEAVER.EXE", "TOLVA-HOST sh -c 'sleep 1000 & echo $! > child.pid; echo leaving'\r\n");
   write("RUN.BAT", "@echo off\r\nleaver\r\necho after\r\n");
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run("", "RUN"), 0) << errors;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Were the run to wait for the child, the batch file would never say "after"; the minute is
+  // only a safety net.
+  EXPECT_EQ(run("wait-text 2 1 after 60s\n", "RUN"), 0) << errors;
   EXPECT_EQ(row(0), "leaving");
   EXPECT_EQ(row(1), "after");
   EXPECT_FALSE(support::still_alive(std::stoi(read("child.pid"))));
+}
+
+TEST_F(HostRun, AProgramThatLeavesItsTerminalHasEndedOnlyWhenItsProcessHas) {
+  write("DETACH.EXE",
+        "TOLVA-HOST sh -c 'exec > log.txt 2>&1 < /dev/null; sleep 1; echo done > done.txt'\r\n");
+  write("RUN.BAT", "@echo off\r\ndetach\r\necho after\r\n");
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
+  EXPECT_EQ(read("done.txt"), "done\n");
+  EXPECT_EQ(row(1), "sh still runs without its terminal; waiting for it to end");
+  EXPECT_EQ(row(2), "after");
+}
+
+TEST_F(HostRun, AHostLinkRunsItsWholeFirstLineOrRefusesOneTooLong) {
+  std::string words;
+  for (int i = 1; i <= 150; ++i) words += " w" + std::to_string(i);
+  write("LONG.EXE", "TOLVA-HOST sh -c 'echo $# ${150}' x" + words + "\r\n");
+  ASSERT_GT(read("LONG.EXE").size(), 512u);
+  write("HUGE.EXE", "TOLVA-HOST echo " + std::string(70'000, 'y') + "\r\n");
+  write("RUN.BAT", "@echo off\r\nlong\r\nhuge\r\necho went on\r\n");
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
+  EXPECT_EQ(row(0), "150 w150");
+  EXPECT_EQ(row(1), "The host link HUGE.EXE has a first line longer than 65536 bytes");
+  EXPECT_EQ(row(2), "went on");
+}
+
+TEST_F(HostRun, AFolderSwappedForALinkNeverStartsAProgramOrEntersAFolderOutside) {
+  // DATA flips between the drive's own folder and a link to one outside, each holding PROG.COM;
+  // the batch file starts the program by a name through DATA and from inside DATA.
+  os::TempDir outside{"tolva-outside-"};
+  const fs::path log = drive.path() / "race.log", away = outside.path() / "AWAY";
+  for (const fs::path& folder : {root / "DATA", away}) {
+    std::string mark = folder == away ? "outside" : "inside";
+    os::write_host_file(folder / "PROG.COM", "#!/bin/sh\necho " + mark + " \"$(pwd -P)\" >> " + log.string() + "\n");
+    fs::permissions(folder / "PROG.COM", fs::perms::owner_exec, fs::perm_options::add);
+  }
+  std::string batch = "@echo off\r\n";
+  for (int i = 0; i < 100; ++i) batch += "data\\prog\r\ncd data\r\nprog\r\ncd \\\r\n";
+  write("RACE.BAT", batch);
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    std::error_code ec;
+    while (!stop.load(std::memory_order_relaxed)) {
+      fs::create_symlink(away, root / ".flip", ec);
+      fs::rename(root / "DATA", root / ".held", ec);
+      fs::rename(root / ".flip", root / "DATA", ec);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      fs::remove(root / "DATA", ec);
+      fs::rename(root / ".held", root / "DATA", ec);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  run("", "RACE");
+  stop = true;
+  flipper.join();
+
+  const std::string inside = fs::canonical(root).string();
+  std::istringstream lines(os::read_host_file(log));
+  int runs = 0;
+  for (std::string line; std::getline(lines, line); ++runs) {
+    EXPECT_TRUE(line.starts_with("inside " + inside)) << line;
+  }
+  EXPECT_GT(runs, 0);
 }
 
 TEST_F(HostRun, KeysWaitForAProgramThatWaitsAndABusyOneEndsTheScript) {
