@@ -7,6 +7,7 @@
 #include "iconedit/icon_edit.h"
 #include "iconscan/icon_scan.h"
 #include "platform/command/interpreter.h"
+#include "platform/host/doslink_program.h"
 #include "platform/host/hostlink_program.h"
 #include "screenbuild/screen_build.h"
 #include "show/viewer.h"
@@ -20,6 +21,7 @@ void register_builtin_programs(dos::ProgramTable& programs) {
   entryedit::register_program(programs);
   framepaint::register_program(programs);
   host::register_program(programs);
+  host::register_doslink_program(programs);
   iconedit::register_program(programs);
   iconscan::register_program(programs);
   screenbuild::register_program(programs);

@@ -68,7 +68,7 @@ struct MemoryBlock {
 };
 
 // Files that are neither program stubs nor batch files.
-enum class ForeignKind { dos_binary, host_executable, host_link };
+enum class ForeignKind { dos_binary, host_executable, host_link, dos_link };
 
 struct ForeignProgram {
   ForeignKind kind = ForeignKind::dos_binary;
@@ -76,7 +76,7 @@ struct ForeignProgram {
   // The file as the kernel opened and looked at it (read-only): what is started, whatever its
   // name leads to by now.
   std::shared_ptr<const os::UniqueFd> file;
-  std::string link_command;  // of a host link: what follows its marker on the first line
+  std::string link_command;  // of a host or DOS link: what follows its marker on the first line
 };
 
 // Runs a foreign program as the current process (handles, environment and PSP are set up) and

@@ -47,5 +47,8 @@ class ProgramTable {
 inline constexpr std::string_view kStubMagic = "TOLVA-PROGRAM ";
 // The first bytes of a host link: a host command and its first arguments follow on the line.
 inline constexpr std::string_view kHostLinkMagic = "TOLVA-HOST ";
+// The marker of a DOS link: a DOS program and its first arguments follow on the line, its DOSBox
+// settings on the lines below.
+inline constexpr std::string_view kDosLinkMagic = "TOLVA-DOSBOX";
 
 }  // namespace dos

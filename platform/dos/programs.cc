@@ -305,14 +305,19 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
                 std::to_string(kLinkLineLimit) + " bytes";
     else
       foreign.link_command = marker_line(kHostLinkMagic);
+  } else if (head.starts_with(kDosLinkMagic) &&
+             (head.size() == kDosLinkMagic.size() || std::string_view(" \t\r\n").find(head[kDosLinkMagic.size()]) !=
+                                                         std::string_view::npos)) {
+    foreign.kind = ForeignKind::dos_link;
+    foreign.link_command = marker_line(kDosLinkMagic);
   } else if (head.starts_with("\x7f"
                               "ELF") ||
              head.starts_with("#!")) {
     foreign.kind = ForeignKind::host_executable;
   }
   if (!impl_->foreign) {
-    std::string message = foreign.kind == ForeignKind::dos_binary ? "Cannot run DOS programs yet"
-                                                                  : "Cannot run host programs yet";
+    bool dos = foreign.kind == ForeignKind::dos_binary || foreign.kind == ForeignKind::dos_link;
+    std::string message = dos ? "Cannot run DOS programs yet" : "Cannot run host programs yet";
     impl_->console_message(message + "\r\n");
     throw Error(Err::advanced_feature_unavailable, message + ": " + full);
   }

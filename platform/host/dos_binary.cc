@@ -37,7 +37,9 @@ bool executable(const fs::path& p) {
   return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
 }
 
-dos::Error unavailable(const std::string& why) { return dos::Error(dos::Err::advanced_feature_unavailable, why); }
+dos::Error unavailable(const std::string& why) {
+  return dos::Error(dos::Err::advanced_feature_unavailable, why);
+}
 
 // A folder of our own for DOSBox's configuration, gone with everything in it afterwards.
 class ScratchFolder {
@@ -83,7 +85,8 @@ std::string dosbox_tail(std::string_view tail, const std::string& program) {
   std::string out;
   for (char c : tail) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '|')
-      throw dos::Error(dos::Err::bad_file_name, "The command line of " + program + " cannot be handed to DOSBox");
+      throw dos::Error(dos::Err::bad_file_name,
+                       "The command line of " + program + " cannot be handed to DOSBox");
     if (c == '%') out += '%';
     out += c;
   }
@@ -143,7 +146,8 @@ std::string end_batch(char drive) {
   out << "@echo off\r\n";
   for (int n = 255; n > 0; --n) out << "if errorlevel " << n << " goto l" << n << "\r\n";
   out << "echo 0>" << exit_file << "\r\ngoto end\r\n";
-  for (int n = 255; n > 0; --n) out << ":l" << n << "\r\necho " << n << ">" << exit_file << "\r\ngoto end\r\n";
+  for (int n = 255; n > 0; --n)
+    out << ":l" << n << "\r\necho " << n << ">" << exit_file << "\r\ngoto end\r\n";
   out << ":end\r\n";
   return out.str();
 }
@@ -171,12 +175,14 @@ std::optional<fs::path> find_dosbox(const std::optional<fs::path>& configured) {
   return std::nullopt;
 }
 
-int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run, const std::optional<fs::path>& dosbox_option) {
+int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run,
+                  const std::optional<fs::path>& dosbox_option) {
   std::string name = program_name(run.program);
   std::optional<fs::path> dosbox = find_dosbox(dosbox_option);
   if (!dosbox && dosbox_option)
     throw unavailable(name + " is a DOS program, and --dosbox names no DOSBox: " + dosbox_option->string());
-  if (!dosbox) throw unavailable(name + " is a DOS program; install DOSBox to run it (apt-get install dosbox)");
+  if (!dosbox)
+    throw unavailable(name + " is a DOS program; install DOSBox to run it (apt-get install dosbox)");
   std::string tail = dosbox_tail(run.tail, name);
 
   ScratchFolder scratch;
@@ -188,12 +194,12 @@ int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run, const st
     if (!folder) continue;
     if (std::optional<fs::path> link = find_link_leading_outside(*folder))
       throw dos::Error(dos::Err::permission_denied,
-                       "DOSBox cannot have drive " + std::string(1, letter) + ": while it holds a link leading outside: " +
-                           link->string());
+                       "DOSBox cannot have drive " + std::string(1, letter) +
+                           ": while it holds a link leading outside: " + link->string());
     fs::path link = scratch.link(std::string("drive_") + char(letter - 'A' + 'a'), *folder);
     // DOSBox has no read-only hard disk; a CD-ROM drive refuses every change.
-    autoexec << "mount " << letter << " \"" << link.string() << "\"" << (start.dos.drive_read_only(letter) ? " -t cdrom" : "")
-             << " >nul\r\n";
+    autoexec << "mount " << letter << " \"" << link.string() << "\""
+             << (start.dos.drive_read_only(letter) ? " -t cdrom" : "") << " >nul\r\n";
     used.insert(letter);
   }
   for (const DosboxMount& m : run.mounts) {
@@ -201,14 +207,15 @@ int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run, const st
     used.insert(m.letter);
     if (!m.image) {
       fs::path link = scratch.link("mount_" + letter, m.host_paths.at(0));
-      autoexec << "mount " << letter << " \"" << link.string() << "\"" << (m.type.empty() ? "" : " -t " + m.type)
-               << " >nul\r\n";
+      autoexec << "mount " << letter << " \"" << link.string() << "\""
+               << (m.type.empty() ? "" : " -t " + m.type) << " >nul\r\n";
       continue;
     }
     // An image is named through a link to its folder, so that a cue sheet still finds its tracks.
     autoexec << "imgmount " << letter;
     for (size_t i = 0; i < m.host_paths.size(); ++i) {
-      fs::path folder = scratch.link("image_" + letter + std::to_string(i + 1), m.host_paths[i].parent_path());
+      fs::path folder =
+          scratch.link("image_" + letter + std::to_string(i + 1), m.host_paths[i].parent_path());
       autoexec << " \"" << (folder / m.host_paths[i].filename()).string() << "\"";
     }
     autoexec << " -t " << m.type << " >nul\r\n";
@@ -226,7 +233,8 @@ int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run, const st
   // From here on DOSBox refuses MOUNT and its other ways to the host.
   autoexec << "config -securemode >nul\r\ncls\r\n";
   std::string folder = run.folder;
-  if (folder.empty()) folder = std::string(1, start.dos.current_drive()) + ":" + start.dos.current_directory();
+  if (folder.empty())
+    folder = std::string(1, start.dos.current_drive()) + ":" + start.dos.current_directory();
   autoexec << folder.substr(0, 2) << "\r\n";
   autoexec << "cd " << (folder.size() > 2 ? folder.substr(2) : "\\") << "\r\n";
   for (const std::string& line : run.autoexec) autoexec << line << "\r\n";
@@ -261,7 +269,8 @@ int run_in_dosbox(const dos::ProgramStart& start, const DosboxRun& run, const st
     // Keys meant for the program were typed in the wrong window. The machine itself waits, so
     // a script may look at its screen meanwhile.
     machine.keyboard().flush();
-    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_waiting, machine.clock().now_us() + kCheck_us);
+    machine.idle_on(process.exit_descriptor(), pc::IdleKind::host_waiting,
+                    machine.clock().now_us() + kCheck_us);
   }
   process.end_group(0);
   show_on_screen(machine, {});

@@ -2,6 +2,7 @@
 
 #include "platform/dos/error.h"
 #include "platform/host/dos_binary.h"
+#include "platform/host/dos_link.h"
 #include "platform/os/command_words.h"
 #ifdef TOLVA_HAVE_VTERM
 #include "platform/host/host_program.h"
@@ -47,6 +48,8 @@ dos::ForeignRunner foreign_runner(HostOptions options) {
     switch (program.kind) {
       case dos::ForeignKind::dos_binary:
         return run_dos_binary(start, options.dosbox);
+      case dos::ForeignKind::dos_link:
+        return run_dos_link(start, options.dosbox);
       case dos::ForeignKind::host_executable: {
         std::vector<std::string> argv = {program.host_file.string()};
         for (std::string& w : tail_words(start.tail)) argv.push_back(std::move(w));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/dos_binary.h"
+#include "platform/host/dos_link.h"
 #include "platform/host/outside_link.h"
 #include "tests/host/host_fixture.h"
 
@@ -32,13 +33,15 @@ struct FakeDosBox : HostRun {
     fs::create_directories(record);
     write("fake-dosbox",
           "#!/bin/sh\n"
-          "rec='" + record.string() + "'\n"
-          "printf '%s\\n' \"$@\" > \"$rec/args\"\n"
-          "n=0\n"
-          "while [ $# -gt 0 ]; do\n"
-          "  if [ \"$1\" = -conf ]; then n=$((n+1)); cp \"$2\" \"$rec/conf$n\"; shift; fi\n"
-          "  shift\n"
-          "done\n" +
+          "rec='" +
+              record.string() +
+              "'\n"
+              "printf '%s\\n' \"$@\" > \"$rec/args\"\n"
+              "n=0\n"
+              "while [ $# -gt 0 ]; do\n"
+              "  if [ \"$1\" = -conf ]; then n=$((n+1)); cp \"$2\" \"$rec/conf$n\"; shift; fi\n"
+              "  shift\n"
+              "done\n" +
               then + "\n");
     fs::permissions(dosbox, fs::perms::owner_all);
   }
@@ -142,17 +145,178 @@ TEST_F(FakeDosBox, DrivesAreMountedReadOnlyWhereTheMachineHasThemSoAndLockedBefo
   std::string lines = autoexec();
   SCOPED_TRACE(lines);
   std::string scratch = fs::path(argument(1)).parent_path().string();
-  EXPECT_EQ(lines, "@echo off\n"
-                   "mount A \"" + scratch + "/drive_a\" -t cdrom >nul\n"
-                   "mount C \"" + scratch + "/drive_c\" >nul\n"
-                   "mount Y \"" + scratch + "/end\" >nul\n"
-                   "config -securemode >nul\n"
-                   "cls\n"
-                   "C:\n"
-                   "cd \\\n"
-                   "C:\\GAME.EXE /F 50%%\n"
-                   "call Y:\\TOLVAEND.BAT\n"
-                   "exit\n");
+  EXPECT_EQ(lines,
+            "@echo off\n"
+            "mount A \"" +
+                scratch +
+                "/drive_a\" -t cdrom >nul\n"
+                "mount C \"" +
+                scratch +
+                "/drive_c\" >nul\n"
+                "mount Y \"" +
+                scratch +
+                "/end\" >nul\n"
+                "config -securemode >nul\n"
+                "cls\n"
+                "C:\n"
+                "cd \\\n"
+                "C:\\GAME.EXE /F 50%%\n"
+                "call Y:\\TOLVAEND.BAT\n"
+                "exit\n");
+}
+
+TEST(DosLinkText, SettingsGoToTheirSectionsAndWhatDosBoxWouldNotTakeIsRefusedByLine) {
+  host::DosLink link = host::read_dos_link(
+      "TOLVA-DOSBOX c:\\games\\keen1.exe /nosound /x\r\n"
+      "# slow enough for the timing loops\r\n"
+      "Cycles = fixed 3000\r\n"
+      "\r\n"
+      "machine=cga\r\nmemsize=8\r\ncore=normal\r\nsbtype=sbpro2\r\n"
+      "folder=C:\\GAMES\r\n"
+      "mount=e: C:\\DATA -t cdrom\r\n"
+      "imgmount=F DISC1.CUE DISC2.CUE\r\n"
+      "autoexec=SET BLASTER=A220 I7 D1\r\n",
+      "KEEN.EXE");
+  EXPECT_EQ(link.program, "C:\\GAMES\\KEEN1.EXE");
+  EXPECT_EQ(link.arguments, "/nosound /x");
+  EXPECT_EQ(link.settings, "[cpu]\r\ncycles=fixed 3000\r\ncore=normal\r\n[dosbox]\r\nmachine=cga\r\nmemsize=8\r\n"
+                           "[sblaster]\r\nsbtype=sbpro2\r\n");
+  EXPECT_EQ(link.folder, "C:\\GAMES");
+  ASSERT_EQ(link.mounts.size(), 2u);
+  EXPECT_EQ(link.mounts[0].letter, 'E');
+  EXPECT_EQ(link.mounts[0].names, std::vector<std::string>{"C:\\DATA"});
+  EXPECT_EQ(link.mounts[0].type, "cdrom");
+  EXPECT_EQ(link.mounts[1].names, (std::vector<std::string>{"DISC1.CUE", "DISC2.CUE"}));
+  EXPECT_EQ(link.mounts[1].type, "iso");
+  EXPECT_TRUE(link.mounts[1].image);
+  EXPECT_EQ(link.autoexec, std::vector<std::string>{"SET BLASTER=A220 I7 D1"});
+
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"speed=fast", "DOSBox has no setting speed"},
+      {"cycles", "a setting is key=value"},
+      {"cycles=fast", "cycles is auto, max, fixed N, N, or those with a limit or a percentage"},
+      {"machine=amiga", "DOSBox has no machine amiga"},
+      {"core=turbo", "DOSBox has no core turbo"},
+      {"memsize=64", "memsize is a number of megabytes from 1 to 63"},
+      {"captures=/home/user/.ssh", "captures reaches the host and is not set from a DOS link"},
+      {"serial1=nullmodem port:23", "serial1 reaches the host and is not set from a DOS link"},
+      {"mount=E", "mount E names nothing to mount"},
+      {"mount=Z C:\\", "mount is a drive letter (A to Y) and what it holds"},
+      {"mount=E C:\\DATA -usecd 0", "mount takes no option -usecd from a DOS link"},
+      {"mount=E C:\\A C:\\B", "mount takes one folder (imgmount takes several images)"},
+      {"imgmount=D C:\\GAME.ZIP", "C:\\GAME.ZIP is no disc or floppy image (.ISO, .CUE, .IMG, .IMA)"},
+      {"imgmount=D C:\\HD.IMG -t hdd", "imgmount's types are iso and floppy"},
+      {"autoexec=", "autoexec= names no line to run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      host::read_dos_link(std::string("TOLVA-DOSBOX GAME.EXE\r\ncycles=max\r\n") + c.line + "\r\n", "GAME.EXE");
+      ADD_FAILURE() << "taken";
+    } catch (const dos::Error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("GAME.EXE, line 3: ") + c.message);
+    }
+  }
+}
+
+TEST_F(FakeDosBox, ADosLinkRunsItsProgramWithItsSettingsAfterOursAndItsExitCodeComesBack) {
+  fake("echo 42 > end/TOLVAEXT.TXT");
+  write("GAMES/KEEN/KEEN1.EXE", std::string("MZ\x90\x00", 4));
+  write("GAMES/KEEN/GO.BAT", "keen1\r\n");
+  write("DATA/LEVELS.DAT", "");
+  write("DISCS/ONE.ISO", "");
+  write("DISCS/TWO.ISO", "");
+  write("LINKS/KEEN.EXE",
+        "TOLVA-DOSBOX \\GAMES\\KEEN\\KEEN1.EXE /nosound\r\n"
+        "cycles=3000\r\nmachine=cga\r\n"
+        "mount=E C:\\DATA\r\n"
+        "imgmount=F C:\\DISCS\\ONE.ISO C:\\DISCS\\TWO.ISO\r\n"
+        "autoexec=SET BLASTER=A220 I7 D1\r\n");
+  write("LINKS/KEENBAT.EXE", "TOLVA-DOSBOX ..\\GAMES\\KEEN\\GO.BAT\r\nfolder=C:\\DATA\r\n");
+  write("RUN.BAT",
+        "@echo off\r\n%1 %2\r\nif errorlevel 43 echo more\r\nif errorlevel 42 echo forty-two\r\n");
+  EXPECT_EQ(run("wait-text 1 1 forty-two\n", "RUN C:\\LINKS\\KEEN E1", dosbox), 0) << errors;
+  EXPECT_EQ(argument(0), "-conf");
+  EXPECT_EQ(argument(2), "-conf");
+  EXPECT_EQ(recorded("conf2"), "[cpu]\r\ncycles=3000\r\n[dosbox]\r\nmachine=cga\r\n");
+  std::string scratch = fs::path(argument(1)).parent_path().string();
+  std::string c = fs::canonical(root).string();
+  EXPECT_EQ(autoexec(), "@echo off\n"
+                        "mount C \"" + scratch + "/drive_c\" >nul\n"
+                        "mount E \"" + scratch + "/mount_E\" >nul\n"
+                        "imgmount F \"" + scratch + "/image_F1/ONE.ISO\" \"" + scratch + "/image_F2/TWO.ISO\" -t iso >nul\n"
+                        "mount Y \"" + scratch + "/end\" >nul\n"
+                        "config -securemode >nul\n"
+                        "cls\n"
+                        "C:\n"
+                        "cd \\GAMES\\KEEN\n"
+                        "SET BLASTER=A220 I7 D1\n"
+                        "C:\\GAMES\\KEEN\\KEEN1.EXE /nosound E1\n"
+                        "call Y:\\TOLVAEND.BAT\n"
+                        "exit\n");
+
+  EXPECT_EQ(run("wait-text 1 1 forty-two\n", "RUN C:\\LINKS\\KEENBAT", dosbox), 0) << errors;
+  EXPECT_EQ(argument(2), "");
+  std::string lines = autoexec();
+  EXPECT_NE(lines.find("C:\ncd \\DATA\ncall C:\\GAMES\\KEEN\\GO.BAT \ncall Y:\\TOLVAEND.BAT\n"), std::string::npos)
+      << lines;
+}
+
+TEST_F(FakeDosBox, ADosLinkReachesOnlyTheMachinesDrives) {
+  fake();
+  write("GAME.COM", "\xC3");
+  write("DATA/X.DAT", "");
+  const char* mounts[][2] = {
+      {"mount=E /home", "ONE.EXE, line 2: /HOME is not on a drive of this machine"},
+      {"mount=E Q:\\GAMES", "TWO.EXE, line 2: Q:\\GAMES is not on a drive of this machine"},
+      {"mount=C C:\\DATA", "THREE.EXE, line 2: C: is a drive of the machine already"},
+      {"imgmount=E C:\\DATA\\NONE.ISO", "FOUR.EXE, line 2: C:\\DATA\\NONE.ISO is no image file on a drive of this machine"},
+  };
+  const char* names[] = {"ONE", "TWO", "THREE", "FOUR"};
+  std::string batch = "@echo off\r\n";
+  for (int i = 0; i < 4; ++i) {
+    write(std::string(names[i]) + ".EXE", std::string("TOLVA-DOSBOX GAME.COM\r\n") + mounts[i][0] + "\r\n");
+    batch += std::string(names[i]) + "\r\n";
+  }
+  write("MISSING.EXE", "TOLVA-DOSBOX C:\\NOWHERE\\GAME.COM\r\n");
+  write("STUB.EXE", "TOLVA-DOSBOX C:\\TOLVACGA\\DESKTOP.EXE\r\n");
+  write("TOLVACGA/DESKTOP.EXE", "TOLVA-PROGRAM desktop\r\n");
+  batch += "missing\r\nstub\r\necho end\r\n";
+  write("RUN.BAT", batch);
+  EXPECT_EQ(run("wait-text 7 1 end\n", "RUN", dosbox), 0) << errors;
+  SCOPED_TRACE(screen());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(row(i), mounts[i][1]);
+  EXPECT_EQ(row(4), "MISSING.EXE, line 1: C:\\NOWHERE\\GAME.COM is not there");
+  EXPECT_EQ(row(5), "STUB.EXE, line 1: C:\\TOLVACGA\\DESKTOP.EXE runs in this machine, not in DOSBox");
+  EXPECT_FALSE(fs::exists(record / "args"));
+}
+
+TEST_F(HostRun, DosLinkWritesALinkWithHostLinksRulesForNames) {
+  write("GAMES/KEEN1.EXE", std::string("MZ\x90\x00", 4));
+  write("KEEP.EXE", "old");
+  write("DOSLINK.EXE", "TOLVA-PROGRAM doslink\r\n");
+  EXPECT_EQ(run("type doslink keen games\\keen1.exe cycles=max \"autoexec=SET X=1\"\nkey Enter\n"
+                "type doslink keep.exe games\\keen1.exe\nkey Enter\ntype n\nkey Enter\n"
+                "type doslink con games\\keen1.exe\nkey Enter\n"
+                "type doslink slow games\\keen1.exe speed=slow\nkey Enter\n"
+                "type doslink gone nothere.exe\nkey Enter\n"
+                "type exit\nkey Enter\n"),
+            0)
+      << errors;
+  SCOPED_TRACE(screen());
+  EXPECT_EQ(read("KEEN.EXE"), "TOLVA-DOSBOX C:\\GAMES\\KEEN1.EXE\r\ncycles=max\r\nautoexec=SET X=1\r\n");
+  EXPECT_EQ(read("KEEP.EXE"), "old");
+  EXPECT_FALSE(fs::exists(root / "SLOW.EXE"));
+  EXPECT_EQ(row(1), "KEEN.EXE runs C:\\GAMES\\KEEN1.EXE in DOSBox");
+  EXPECT_EQ(row(4), "KEEP.EXE exists. Replace it (Y/N)? n");
+  EXPECT_EQ(row(5), "KEEP.EXE was left as it was");
+  EXPECT_EQ(row(8), "CON.EXE is a device, not a file");
+  EXPECT_EQ(row(11), "SLOW.EXE, line 2: DOSBox has no setting speed");
+  EXPECT_EQ(row(14), "File not found: C:\\NOTHERE.EXE");
 }
 
 TEST_F(DosBox, AProgramCannotMountAHostFolderNorWriteAReadOnlyDrive) {
@@ -174,6 +338,22 @@ TEST_F(DosBox, AProgramCannotMountAHostFolderNorWriteAReadOnlyDrive) {
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_FALSE(fs::exists(root / "PROBE.TXT"));
   EXPECT_EQ(row(0), "ran");
+}
+
+TEST_F(DosBox, ADosLinksProgramWritesOnItsExtraDriveWithItsOwnSpeedAndItsExitCodeComesBack) {
+  make_program("writer", root / "BIN" / "WRITER.COM");
+  fs::create_directories(root / "DATA");
+  write("WRITE.EXE",
+        "TOLVA-DOSBOX C:\\BIN\\WRITER.COM E:\\OUT.TXT\r\n"
+        "cycles=max\r\n"
+        "mount=E C:\\DATA\r\n"
+        "autoexec=config -get cpu cycles >E:\\CYCLES.TXT\r\n");
+  write("RUN.BAT", "@echo off\r\nwrite\r\nif errorlevel 8 echo more\r\nif errorlevel 7 echo seven\r\n");
+  EXPECT_EQ(run("wait-text 1 1 seven 60s\n", "RUN"), 0) << errors;
+  SCOPED_TRACE(screen());
+  EXPECT_EQ(read("DATA/OUT.TXT"), "Written by WRITER.COM in DOSBox.\r\n");
+  EXPECT_EQ(read("DATA/CYCLES.TXT").substr(0, 3), "max");
+  EXPECT_EQ(row(1), "");
 }
 
 TEST_F(DosBox, RunsTheInstallationsDosProgramAndItsFileShowsOnDriveC) {

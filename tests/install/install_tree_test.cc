@@ -202,7 +202,8 @@ TEST(InstallTree, ProgramStubsNameABuiltInProgram) {
                                                     {"\\TOLVACGA\\FRAMEPNT.EXE", "framepaint"},
                                                     {"\\TOLVACGA\\CGAEMU.EXE", "cgaemu"},
                                                     {"\\TOLVACGA\\SHOW.EXE", "show"},
-                                                    {"\\TOLVACGA\\HOSTLINK.EXE", "hostlink"}};
+                                                    {"\\TOLVACGA\\HOSTLINK.EXE", "hostlink"},
+                                                    {"\\TOLVACGA\\DOSLINK.EXE", "doslink"}};
   for (const auto& [file, program] : stubs) {
     const auto path = find_dos(file);
     ASSERT_TRUE(path) << file;
