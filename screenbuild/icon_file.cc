@@ -1,6 +1,8 @@
 #include "screenbuild/icon_file.h"
 
+#include "base/name_checks.h"
 #include "base/whole_file.h"
+#include "platform/dos/error.h"
 
 namespace screenbuild {
 
@@ -9,6 +11,9 @@ void parse_icon_file(base::FieldReader& in, IconPixels& pixels) {
 }
 
 void read_icon_file(dos::Kernel& dos, std::string_view icon_name, IconPixels& pixels) {
+  // A device in the icons folder (CON would read the icon from the keyboard) is no icon file.
+  if (base::is_device_name(icon_name))
+    throw dos::Error(dos::Err::file_not_found, "No icon file: " + std::string(icon_name));
   std::string path(kIconFolder);
   path += icon_name;
   base::ReadFile file(dos, path);
