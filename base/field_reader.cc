@@ -56,7 +56,7 @@ int FieldReader::peek_more(size_t ahead) {
   return peek(ahead);
 }
 
-void FieldReader::take_until(Stop stop, std::string* field) {
+void FieldReader::take_until(Stop stop, std::string* field, bool* passed_non_blank) {
   // One table of stop bytes for each kind of field; Ctrl-Z ends every field.
   static const auto tables = [] {
     std::array<std::array<bool, 256>, 4> t{};
@@ -73,6 +73,8 @@ void FieldReader::take_until(Stop stop, std::string* field) {
     size_t start = pos_;
     size_t end = start;
     while (end < buffer_.size() && !stops[uint8_t(buffer_[end])]) ++end;
+    if (passed_non_blank)
+      for (size_t i = start; i < end && !*passed_non_blank; ++i) *passed_non_blank = buffer_[i] != ' ';
     if (field) {
       size_t room = kMaxField - field->size();
       if (end - start > room) {
@@ -122,11 +124,12 @@ std::string FieldReader::read_text() {
   skip_to_field_start();
   if (peek() == kEnd) past_end();
   std::string field;
+  text_after_quote_ = false;
   if (peek() == '"') {
     ++pos_;
     take_until(Stop::quote, &field);
     get();  // the closing quote
-    take_until(Stop::field, nullptr);
+    take_until(Stop::field, nullptr, &text_after_quote_);
   } else {
     take_until(Stop::field, &field);
     drop_trailing_blanks(field);

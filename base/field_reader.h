@@ -37,11 +37,15 @@ class FieldReader {
   std::string read_line();
   // True when no further field can be read. Consumes nothing.
   bool at_end();
+  // Whether the last text field read was quoted and had more than blanks between its closing
+  // quote and its delimiter (which the rule drops): no writer puts anything there.
+  bool text_after_quote() const { return text_after_quote_; }
 
   // Longest field or line the reader takes; a longer one is out of string space (error 14).
   static constexpr size_t kMaxField = 32767;
 
  private:
+  bool text_after_quote_ = false;
   static constexpr int kEnd = -1;
   static constexpr char kCtrlZ = 0x1A;
 
@@ -59,7 +63,7 @@ class FieldReader {
   enum class Stop { field, number, quote, line };
   // Moves the position up to the first stop byte (or the end), appending what it passes to
   // `field` unless that is null; past kMaxField the field is out of string space.
-  void take_until(Stop stop, std::string* field);
+  void take_until(Stop stop, std::string* field, bool* passed_non_blank = nullptr);
   void skip_to_field_start();
   void skip_past_delimiter();
 

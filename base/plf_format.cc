@@ -61,6 +61,11 @@ PlfRead parse_plf_any(FieldReader& in) {
   // with every field shifted, so it is read as what it was: a record short of field 9.
   if (in.at_end() && !(is_number_text(result.record.position_x) && is_number_text(result.record.position_y)))
     throw dos::Error(dos::Err::input_past_end, "Record of eight fields without its positions");
+  // Nor is one whose eighth field has text after its closing quote: a newer record that lost
+  // the comma before field 9 ("1""A:"). No version ever wrote that, and taken for an old
+  // record it would be rewritten for good with its disk request gone.
+  if (in.at_end() && in.text_after_quote())
+    throw dos::Error(dos::Err::input_past_end, "Record of eight fields with text after the last one");
   if (in.at_end()) {
     result.record.disk_to_request.clear();
     result.version = PlfVersion::v1;

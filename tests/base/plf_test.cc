@@ -87,28 +87,33 @@ TEST(Plf, UnquotedAndPresentButEmptyFields) {
   EXPECT_EQ(any.record.disk_to_request, "");  // present, empty: not NONE
 }
 
-// Eight fields are an old record only when the positions are numbers; a newer record whose
-// stray quote merged two fields is no old record, and fails as one short of field 9.
+// Eight fields are an old record only when the positions are numbers and nothing follows the
+// eighth's closing quote; a newer record whose stray quote merged two fields, or that lost the
+// comma before field 9 ("1""A:"), is no old record, and fails as one short of field 9.
 TEST(Plf, EightFieldsAreAnOldRecordOnlyWithNumbersForPositions) {
   struct Case {
     const char* x;
     const char* y;
     bool old;
+    const char* after_y = "";
   };
   for (Case c : {Case{"4", "1", true},
                  {" 3 ", "2.5", true},
                  {"-1", "+0", true},
                  {"0", "0", true},
+                 {"2", "1", true, "  "},
                  {"1", "NONE", false},
                  {"7up", "1", false},
                  {"", "1", false},
-                 {".", "1", false}}) {
+                 {".", "1", false},
+                 {"2", "1", false, "\"A:\""},
+                 {"2", "1", false, "NONE"}}) {
     BaseMachine m;
     m.write_host("TOLVACGA/PLF/R.PLF", std::string("\"o\",\"DOS\",\"I.CGA\",\"C:\",\"\\\",\"F\",\"") + c.x +
-                                           "\",\"" + c.y + "\"\r\n");
+                                           "\",\"" + c.y + "\"" + c.after_y + "\r\n");
     int error = error_of(
         [&] { EXPECT_EQ(base::read_plf_any(m.dos, base::plf_path("R")).version, base::PlfVersion::v1); });
-    EXPECT_EQ(error, c.old ? 0 : 62) << c.x << "," << c.y;
+    EXPECT_EQ(error, c.old ? 0 : 62) << c.x << "," << c.y << c.after_y;
   }
   BaseMachine m;
   m.write_host("TOLVACGA/PLF/MERGED.PLF",
