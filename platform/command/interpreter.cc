@@ -1,5 +1,6 @@
 #include "platform/command/interpreter.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -23,6 +24,8 @@ constexpr size_t kMaxBatchNesting = 1000;
 // look at the keyboard (or it runs none), and then nothing could stop it and no time would
 // pass; every so many lines it looks at the keyboard, as DOS checks for Ctrl-C.
 constexpr int kLinesBetweenKeyboardLooks = 100;
+// How much of a batch file is read at once: many lines, little memory even 1000 CALLs deep.
+constexpr size_t kBatchBlock = 4096;
 
 bool is_program_extension(std::string_view ext) { return ext == "COM" || ext == "EXE" || ext == "BAT"; }
 
@@ -177,16 +180,34 @@ void Interpreter::run_batches() {
   }
 }
 
-std::optional<BatchLine> Interpreter::read_batch(const Batch& batch, uint64_t offset) {
-  // Opened afresh for every line, as DOS does: the file may change between lines.
-  dos::File file = dos::File::open(dos_, batch.file, dos::Access::read);
-  std::optional<BatchLine> line = read_batch_line(
-      [&](uint64_t at, std::span<uint8_t> out) {
-        file.seek(int64_t(at), dos::Whence::start);
-        return file.read(out);
-      },
-      offset);
-  file.close();
+std::optional<BatchLine> Interpreter::read_batch(Batch& batch, uint64_t offset) {
+  // DOS reads a batch file afresh for every line, so that one changed while it runs is read as
+  // it is now. The block read last stands for the file for as long as nothing can have changed
+  // it; a line that runs past the block, or any change, reads the file again.
+  if (batch.block_stamp != dos_.change_stamp()) batch.block_valid = false;
+  std::optional<dos::File> file;
+  auto read_at = [&](uint64_t at, std::span<uint8_t> out) -> size_t {
+    uint64_t block_end = batch.block_at + batch.block.size();
+    bool inside = batch.block_valid && at >= batch.block_at &&
+                  (at < block_end || (at == block_end && batch.block_ends_file));
+    if (!inside) {
+      if (!file) file = dos::File::open(dos_, batch.file, dos::Access::read);
+      file->seek(int64_t(at), dos::Whence::start);
+      batch.block.resize(kBatchBlock);
+      size_t n = file->read(std::span<uint8_t>(reinterpret_cast<uint8_t*>(batch.block.data()), kBatchBlock));
+      batch.block.resize(n);
+      batch.block_at = at;
+      batch.block_ends_file = n < kBatchBlock;  // the kernel fills a read from a file unless it ends
+      batch.block_stamp = dos_.change_stamp();
+      batch.block_valid = true;
+    }
+    size_t from = size_t(at - batch.block_at);
+    size_t n = std::min(out.size(), batch.block.size() - from);
+    std::copy_n(batch.block.data() + from, n, reinterpret_cast<char*>(out.data()));
+    return n;
+  };
+  std::optional<BatchLine> line = read_batch_line(read_at, offset);
+  if (file) file->close();
   return line;
 }
 

@@ -39,6 +39,13 @@ class Interpreter : public dos::Program {
     size_t shift = 0;
     uint64_t offset = 0;
     uint64_t serial = 0;          // tells a batch file from the one that took its place
+    // The bytes from block_at as they were read last, good while the kernel's change stamp
+    // stays at block_stamp.
+    std::string block;
+    uint64_t block_at = 0;
+    uint64_t block_stamp = 0;
+    bool block_valid = false;
+    bool block_ends_file = false;
     bool echo_of_caller = true;   // ECHO as it was where this one was started, back at its end
     std::optional<ForLoop> loop;  // its FOR, when one is under way
   };
@@ -67,7 +74,7 @@ class Interpreter : public dos::Program {
   void report(const std::string& message);
 
   std::optional<std::string> find_program(std::string_view name);
-  std::optional<BatchLine> read_batch(const Batch& batch, uint64_t offset);
+  std::optional<BatchLine> read_batch(Batch& batch, uint64_t offset);
   std::string prompt_text();
   std::string parameter(int n) const;
 

@@ -202,6 +202,7 @@ void Kernel::Impl::check_writable(char drive_letter) const {
 }
 
 void Kernel::map_drive(char letter, const fs::path& host_folder) {
+  ++impl_->changes;
   letter = upper(letter);
   if (letter < 'A' || letter > 'Z') throw Error(Err::bad_file_name, "No such drive letter");
   std::error_code ec;
@@ -343,6 +344,7 @@ timespec Kernel::modified_time(std::string_view name) const {
 }
 
 void Kernel::set_modified_time(std::string_view name, const timespec& when) {
+  ++impl_->changes;
   Resolved r = impl_->resolve(name);
   if (!r.entry || r.entry->directory)
     throw Error(Err::file_not_found, "File not found: " + std::string(name));
@@ -354,6 +356,7 @@ void Kernel::set_modified_time(std::string_view name, const timespec& when) {
 }
 
 void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
+  ++impl_->changes;
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty() || r.names_directory() || (attributes & (attr::volume | attr::directory)))
     throw Error(Err::permission_denied, "Cannot set these attributes: " + std::string(name));
@@ -374,6 +377,7 @@ void Kernel::set_attributes(std::string_view name, uint8_t attributes) {
 }
 
 void Kernel::remove(std::string_view name) {
+  ++impl_->changes;
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty() || r.names_directory())
     throw Error(Err::permission_denied, "Access denied: " + std::string(name));
@@ -390,6 +394,7 @@ void Kernel::remove(std::string_view name) {
 }
 
 void Kernel::rename(std::string_view from, std::string_view to) {
+  ++impl_->changes;
   Resolved a = impl_->resolve(from);
   names::Path bp = impl_->parse(to);
   if (a.path.drive != bp.drive) throw Error(Err::rename_across_disks, "Rename across disks");
@@ -423,6 +428,7 @@ void Kernel::rename(std::string_view from, std::string_view to) {
 }
 
 void Kernel::make_directory(std::string_view name) {
+  ++impl_->changes;
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty() || r.names_directory() || r.entry)
     throw Error(Err::permission_denied, "Unable to create directory " + std::string(name));
@@ -436,6 +442,7 @@ void Kernel::make_directory(std::string_view name) {
 }
 
 void Kernel::remove_directory(std::string_view name) {
+  ++impl_->changes;
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty()) throw Error(Err::path_not_found, "Path not found: " + std::string(name));
   if (r.names_directory()) throw Error(Err::permission_denied, "Cannot remove " + std::string(name));

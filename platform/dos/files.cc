@@ -116,6 +116,7 @@ void Kernel::Impl::release(int index, bool commit, bool report) {
   OpenFile& f = *files[size_t(index)];
   if (--f.refs > 0) return;
   std::unique_ptr<OpenFile> owned = std::move(files[size_t(index)]);
+  if (f.kind == OpenFile::Kind::file && wants_write(f.access)) ++changes;
   std::optional<Error> problem = f.failure;
   if (f.kind == OpenFile::Kind::file) {
     // A write that the host reports only at the close (a full disk over the network) fails the
@@ -301,6 +302,7 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
       break;
   }
   if (f.failure) throw *f.failure;
+  ++impl_->changes;
   FaultCounts& counts = impl_->fault_counts;
   const FaultPlan& plan = impl_->faults;
   if (!data.empty() && ++counts.writes == plan.write) {

@@ -10,6 +10,8 @@
 
 namespace dos {
 
+uint64_t Kernel::change_stamp() const { return impl_->changes + machine_.idle_points(); }
+
 Kernel::Impl::Impl(Kernel& k, pc::Machine& m)
     : kernel(k), machine(m), memory(m.memory(), kFirstMcb, kMemoryEnd) {}
 

@@ -200,6 +200,11 @@ class Kernel {
   void set_time_of_day(const TimeOfDay& time);
   Date date() const;  // the host's local date
 
+  // Moves whenever a file may have changed: a change made through the kernel, a program run,
+  // or an idle point of the machine (while it waits, anything on the host may change). While it
+  // stays, what was read through the kernel is still what the files hold.
+  uint64_t change_stamp() const;
+
   // How many times the kernel read a host folder's listing, for tests and benchmarks.
   uint64_t folder_reads() const;
 

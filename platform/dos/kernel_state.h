@@ -103,6 +103,7 @@ struct Kernel::Impl {
   ForeignRunner foreign;
   FaultPlan faults;
   FaultCounts fault_counts;
+  uint64_t changes = 0;  // what may have changed a file: see Kernel::change_stamp
 
   Process& current() { return *processes.back(); }
   const Process& current() const { return *processes.back(); }

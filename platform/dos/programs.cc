@@ -232,6 +232,12 @@ void Kernel::Impl::end_process(bool abandon_files) noexcept {
 }
 
 int Kernel::exec(std::string_view file, std::string_view tail) {
+  // A program may change any file, before it ends or as it fails.
+  ++impl_->changes;
+  struct Ran {
+    uint64_t& changes;
+    ~Ran() { ++changes; }
+  } ran{impl_->changes};
   names::Path p = impl_->parse(file);
   if (!p.device.empty() || p.last.empty())
     throw Error(Err::file_not_found, "File not found: " + std::string(file));

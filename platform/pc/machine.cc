@@ -95,6 +95,7 @@ uint64_t Machine::happenings() const {
 }
 
 void Machine::idle_point(IdleKind kind, int64_t sleep_until_us) {
+  ++idle_points_;
   timer_->deliver_due_ticks();
   bool before = happenings() != happenings_seen_;
   happenings_seen_ = happenings();

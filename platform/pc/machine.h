@@ -95,6 +95,8 @@ class Machine {
 
   // Idle points: a poll that found nothing pending, and a wait for time to pass.
   void idle(IdleKind kind = IdleKind::keyboard_poll);
+  // How many idle points have been passed since power-on.
+  uint64_t idle_points() const { return idle_points_; }
   void sleep_us(int64_t duration_us);
   // An idle point while a host program runs: the host also wakes as soon as `fd` is readable.
   void idle_on(int fd, IdleKind kind, int64_t wake_at_us);
@@ -127,6 +129,7 @@ class Machine {
   bool powered_off_ = false;
   int wake_fd_ = -1;
   IdleSchedule idle_schedule_;
+  uint64_t idle_points_ = 0;
   uint64_t happenings_seen_ = 0;
 
   std::unique_ptr<GlyphRom> glyphs_;

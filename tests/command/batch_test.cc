@@ -102,6 +102,33 @@ TEST_F(Batches, ForRunsTheCommandForEachItem) {
             "\r\nC:\\>args 1\r\n[ 1]\r\n\r\nC:\\>args 2\r\n[ 2]\r\n");
 }
 
+TEST_F(Batches, ABatchFileChangedWhileItRunsRunsItsNewLines) {
+  // Rewritten by a command of its own, by a program it runs, and on the host while it waits for
+  // a key: each time the next line comes from the file as it is now. The lines go to the screen,
+  // so that no write to a file tells the kernel that something changed.
+  const std::string head = "@echo off\r\ncopy NEW.TXT SELF.BAT >nul\r\n";
+  write_host("SELF.BAT", head + "echo old line\r\n");
+  write_host("NEW.TXT", head + "echo new line\r\n");
+  run("self");
+  EXPECT_EQ(screen().back(), "new line");
+
+  add_program("rewrite", [&](const dos::ProgramStart&) {
+    write_host("PROG.BAT", "@echo off\r\nrewrite\r\necho new line\r\n");
+    return 0;
+  });
+  stub("REWRITE.COM", "rewrite");
+  write_host("PROG.BAT", "@echo off\r\nrewrite\r\necho old line\r\n");
+  run("prog");
+  EXPECT_EQ(screen().back(), "new line");
+
+  write_host("WAIT.BAT", "@echo off\r\npause >nul\r\necho old line\r\n");
+  host.at_idle = [&] { write_host("WAIT.BAT", "@echo off\r\npause >nul\r\necho new line\r\n"); };
+  host.type("x");
+  run("wait");
+  host.at_idle = nullptr;
+  EXPECT_EQ(screen().back(), "new line");
+}
+
 TEST_F(Batches, ABatchFileThatDisappearsEndsWithItsMessage) {
   write_host("S.BAT", "@echo off\r\ndel s.bat\r\necho gone\r\n");
   EXPECT_EQ(output_of("s"), "Batch file missing\r\n");

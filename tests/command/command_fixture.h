@@ -22,6 +22,11 @@ namespace command_test {
 class TestHost : public support::KeyFeedHost {
  public:
   TestHost() : KeyFeedHost(100) {}
+  void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override {
+    if (at_idle) at_idle();
+    KeyFeedHost::idle(machine, kind, wake_at_us);
+  }
+  std::function<void()> at_idle;  // what the host does while the machine waits
 };
 
 using os::make_temp_dir;
