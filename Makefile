@@ -1,4 +1,6 @@
-# make run            build, then open the window on the default installation
+# make run            build what it runs (the executables, drive C:), then open the window
+# make install        build, then install into PREFIX (default /usr/local), stripped
+# make deb            build, then make the Debian package build/tolva_VERSION_ARCH.deb
 # make test           build, then run every test
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 # make test-clang     the same built with clang, every library instrumented for fuzzing
@@ -23,17 +25,18 @@ BUILD_WEB ?= build-web
 WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 WERROR_OPTION = $(if $(WERROR),-DTOLVA_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF))
 # $(call werror,DIR): sets TOLVA_WERROR in DIR when WERROR is given, so a kept folder follows it too.
 werror = $(if $(WERROR),cmake -S . -B $(1) $(WERROR_OPTION) >/dev/null)
 WEB_PACKAGES := emscripten
 WEB_TEST_PACKAGES := chromium
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev libcli11-dev libtomlplusplus-dev pkg-config dosbox vim-tiny procps bc libglib2.0-dev libgdk-pixbuf-2.0-dev librsvg2-common
+PACKAGES := cmake ninja-build help2man g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev libcli11-dev libtomlplusplus-dev pkg-config dosbox vim-tiny procps bc libglib2.0-dev libgdk-pixbuf-2.0-dev librsvg2-common
 # The window benchmarks drive the window on an X server of their own through XTEST.
 bench: PACKAGES += libxtst-dev xvfb
 
-.PHONY: run test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
+.PHONY: run install deb test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
 
 # $(call install_missing,PACKAGES): installs the missing ones as root, else names them and stops.
 define install_missing
@@ -75,8 +78,20 @@ $(BUILD_BENCH)/build.ninja: | packages
 
 run: packages $(BUILD)/build.ninja
 	$(call werror,$(BUILD))
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target tolva_runnable
 	$(BUILD)/tolva
+
+install: packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
+	cmake --build $(BUILD) -j $(JOBS) --target tolva_installable
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# dpkg-shlibdeps (dpkg-dev) works out the package's library dependencies.
+deb: PACKAGES += dpkg-dev
+deb: packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
+	cmake --build $(BUILD) -j $(JOBS) --target tolva_installable
+	cd $(BUILD) && cpack -G DEB
 
 test: packages $(BUILD)/build.ninja
 	$(call werror,$(BUILD))
