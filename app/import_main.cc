@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import_dos.h"
 #include "app/programs/installation.h"
 #include "import/apps_import.h"
 #include "import/desktop_entries.h"
@@ -23,9 +24,13 @@ constexpr int kExitUsage = 2;
 
 const char* kUsage =
     "Usage: tolva import apps [--root DIR] [--dry-run] [--times]\n"
+    "       tolva import dos FOLDER [--root DIR] [--dry-run] [--times]\n"
     "Brings the host's applications onto drive C: (DIR, or the user's installation): a host\n"
     "link, a record and an icon for each, menu levels by category, and an Applications item\n"
     "on the top level. Run it again to bring the levels up to date.\n"
+    "dos: makes FOLDER a drive of the machine (kept in tolva.toml) and each of its folders a\n"
+    "DOS program on a level of its own: a DOS link, a record and an icon, a Setup item beside\n"
+    "a program that has one.\n"
     "  --root DIR   the folder that is drive C:\n"
     "  --dry-run    write nothing; print what would be done\n"
     "  --times      print how long reading, icons and the menu screens took\n";
@@ -46,6 +51,7 @@ int main(int argc, char** argv) {
   std::optional<fs::path> root;
   bool dry_run = false, times = false;
   std::string what;
+  std::optional<fs::path> dos_folder;
   for (size_t k = 0; k < args.size(); ++k) {
     const std::string& a = args[k];
     if (a == "--help" || a == "-h") {
@@ -60,12 +66,15 @@ int main(int argc, char** argv) {
       root = a == "--root" ? args[++k] : a.substr(7);
     } else if (!a.starts_with("-") && what.empty()) {
       what = a;
+    } else if (!a.starts_with("-") && what == "dos" && !dos_folder) {
+      dos_folder = a;
     } else {
       return usage("unknown argument " + a);
     }
   }
-  if (what.empty()) return usage("say what to import: apps");
-  if (what != "apps") return usage("cannot import " + what + " (apps is what it knows)");
+  if (what.empty()) return usage("say what to import: apps or dos FOLDER");
+  if (what != "apps" && what != "dos") return usage("cannot import " + what + " (apps and dos are what it knows)");
+  if (what == "dos" && !dos_folder) return usage("say which folder of DOS programs to import");
 
   std::error_code ec;
   fs::path drive;
@@ -88,6 +97,8 @@ int main(int argc, char** argv) {
   options.dry_run = dry_run;
   options.tolva = self.parent_path() / "tolva";
   options.progress = [](const std::string& line) { std::cout << line << std::endl; };
+
+  if (what == "dos") return import_dos_folder(drive, *dos_folder, options, times);
 
   auto start = std::chrono::steady_clock::now();
   import::EntryScan scan = import::read_desktop_entries();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -136,6 +137,7 @@ struct MadeList {
   std::map<std::string, std::string> names;    // id -> name
   std::map<std::string, std::string> sources;  // name -> icon source
   std::set<std::string> files, folders;        // DOS paths from the root, upper case
+  std::map<std::string, std::string> digests;  // path -> digest of the bytes the import left there
 
   static MadeList parse(std::string_view text) {
     MadeList m;
@@ -149,6 +151,11 @@ struct MadeList {
       std::string_view kind = line.substr(0, blank), rest = line.substr(blank + 1);
       if (kind == "file") m.files.insert(std::string(rest));
       if (kind == "folder") m.folders.insert(std::string(rest));
+      if (kind == "digest") {
+        size_t second = rest.find(' ');
+        if (second != std::string_view::npos)
+          m.digests[std::string(rest.substr(second + 1))] = std::string(rest.substr(0, second));
+      }
       if (kind == "name" || kind == "icon") {
         size_t second = rest.find(' ');
         if (second == std::string_view::npos) continue;
@@ -165,6 +172,7 @@ struct MadeList {
     for (const auto& [name, source] : sources) out += "icon " + name + " " + source + "\r\n";
     for (const std::string& f : folders) out += "folder " + f + "\r\n";
     for (const std::string& f : files) out += "file " + f + "\r\n";
+    for (const auto& [path, digest] : digests) out += "digest " + digest + " " + path + "\r\n";
     return out;
   }
 };
@@ -437,11 +445,33 @@ class Writer {
     levels_.push_back(std::move(top));
   }
 
+  // A record or link that no longer holds what an import left there is the user's now.
+  bool changed_by_user(const std::string& path, const std::string& now) const {
+    bool record_or_link = path.starts_with(upper(std::string(kPlfFolder))) ||
+                          path.starts_with(upper(std::string(c_.links_folder) + "\\"));
+    auto it = old_.digests.find(path);
+    return record_or_link && it != old_.digests.end() && it->second != digest(now);
+  }
+
+  static std::string digest(std::string_view bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+  }
+
   // Which files differ from the drive, and which of the old ones go.
   void compare() {
     std::set<std::string> changed_plfs_icons;
     for (const auto& [path, bytes] : files_) {
       std::optional<std::string> now = drive_.read(path);
+      if (now && changed_by_user(path, *now)) {
+        new_.digests[path] = old_.digests.at(path);
+        report_.actions.push_back("keep " + drive_name(path) + " as the user changed it");
+        continue;
+      }
+      new_.digests[path] = digest(bytes);
       if (now && *now == bytes) {
         ++report_.unchanged;
         continue;
@@ -453,7 +483,8 @@ class Writer {
     for (const LevelPlan& level : levels_)
       if (!level.top) screens.insert(upper(join(level.folder, kScreenFile)));
     for (const std::string& f : old_.files)
-      if (!files_.contains(f) && !screens.contains(f) && drive_.dos().exists(f)) {
+      if (!files_.contains(f) && !screens.contains(f) && drive_.dos().exists(f) &&
+          !changed_by_user(f, drive_.read(f).value_or(""))) {
         stale_files_.push_back(f);
         report_.actions.push_back("remove " + drive_name(f));
       }
