@@ -427,8 +427,8 @@ void Interpreter::start_batch(const std::string& file, const std::string& typed,
   batch.echo_of_caller = echo_;
   // Without CALL the new batch file takes the running one's place: a batch file that names
   // another one hands control over and never comes back, so chains run in constant memory.
-  // A FOR that named it ends with the one it replaces.
-  if (!call) loop_outside_batches_.reset();
+  // A FOR that named it ends with the one it replaces (or, outside batch files, with the line).
+  if (!call && batches_.empty()) loop_outside_batches_.reset();
   if (!call && !batches_.empty()) {
     batch.echo_of_caller = batches_.back().echo_of_caller;
     batches_.back() = std::move(batch);

@@ -302,7 +302,8 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
       break;
   }
   if (f.failure) throw *f.failure;
-  ++impl_->changes;
+  // New content from create() shows only when it is closed; other writes change a file now.
+  if (!f.replacing) ++impl_->changes;
   FaultCounts& counts = impl_->fault_counts;
   const FaultPlan& plan = impl_->faults;
   if (!data.empty() && ++counts.writes == plan.write) {

@@ -97,6 +97,10 @@ TEST_F(Batches, ForRunsTheCommandForEachItem) {
   // Found names keep the directory as it was typed.
   EXPECT_EQ(output_of("each one"),
             "[f\\A.TXT]\r\n[f\\C.TXT]\r\n[b]\r\n[one]\r\nSyntax error\r\nFOR cannot be nested\r\n");
+  // A FOR outside batch files goes on after a CALLed batch file that hands over.
+  write_host("A.BAT", "@b %1\r\n");
+  write_host("B.BAT", "@echo b %1\r\n");
+  EXPECT_EQ(output_of("for %c in (1 2) do @call a %c"), "b 1\r\nb 2\r\n");
   // Each item shows after the prompt while ECHO is on, as a batch line does.
   EXPECT_EQ(output_of("for %c in (1 2) do args %c"),
             "\r\nC:\\>args 1\r\n[ 1]\r\n\r\nC:\\>args 2\r\n[ 2]\r\n");
