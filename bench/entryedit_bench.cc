@@ -2,6 +2,9 @@
 //   StartToMenuBar     a fresh machine, the editor started: the frame, the screen, iconscan run
 //                      through the interpreter, the catalogue read, up to the command loop's
 //                      first keyboard poll ("Menu bar is active")
+//   StartWithIcons/N   the same with N icon files in the icon folder (10, 300, 3000): the
+//                      catalogue is built from all of them first; each run ends with the
+//                      system torn down (the kernel's watches closed), as a user's run does
 //   SaveLoadRoundTrip  one Save of the record under the name it has ("Save as ... (y/n)?", y)
 //                      and one Load of it (the name typed, Enter), from the poll that takes "s"
 //                      to the command loop's next poll after the Load (manual time)
@@ -9,7 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <map>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +63,50 @@ void StartToMenuBar(benchmark::State& state) {
   }
 }
 BENCHMARK(StartToMenuBar)->Unit(benchmark::kMillisecond)->Repetitions(11)->ReportAggregatesOnly(true);
+
+// The installation tree with the icon folder holding `count` icons: its own, then copies of
+// them under further names.
+const fs::path& tree_with_icons(int count) {
+  static std::map<int, std::unique_ptr<bench_support::TreeCopy>> trees;
+  auto& t = trees[count];
+  if (t) return t->path();
+  t = std::make_unique<bench_support::TreeCopy>(TOLVA_BENCH_TREE, "tolva-bench-icons-" + std::to_string(count) + "-");
+  const fs::path icons = t->path() / "TOLVACGA" / "ICONS";
+  std::vector<fs::path> own;
+  for (const auto& e : fs::directory_iterator(icons))
+    if (e.path().extension() == ".CGA") own.push_back(e.path());
+  std::sort(own.begin(), own.end());
+  while (int(own.size()) > count) {
+    fs::remove(own.back());
+    own.pop_back();
+  }
+  const size_t have = own.size();
+  for (int i = int(have); i < count; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "I%07d.CGA", i);
+    fs::copy_file(own[size_t(i) % have], icons / name);
+  }
+  return t->path();
+}
+
+void StartWithIcons(benchmark::State& state) {
+  const fs::path& root = tree_with_icons(int(state.range(0)));
+  for (auto _ : state) {
+    bench_support::PollHost host;
+    auto system = bench_support::make_system(root, host, "\\TOLVACGA");
+    host.at_poll = [&](pc::Machine&) { throw Stop{}; };
+    bench_support::run_until_stopped(*system, "C:\\TOLVACGA\\ENTRYEDT.EXE");
+    system.reset();
+  }
+  state.counters["icons"] = double(state.range(0));
+}
+BENCHMARK(StartWithIcons)
+    ->Arg(10)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
 
 void SaveLoadRoundTrip(benchmark::State& state) {
   Editor e;

@@ -128,15 +128,22 @@ bool write_stored_bits(const host_tree::Place& place, std::optional<uint8_t> sto
 
 }  // namespace
 
-uint8_t host_attributes(const host_tree::Place& place, const struct stat& status) {
+namespace {
+
+uint8_t attributes_of(const struct stat& status, std::optional<uint8_t> stored) {
   bool directory = S_ISDIR(status.st_mode);
   uint8_t a = directory ? attr::directory : attr::archive;
-  uint8_t stored = 0;
-  ssize_t n = read_stored_bits(place, stored);
-  if (n == 1) a = uint8_t((a & ~kStoredBits) | (stored & kStoredBits));
+  if (stored) a = uint8_t((a & ~kStoredBits) | (*stored & kStoredBits));
   if (directory) a &= uint8_t(~attr::archive);
   if (!directory && !(status.st_mode & S_IWUSR)) a |= attr::read_only;
   return a;
+}
+
+}  // namespace
+
+uint8_t host_attributes(const host_tree::Place& place, const struct stat& status) {
+  uint8_t stored = 0;
+  return attributes_of(status, read_stored_bits(place, stored) == 1 ? std::optional<uint8_t>(stored) : std::nullopt);
 }
 
 void pack_dos_time(const struct stat& st, uint16_t& date, uint16_t& time) {
@@ -463,7 +470,8 @@ void Kernel::remove_directory(std::string_view name) {
   if (failed != 0) throw Error(from_errno(e, Err::permission_denied), "Cannot remove " + std::string(name));
 }
 
-std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t attribute_mask, Search& search) {
+std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t attribute_mask, Search& search,
+                                           bool stored_attributes) {
   search = Search{};
   Resolved r = impl_->resolve(pattern, true);
   if (!r.path.device.empty() || r.path.last.empty()) return std::nullopt;
@@ -497,11 +505,16 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
         admit(e);
       }
     }
+    // The stored bits cost a host call an entry: read only where the mask admits by them.
+    const uint8_t by_stored_bits = attr::hidden | attr::system;
+    const bool read_stored = stored_attributes || (attribute_mask & by_stored_bits) != by_stored_bits;
     for (const host_tree::Entry& h : impl_->listings.list(r.trail)) {
+      if (!names::matches(h.dos_name, pat)) continue;
       DirEntry e;
       e.name = h.dos_name;
       try {
-        e.attributes = host_attributes(impl_->listings.place_of(r.trail, h), h.status);
+        e.attributes = read_stored ? host_attributes(impl_->listings.place_of(r.trail, h), h.status)
+                                   : attributes_of(h.status, std::nullopt);
       } catch (const Error&) {
         continue;  // a link that changed since the listing was taken
       }

@@ -112,9 +112,30 @@ int Kernel::Impl::add_file(std::unique_ptr<OpenFile> file) {
   return handle;
 }
 
+// Enough for any text file the programs write in one go; a larger one goes out in blocks.
+constexpr size_t kWriteBuffer = 64 * 1024;
+
+void Kernel::Impl::flush_pending() {
+  OpenFile* f = buffered;
+  if (!f) return;
+  buffered = nullptr;
+  size_t done = 0;
+  while (done < f->pending.size()) {
+    ssize_t n = ::write(f->fd, f->pending.data() + done, f->pending.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!f->failure) f->failure = write_error(n < 0 ? errno : ENOSPC, f->dos_name);
+      break;
+    }
+    done += size_t(n);
+  }
+  f->pending.clear();
+}
+
 void Kernel::Impl::release(int index, bool commit, bool report) {
   OpenFile& f = *files[size_t(index)];
   if (--f.refs > 0) return;
+  if (buffered == &f) flush_pending();
   std::unique_ptr<OpenFile> owned = std::move(files[size_t(index)]);
   if (f.kind == OpenFile::Kind::file && wants_write(f.access)) ++changes;
   std::optional<Error> problem = f.failure;
@@ -155,6 +176,7 @@ OpenFile Kernel::Impl::open_device(const std::string& device, Access access) {
 }
 
 int Kernel::open(std::string_view name, Access access) {
+  impl_->flush_pending();  // what was written is there for whoever opens it
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty())
     return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, access)));
@@ -184,6 +206,7 @@ int Kernel::open(std::string_view name, Access access) {
 }
 
 int Kernel::create(std::string_view name) {
+  impl_->flush_pending();
   Resolved r = impl_->resolve(name);
   if (!r.path.device.empty())
     return impl_->add_file(std::make_unique<OpenFile>(impl_->open_device(r.path.device, Access::write)));
@@ -254,6 +277,7 @@ int Kernel::open_append(std::string_view name) {
 
 size_t Kernel::read(int handle, std::span<uint8_t> out) {
   OpenFile& f = impl_->file_of(handle);
+  impl_->flush_pending();
   if (!wants_read(f.access))
     throw Error(Err::bad_file_mode, "Bad file mode: " + f.dos_name + " is open for writing");
   switch (f.kind) {
@@ -324,23 +348,21 @@ void Kernel::write(int handle, std::span<const uint8_t> data) {
       plan_cut = true;
     }
   }
-  size_t done = 0;
-  while (done < allowed) {
-    ssize_t n = ::write(f.fd, data.data() + done, allowed - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      f.failure = write_error(errno, f.dos_name);
-      break;
-    }
-    done += size_t(n);
-  }
-  if (d.write_limit) *d.write_limit -= done;
+  if (impl_->buffered != &f) impl_->flush_pending();
+  f.pending.append(reinterpret_cast<const char*>(data.data()), allowed);
+  impl_->buffered = &f;
+  if (f.pending.size() >= kWriteBuffer) impl_->flush_pending();
+  const size_t done = f.failure ? 0 : allowed;
+  if (d.write_limit) *d.write_limit -= std::min(*d.write_limit, uint64_t(done));
   counts.bytes += done;
   if (!f.failure && done < data.size()) {
     if (plan_cut) impl_->machine.trace("fault disk-full " + std::to_string(counts.bytes) + " " + f.dos_name);
     f.failure = Error(short_failure, Error::describe(short_failure) + " writing " + f.dos_name);
   }
-  if (f.failure) throw *f.failure;
+  if (f.failure) {
+    impl_->flush_pending();  // what fitted is in the file
+    throw *f.failure;
+  }
 }
 
 void Kernel::write(int handle, std::string_view text) {
@@ -350,6 +372,8 @@ void Kernel::write(int handle, std::string_view text) {
 int64_t Kernel::seek(int handle, int64_t offset, Whence whence) {
   OpenFile& f = impl_->file_of(handle);
   if (f.kind != OpenFile::Kind::file) return 0;
+  impl_->flush_pending();
+  if (f.failure) throw *f.failure;
   int how = whence == Whence::start ? SEEK_SET : whence == Whence::current ? SEEK_CUR : SEEK_END;
   off_t at = ::lseek(f.fd, off_t(offset), how);
   if (at < 0) throw Error(Err::illegal_function_call, "Seek before the start of " + f.dos_name);

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <cerrno>
 
 #include "platform/dos/error.h"
@@ -161,8 +163,15 @@ std::optional<Folder> open_root(const fs::path& canonical) {
   return Folder{os::UniqueFd(fd), canonical.native()};
 }
 
+// Closing a watch descriptor that still has watches waits for the host to retire them, tens
+// of milliseconds; nothing here needs that to be over, so it is done beside the caller.
 Listings::~Listings() {
-  if (inotify_ >= 0) ::close(inotify_);
+  if (inotify_ < 0) return;
+  try {
+    std::thread([fd = inotify_] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(inotify_);
+  }
 }
 
 std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {

@@ -39,6 +39,7 @@ Kernel::Kernel(pc::Machine& machine, const ProgramTable& programs)
 Kernel::~Kernel() {
   Impl& k = *impl_;
   k.residents.clear();
+  k.flush_pending();  // a file left open for writing keeps what was written to it
   for (auto& f : k.files) {
     if (!f) continue;
     if (f->fd >= 0) ::close(f->fd);

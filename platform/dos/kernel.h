@@ -165,7 +165,11 @@ class Kernel {
 
   // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
   // directory and volume entries are found only when asked for).
-  std::optional<DirEntry> find_first(std::string_view pattern, uint8_t attribute_mask, Search& search);
+  // Each entry's attributes are its directory and read-only bits from the host, with the
+  // hidden, system and archive bits DOS keeps for it where the mask admits entries by them or
+  // `stored_attributes` asks for them (a host call an entry).
+  std::optional<DirEntry> find_first(std::string_view pattern, uint8_t attribute_mask, Search& search,
+                                     bool stored_attributes = false);
   std::optional<DirEntry> find_next(Search& search);
 
   // The environment of the running process ("NAME=value" strings); a child gets a copy.

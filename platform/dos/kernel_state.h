@@ -59,6 +59,9 @@ struct OpenFile {
   std::optional<Error> failure;  // a write failed part way: the new content is not whole
   bool printed = false;          // a printer job is open
   std::string con_line;          // CON input not yet read
+  // Written and counted, not yet handed to the host: a catalogue of thousands of lines costs a
+  // few host writes, not one a line.
+  std::string pending;
 };
 
 struct Process {
@@ -95,6 +98,9 @@ struct Kernel::Impl {
   std::map<char, Drive> drives;
   char current_drive = 'C';
   std::vector<std::unique_ptr<OpenFile>> files;            // null: a free slot
+  OpenFile* buffered = nullptr;  // the one file whose written bytes may still be pending
+  // Hands the pending bytes to the host; a failure is the file's failure from then on.
+  void flush_pending();
   std::vector<std::unique_ptr<Process>> processes;         // [0] is DOS itself; back() runs
   std::map<uint16_t, std::unique_ptr<Process>> residents;  // by PSP segment
   MemoryChain memory;

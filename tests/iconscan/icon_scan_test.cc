@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -119,6 +122,41 @@ TEST_F(IconScan, ACatalogueThatCannotBeWrittenEndsWithTheErrorNumber) {
         << report;
     EXPECT_NE(report.find("(" + std::to_string(c.exit_code) + ")"), std::string::npos) << report;
   }
+}
+
+// The lines are kept until the close and go to the host then: where the host refuses them only
+// then (here its file size limit), the catalogue is still whole or absent.
+TEST_F(IconScan, ACatalogueTheHostRefusesAtTheCloseIsWholeOrAbsent) {
+  for (int i = 1; i <= 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "I%03d.CGA", i);
+    write_host(std::string("TOLVACGA/ICONS/") + name, "1");
+  }
+  for (bool old_one : {false, true}) {
+    SCOPED_TRACE(old_one ? "over an old catalogue" : "no catalogue before");
+    if (old_one) write_host(kCatalogue, "OLD.CGA\r\n");
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1000;  // 300 lines are 3,600 bytes
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = run();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_NE(code, 0);
+    if (old_one)
+      EXPECT_EQ(catalogue(), "OLD.CGA\r\n");
+    else
+      EXPECT_FALSE(std::filesystem::exists(root / kCatalogue));
+    // Nothing half written beside the icons.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root / "TOLVACGA/ICONS")) entries += e.exists();
+    EXPECT_EQ(entries, old_one ? 301 : 300);
+  }
+  // With room, the whole catalogue.
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(catalogue().size(), 300u * 10);
 }
 
 }  // namespace
