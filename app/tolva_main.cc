@@ -220,11 +220,17 @@ int run_headless(const Options& options, const SystemOptions& system, std::ostre
   headless::RunnerOptions runner;
   runner.trace = trace;
   runner.script_dir = source.folder();
+  // A --run line alone is a host command: what it prints goes to standard output and its exit
+  // code is tolva's.
+  bool run_as_command = options.run_line && !options.script;
+  if (run_as_command) runner.console = &std::cout;
   try {
     headless::ScriptReader reader(source.stream());
     System machine(system);
     headless::ScriptRunner run(machine.machine(), reader, runner);
-    return run.run([&] { machine.boot(); });
+    int status = run.run([&] { machine.boot(); });
+    if (run_as_command && status == 0 && machine.run_exit_code()) return *machine.run_exit_code();
+    return status;
   } catch (const std::exception& e) {
     std::cerr << "tolva: " << e.what() << "\n";
     return kExitFailed;

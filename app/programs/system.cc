@@ -33,7 +33,7 @@ void System::boot() {
   }
   try {
     if (options_.run_line) {
-      kernel_->exec(kComspec, " /C " + *options_.run_line);
+      run_exit_code_ = kernel_->exec(kComspec, " /C " + *options_.run_line);
     } else {
       // /P: the primary interpreter runs the starting batch file first and powers off at EXIT.
       kernel_->exec(kComspec, " /P");

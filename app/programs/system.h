@@ -41,10 +41,13 @@ class System {
   // batch file and then prompts until EXIT, or the --run line. Throws std::runtime_error (with
   // the machine powered off) when the interpreter cannot be started.
   void boot();
+  // The exit code of the --run line once it has run to its end.
+  std::optional<int> run_exit_code() const { return run_exit_code_; }
 
  private:
   SystemOptions options_;
   std::unique_ptr<pc::Machine> machine_;
   dos::ProgramTable programs_;
   std::unique_ptr<dos::Kernel> kernel_;
+  std::optional<int> run_exit_code_;
 };

@@ -96,6 +96,12 @@ void ScriptRunner::trace(std::string_view event) {
   if (options_.trace) *options_.trace << event << std::endl;
 }
 
+void ScriptRunner::teletype(uint8_t code) {
+  if (!options_.console) return;
+  if (!console_) console_ = std::make_unique<TeletypeLines>(*options_.console, machine_.glyphs());
+  console_->put(code);
+}
+
 std::filesystem::path ScriptRunner::output_path(const std::string& name) const {
   std::filesystem::path p(name);
   return p.is_absolute() ? p : options_.output_dir / p;
@@ -154,6 +160,7 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   }
   watch->cv.notify_all();
   machine_.set_host(nullptr);
+  if (console_) console_->finish();
 
   // The machine is off: what is left of the script sees its last picture, memory and files.
   while (std::optional<Command> c = next_command()) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontends/headless/script.h"
+#include "frontends/headless/teletype_lines.h"
 #include "platform/pc/host.h"
 
 namespace pc {
@@ -25,6 +26,8 @@ struct RunnerOptions {
   std::filesystem::path output_dir = ".";
   std::ostream* errors = nullptr;  // failure messages (std::cerr when null)
   std::ostream* trace = nullptr;   // one line per machine event, when set
+  // What programs write through the teletype, line by line as a terminal shows it, when set.
+  std::ostream* console = nullptr;
   // Idle points the script may spend waiting for a program that makes no progress (no
   // keyboard poll, no clock moved by a wait) before it gives up.
   int64_t idle_budget = 1'000'000;
@@ -53,6 +56,7 @@ class ScriptRunner : public pc::Host {
 
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override;
   void trace(std::string_view event) override;
+  void teletype(uint8_t code) override;
 
  private:
   struct Stroke {
@@ -87,6 +91,7 @@ class ScriptRunner : public pc::Host {
   pc::Machine& machine_;
   std::function<std::optional<Command>()> source_;
   RunnerOptions options_;
+  std::unique_ptr<TeletypeLines> console_;
   bool script_done_ = false;
   bool script_unreadable_ = false;
   int current_line_ = 0;

@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "HOSTLINK name command [arguments]\r\n"
     "\r\n"
     "  name       the DOS name of the link, NAME.EXE unless it ends in .COM\r\n"
-    "  command    the host program, looked up on the host's PATH, and its first arguments\r\n";
+    "  command    the host program, looked up on the host's PATH, and its arguments\r\n";
 
 class HostLink : public dos::Program {
  public:

@@ -33,6 +33,9 @@ class Host {
   virtual void tone_on(int /*frequency_hz*/) {}
   virtual void tone_off() {}
   virtual void trace(std::string_view /*event*/) {}
+  // A character written through the video BIOS's teletype (int 10h function 0Eh), which is how
+  // DOS's console output reaches the screen.
+  virtual void teletype(uint8_t /*code*/) {}
 };
 
 // Thrown through every program when the machine is switched off (the window closed, EXIT at

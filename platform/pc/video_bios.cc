@@ -535,6 +535,7 @@ uint8_t VideoBios::read_pixel(const Screen& s, int x, int y) const {
 }
 
 void VideoBios::teletype(const Screen& s, uint8_t code, uint8_t colour) {
+  if (Host* host = machine_.host()) host->teletype(code);
   BiosData& bda = machine_.bda();
   const bool graphics = graphics_mode();
   const uint8_t page = graphics ? 0 : bda.active_page();
