@@ -1,35 +1,26 @@
 #include "base/text_files.h"
 
 #include "platform/dos/error.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 
 namespace base {
 
+// A file still open when it goes was never finished: the old one stays.
 struct TextFiles::OpenFile {
-  int handle = -1;
+  dos::File file;
   bool writing = false;
   std::unique_ptr<FieldReader> reader;
 };
 
 TextFiles::TextFiles(dos::Kernel& dos) : dos_(dos) {}
 
-TextFiles::~TextFiles() {
-  // A file still open for writing here was never finished: keep the old one.
-  for (auto& [number, file] : files_) {
-    try {
-      if (file->writing)
-        dos_.abandon(file->handle);
-      else
-        dos_.close(file->handle);
-    } catch (const dos::Error&) {
-    }
-  }
-}
+TextFiles::~TextFiles() = default;
 
 FileId TextFiles::open_for_reading(std::string_view name) {
   auto file = std::make_unique<OpenFile>();
-  file->handle = dos_.open(name, dos::Access::read);
-  int handle = file->handle;
+  file->file = dos::File::open(dos_, name, dos::Access::read);
+  int handle = file->file.handle();
   dos::Kernel* dos = &dos_;
   file->reader = std::make_unique<FieldReader>(
       [dos, handle](std::span<uint8_t> out) { return dos->read(handle, out); }, !dos_.is_device(handle));
@@ -40,7 +31,7 @@ FileId TextFiles::open_for_reading(std::string_view name) {
 
 FileId TextFiles::create_for_writing(std::string_view name) {
   auto file = std::make_unique<OpenFile>();
-  file->handle = dos_.create(name);
+  file->file = dos::File::create(dos_, name);
   file->writing = true;
   int number = next_number_++;
   files_.emplace(number, std::move(file));
@@ -68,15 +59,10 @@ void TextFiles::write(FileId file, std::string_view bytes) {
   OpenFile& f = find(file);
   if (!f.writing) throw dos::Error(dos::Err::bad_file_mode);
   try {
-    dos_.write(f.handle, bytes);
+    f.file.write(bytes);
   } catch (...) {
     // The file can no longer be finished: give it up so the old one stays whole.
-    int handle = f.handle;
     files_.erase(int(file));
-    try {
-      dos_.abandon(handle);
-    } catch (const dos::Error&) {
-    }
     throw;
   }
 }
@@ -101,17 +87,7 @@ void TextFiles::close(FileId file) {
   if (it == files_.end()) throw dos::Error(dos::Err::bad_file_name_or_number);
   std::unique_ptr<OpenFile> f = std::move(it->second);
   files_.erase(it);
-  try {
-    dos_.close(f->handle);
-  } catch (...) {
-    if (f->writing) {
-      try {
-        dos_.abandon(f->handle);
-      } catch (const dos::Error&) {
-      }
-    }
-    throw;
-  }
+  f->file.close();
 }
 
 void TextFiles::close_all() {
