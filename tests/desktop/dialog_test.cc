@@ -213,7 +213,7 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnEitherButton) {
     std::string version, release;
     rig.then([&] {
       version = rig.text_at(9, 25, 27);
-      release = rig.text_at(11, 25, desktop::Desktop::kReleaseLine.size());
+      release = rig.text_at(11, 25, 29);
     });
     rig.key(close);
     if (std::string(close) == "Right") rig.key("Enter");
@@ -226,7 +226,7 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnEitherButton) {
     RunResult r = rig.run();
     EXPECT_FALSE(r.ended) << close;
     EXPECT_EQ(version, "    The Tolva Desktop v2.10") << close;
-    EXPECT_EQ(release, desktop::Desktop::kReleaseLine) << close;
+    EXPECT_EQ(release, "    Released in December 2026") << close;
     EXPECT_EQ(cursor_x, 1) << close;
     EXPECT_TRUE(menu) << close;
     EXPECT_EQ(rig.beeps(), 0) << close;
