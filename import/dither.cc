@@ -4,37 +4,71 @@
 
 namespace import {
 
-base::IconBits dither_icon(const GreyImage& picture) {
-  const int w = std::min(picture.width, base::IconBits::kColumns);
-  const int h = std::min(picture.height, base::IconBits::kRows);
-  std::vector<float> level(size_t(w) * size_t(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) level[size_t(y * w + x)] = picture.at(x, y);
-  std::vector<bool> white(level.size());
-  auto spread = [&](int x, int y, float error) {
-    if (x >= 0 && x < w && y < h) level[size_t(y * w + x)] += error;
-  };
-  for (int y = 0; y < h; ++y) {
-    bool left_to_right = y % 2 == 0;
-    for (int i = 0; i < w; ++i) {
-      int x = left_to_right ? i : w - 1 - i;
-      int ahead = left_to_right ? 1 : -1;
-      float old = level[size_t(y * w + x)];
-      bool on = old >= 0.5f;
-      white[size_t(y * w + x)] = on;
-      float error = old - (on ? 1.0f : 0.0f);
-      spread(x + ahead, y, error * 7 / 16);
-      spread(x - ahead, y + 1, error * 3 / 16);
-      spread(x, y + 1, error * 5 / 16);
-      spread(x + ahead, y + 1, error * 1 / 16);
+GreyImage stretched(GreyImage picture) {
+  if (picture.level.empty()) return picture;
+  auto [lo, hi] = std::minmax_element(picture.level.begin(), picture.level.end());
+  const float low = *lo, range = *hi - *lo;
+  // A picture of one grey stays that grey.
+  if (range < 0.05f) return picture;
+  for (float& v : picture.level) v = (v - low) / range;
+  return picture;
+}
+
+GreyImage sharpened(const GreyImage& picture) {
+  GreyImage out = picture;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      float sum = 0;
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && nx < picture.width && ny >= 0 && ny < picture.height) {
+            sum += picture.at(nx, ny);
+            ++n;
+          }
+        }
+      const float v = picture.at(x, y);
+      out.level[size_t(y * picture.width + x)] = std::clamp(2 * v - sum / float(n), 0.0f, 1.0f);
     }
-  }
-  size_t lit = size_t(std::count(white.begin(), white.end(), true));
-  bool invert = lit * 2 > white.size();
+  return out;
+}
+
+std::vector<bool> atkinson(const GreyImage& picture) {
+  struct Tap {
+    int dx, dy;
+  };
+  static constexpr Tap kTaps[] = {{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}};
+  std::vector<float> level = picture.level;
+  std::vector<bool> white(level.size());
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t at = size_t(y * picture.width + x);
+      const bool on = level[at] >= 0.5f;
+      white[at] = on;
+      const float share = (level[at] - (on ? 1.0f : 0.0f)) / 8;
+      for (Tap t : kTaps) {
+        int nx = x + t.dx, ny = y + t.dy;
+        if (nx >= 0 && nx < picture.width && ny < picture.height) level[size_t(ny * picture.width + nx)] += share;
+      }
+    }
+  return white;
+}
+
+base::IconBits dither_icon(const GreyImage& picture) {
+  GreyImage fitted;
+  fitted.width = std::min(picture.width, base::IconBits::kColumns);
+  fitted.height = std::min(picture.height, base::IconBits::kRows);
+  for (int y = 0; y < fitted.height; ++y)
+    for (int x = 0; x < fitted.width; ++x) fitted.level.push_back(picture.at(x, y));
+  const std::vector<bool> white = atkinson(sharpened(stretched(fitted)));
+  const size_t lit = size_t(std::count(white.begin(), white.end(), true));
+  const bool invert = lit * 2 > white.size();
   base::IconBits icon;
-  const int left = (base::IconBits::kColumns - w) / 2, top = (base::IconBits::kRows - h) / 2;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) icon.set(left + x, top + y, white[size_t(y * w + x)] != invert);
+  const int left = (base::IconBits::kColumns - fitted.width) / 2, top = (base::IconBits::kRows - fitted.height) / 2;
+  for (int y = 0; y < fitted.height; ++y)
+    for (int x = 0; x < fitted.width; ++x)
+      icon.set(left + x, top + y, white[size_t(y * fitted.width + x)] != invert);
   return icon;
 }
 
