@@ -55,7 +55,8 @@ void run_on_machine(const fs::path& tolva, const fs::path& root, const std::vect
   int out_fd = ::open(output.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (out_fd < 0) throw std::runtime_error("cannot write " + output.path.string());
   os::SpawnOptions options;
-  options.argv = {tolva.string(), "--headless", "--root", root.string(), "--run", "command", "--script",
+  // The user's configuration (a Hercules machine, other drives) is no part of assembling levels.
+  options.argv = {tolva.string(), "--headless", "--no-config", "--root", root.string(), "--run", "command", "--script",
                   script.path.string()};
   options.out = os::Stream::descriptor(out_fd);
   options.err = os::Stream::descriptor(out_fd);
