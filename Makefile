@@ -1,6 +1,7 @@
 # make run            build what it runs (the executables, drive C:), then open the window
 # make install        build, then install into PREFIX (default /usr/local), stripped
 # make deb            build, then make the Debian package build/tolva_VERSION_ARCH.deb
+# make pictures       remake the README's pictures from the scripts in tools/pictures
 # make test           build, then run every test
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 # make test-clang     the same built with clang, every library instrumented for fuzzing
@@ -36,7 +37,7 @@ PACKAGES := cmake ninja-build help2man g++ clang libclang-rt-14-dev libgtest-dev
 # The window benchmarks drive the window on an X server of their own through XTEST.
 bench: PACKAGES += libxtst-dev xvfb
 
-.PHONY: run install deb test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
+.PHONY: run install deb pictures test test-sanitize test-clang fuzz bench clean packages web serve-web test-web bench-web web-packages test-web-packages
 
 # $(call install_missing,PACKAGES): installs the missing ones as root, else names them and stops.
 define install_missing
@@ -85,6 +86,11 @@ install: packages $(BUILD)/build.ninja
 	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target tolva_installable
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+pictures: packages $(BUILD)/build.ninja
+	$(call werror,$(BUILD))
+	cmake --build $(BUILD) -j $(JOBS) --target tolva_runnable tolva_pictureview
+	tools/make_pictures.sh $(BUILD)
 
 # dpkg-shlibdeps (dpkg-dev) works out the package's library dependencies.
 deb: PACKAGES += dpkg-dev
