@@ -60,7 +60,7 @@ void connect(SpawnSetup& s, const Stream& stream, int target) {
 #define TOLVA_SPAWN_BY_DESCRIPTOR 0
 #endif
 
-constexpr int kExecutableFd = 3;
+[[maybe_unused]] constexpr int kExecutableFd = 3;  // used only where programs are spawned by descriptor
 
 // The processes a Process owns: an orphan that ends is reaped by whoever finds it, but these
 // only by their owner, whose exit code they hold.

@@ -93,7 +93,8 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
-  for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva']) {
+  for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva',
+                        'scenarios/iconedit/walk_through.tolva']) {
     it(`plays the script ${script}`, async () => {
       const page = await open('?script=tests/' + script);
       await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
