@@ -143,9 +143,9 @@ void TerminalScreen::take_over_screen() {
 }
 
 void TerminalScreen::feed(std::string_view bytes) {
-  limited_.clear();
-  limit_.filter(bytes, limited_);
-  vterm_input_write(vt_.get(), limited_.data(), limited_.size());
+  filtered_.clear();
+  filter_.filter(bytes, filtered_);
+  vterm_input_write(vt_.get(), filtered_.data(), filtered_.size());
 }
 
 void TerminalScreen::present() {

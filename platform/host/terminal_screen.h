@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/host/code_page.h"
-#include "platform/host/sequence_limit.h"
+#include "platform/host/output_filter.h"
 #include "platform/pc/keymap.h"
 
 namespace pc {
@@ -34,7 +34,7 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Output of the program, whatever it holds: sequences that libvterm cannot take are cut
-  // first (SequenceLimit).
+  // first (OutputFilter).
   void feed(std::string_view bytes);
   // Writes the changed cells and the cursor to the machine's screen.
   void present();
@@ -68,8 +68,8 @@ class TerminalScreen {
   uint16_t saved_cursor_type_ = 0;
   uint8_t saved_mode_control_ = 0;
   std::string to_program_;
-  SequenceLimit limit_;
-  std::string limited_;
+  OutputFilter filter_;
+  std::string filtered_;
 };
 
 }  // namespace host

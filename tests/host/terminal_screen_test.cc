@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/host/code_page.h"
+#include "platform/host/output_filter.h"
 #include "platform/pc/address.h"
 #include "platform/pc/bda.h"
 #include "platform/pc/glyph_rom.h"
@@ -112,6 +116,49 @@ TEST_F(TerminalTest, OverlongParameterListsKeepTheirFirstSixteen) {
   EXPECT_EQ(cell(0, 0).attribute, 0x0F);
   EXPECT_EQ(cell(0, 1).attribute, 0x07);
   EXPECT_EQ(cell(0, 2).attribute, 0x07);
+}
+
+TEST(OutputFilter, TextReachesTheTerminalAsWellFormedUtf8AndSequencesWithinTheirLimit) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"caf\xC3\xA9 \xE2\x94\x8C"}, "caf\xC3\xA9 \xE2\x94\x8C"},
+      {{"caf\xC3", "\xA9"}, "caf\xC3\xA9"},  // a character split between two reads
+      {{"\xC2\r\x8A\x1b[b"}, fffd + "\r" + fffd + fffd},
+      {{"\xC2\x8A\x1b[b"}, ""},  // a C1 control as UTF-8, and nothing to repeat
+      // A repeat is the character itself, at most a screenful of it; not the unknown kinds.
+      {{"x\x1b[3b\x1b[0b"}, "xxxxx"},
+      {{"\xE2\x94\x80\x1b", "[2", "b"}, "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"},
+      {{"x\x1b[99999999999b"}, std::string(1 + 2000, 'x')},
+      {{"x\x1b[?3b\x1b&[3b"}, "x"},
+      {{"\x9B" "5m\xFF"}, fffd + "5m" + fffd},
+      {{"\x1b[\xC2" "1m"}, "\x1b[1m"},
+      {{"\x1b\x8F[" + parameters(17) + "m"}, "\x1b[" + parameters(16) + "m"},
+      {{"\x1b&[" + parameters(17, "2", ':') + "m"}, "\x1b&[" + parameters(16, "2", ':') + "m"},
+      {{"\x1b[" + parameters(10), ";" + parameters(10) + "H"}, "\x1b[" + parameters(16) + "H"},
+      {{"\x1b[" + parameters(20) + "\x18" + parameters(20)}, "\x18" + parameters(20)},
+  };
+  for (const Case& c : cases) {
+    OutputFilter filter;
+    std::string out;
+    for (const std::string& piece : c.pieces) filter.filter(piece, out);
+    EXPECT_EQ(out, c.out) << c.pieces[0];
+  }
+}
+
+TEST_F(TerminalTest, RepeatingABrokenOrControlCharacterIsOverAtOnce) {
+  // libvterm 0.1.4 spent many seconds on each of these (a test that hangs shows the fault).
+  for (std::string_view text :
+       {"\xC2\x1b[b", "\xC2\r\x8A\x1b[0b", "\xC2\x8A\x1b[b", "\xCC\xA7\x1b[3b", "\n\xCC\xA7\x1b[84b"}) {
+    TerminalScreen screen(machine);
+    screen.feed(text);
+    screen.feed("\x1b" "c\x1b[Hok");
+    screen.present();
+    EXPECT_EQ(support::text_row(machine, 0).substr(0, 2), "ok");
+  }
 }
 
 TEST_F(TerminalTest, TakesOverTheScreenAsDosLeftItAndScrolls) {
