@@ -1,7 +1,7 @@
 # make run            build what it runs (the executables, drive C:), then open the window
 # make install        build, then install into PREFIX (default /usr/local), stripped
 # make deb            build, then make the Debian package build/tolva_VERSION_ARCH.deb
-# make pictures       remake the README's pictures from the scripts in tools/pictures
+# make pictures       remake the README's pictures from the scripts in tools/pictures (and the page's)
 # make test           build, then run every test
 # make test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 # make test-clang     the same built with clang, every library instrumented for fuzzing
@@ -87,10 +87,11 @@ install: packages $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target tolva_installable
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-pictures: packages $(BUILD)/build.ninja
-	$(call werror,$(BUILD))
+# The page's picture needs the page and Chromium, as test-web does.
+pictures: test-web-packages web
 	cmake --build $(BUILD) -j $(JOBS) --target tolva_runnable tolva_pictureview
 	tools/make_pictures.sh $(BUILD)
+	tools/with_browser.sh $(BUILD) $(BUILD_WEB) tools/pictures/web_page.mjs
 
 # dpkg-shlibdeps (dpkg-dev) works out the package's library dependencies.
 deb: PACKAGES += dpkg-dev

@@ -66,31 +66,54 @@ struct CommandLineOption {
   bool negative = false;  // --no-NAME of a boolean
 };
 
-// What the command line gave, in its order. CLI11 matches the names and takes the values; the
-// table turns them into options.
-GivenOptions read_command_line(const std::vector<std::string>& args) {
-  CLI::App app;
-  app.set_help_flag();
-  app.allow_extras(true);
-  std::map<const CLI::Option*, CommandLineOption> known;
-  for (const OptionSpec& s : option_table()) {
-    CommandLineOption entry{&s};
-    if (s.type == ValueType::flag || s.type == ValueType::boolean) {
-      known[app.add_flag(dashed(s))->disable_flag_override()] = entry;
-      if (s.type == ValueType::boolean) {
-        entry.negative = true;
-        known[app.add_flag("--no-" + std::string(s.name))->disable_flag_override()] = entry;
+// The table's options registered with CLI11, each knowing its row: CLI11 matches the names and
+// takes the values, the table turns them into options.
+class CommandLineReader {
+ public:
+  CommandLineReader() {
+    app_.set_help_flag();
+    app_.allow_extras(true);
+    for (const OptionSpec& s : option_table()) {
+      if (s.type == ValueType::flag || s.type == ValueType::boolean) {
+        known_[app_.add_flag(dashed(s))->disable_flag_override()] = {&s};
+        if (s.type == ValueType::boolean)
+          known_[app_.add_flag("--no-" + std::string(s.name))->disable_flag_override()] = {&s, true};
+      } else {
+        // A value of its own word may not look like an option: "--root --headless" forgot the folder.
+        known_[app_.add_option(dashed(s))->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
+            CLI::MultiOptionPolicy::TakeAll)] = {&s};
       }
-    } else {
-      // A value of its own word may not look like an option: "--root --headless" forgot the folder.
-      known[app.add_option(dashed(s))->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
-          CLI::MultiOptionPolicy::TakeAll)] = entry;
     }
   }
 
-  for (const std::string& a : args) {
-    // A flag with "=value" is a mistake CLI11 words in its own way.
-    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+  // What the command line gave, in its order.
+  GivenOptions read(const std::vector<std::string>& args) {
+    refuse_values_of_flags(args);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+      throw UsageError(e.what());
+    }
+    if (std::vector<std::string> extra = app_.remaining(); !extra.empty()) {
+      const std::string& first = extra.front();
+      if (first == "-h") return {GivenOption{find_option("help"), true}};
+      if (first.rfind("-", 0) == 0) throw UsageError("unknown option \"" + first + "\"");
+      throw UsageError("unexpected argument \"" + first + "\"");
+    }
+    GivenOptions given = given_in_order();
+    if (auto pair = find_contradiction(given))
+      throw UsageError(dashed(*given[pair->first].spec) + " and " + dashed(*given[pair->second].spec) +
+                       " cannot be used together");
+    return given;
+  }
+
+ private:
+  // A flag with "=value" is a mistake CLI11 words in its own way.
+  static void refuse_values_of_flags(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+      size_t eq = a.find('=');
+      if (a.rfind("--", 0) != 0 || eq == std::string::npos) continue;
       std::string_view name = std::string_view(a).substr(2, eq - 2);
       const OptionSpec* s = find_option(name);
       if (!s && name.rfind("no-", 0) == 0) {
@@ -101,41 +124,35 @@ GivenOptions read_command_line(const std::vector<std::string>& args) {
         throw UsageError(a.substr(0, eq) + " takes no value");
     }
   }
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError& e) {
-    throw UsageError(e.what());
-  }
-  if (std::vector<std::string> extra = app.remaining(); !extra.empty()) {
-    const std::string& first = extra.front();
-    if (first == "-h") return {GivenOption{find_option("help"), true}};
-    if (first.rfind("-", 0) == 0) throw UsageError("unknown option \"" + first + "\"");
-    throw UsageError("unexpected argument \"" + first + "\"");
-  }
 
   // Each option's values come in the order given; parse_order says which option came when.
-  std::map<const CLI::Option*, size_t> next;
-  GivenOptions given;
-  for (const CLI::Option* opt : app.parse_order()) {
-    const CommandLineOption& entry = known.at(opt);
-    const OptionSpec& s = *entry.spec;
-    try {
-      if (s.type == ValueType::flag || s.type == ValueType::boolean) {
-        given.push_back({&s, !entry.negative});
-      } else {
-        const std::vector<std::string>& results = opt->results();
-        size_t i = next[opt]++;
-        given.push_back({&s, command_line_value(s, i < results.size() ? results[i] : std::string())});
+  GivenOptions given_in_order() const {
+    std::map<const CLI::Option*, size_t> next;
+    GivenOptions given;
+    for (const CLI::Option* opt : app_.parse_order()) {
+      const CommandLineOption& entry = known_.at(opt);
+      const OptionSpec& s = *entry.spec;
+      try {
+        if (s.type == ValueType::flag || s.type == ValueType::boolean) {
+          given.push_back({&s, !entry.negative});
+        } else {
+          const std::vector<std::string>& results = opt->results();
+          size_t i = next[opt]++;
+          given.push_back({&s, command_line_value(s, i < results.size() ? results[i] : std::string())});
+        }
+      } catch (const UsageError& e) {
+        throw UsageError(dashed(s) + ": " + e.what());
       }
-    } catch (const UsageError& e) {
-      throw UsageError(dashed(s) + ": " + e.what());
     }
+    return given;
   }
-  if (auto pair = find_contradiction(given))
-    throw UsageError(dashed(*given[pair->first].spec) + " and " + dashed(*given[pair->second].spec) +
-                     " cannot be used together");
-  return given;
+
+  CLI::App app_;
+  std::map<const CLI::Option*, CommandLineOption> known_;
+};
+
+GivenOptions read_command_line(const std::vector<std::string>& args) {
+  return CommandLineReader().read(args);
 }
 
 void apply_command_line(Options& o, const GivenOptions& given) {
