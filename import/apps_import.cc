@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -55,6 +56,15 @@ std::string source_of(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+base::IconBits fallback_icon(std::string_view description) {
+  std::string label;
+  for (char c : description) {
+    if (std::isalnum(static_cast<unsigned char>(c))) label += char(std::toupper(static_cast<unsigned char>(c)));
+    if (label.size() == 5) break;
+  }
+  return drawn_icon(Drawing::window, label);
+}
 
 std::string main_category(std::string_view categories) {
   size_t start = 0;
@@ -110,7 +120,6 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
     c.categories.push_back({m.key, m.title, m.folder, drawn_icon(Drawing::folder, m.label)});
 
   auto themes = std::make_shared<IconThemes>();
-  const base::IconBits fallback = drawn_icon(Drawing::window, "");
   for (const DesktopEntry& e : scan.entries) {
     std::optional<std::vector<std::string>> words = exec_words(e.exec, {e.icon, e.name, e.file});
     bool storable = words.has_value();
@@ -140,6 +149,7 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
     if (std::optional<std::filesystem::path> file = themes->find(e.icon)) {
       item.icon_source = source_of(*file);
       std::filesystem::path f = *file;
+      base::IconBits fallback = fallback_icon(item.description);
       item.make_icon = [f, fallback] {
         std::string why;
         std::optional<base::IconBits> icon = render_icon(f, &why);
@@ -147,7 +157,7 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
         return icon ? *icon : fallback;
       };
     } else {
-      item.icon = fallback;
+      item.icon = fallback_icon(item.description);
     }
     c.items.push_back(std::move(item));
   }

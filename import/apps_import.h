@@ -21,6 +21,10 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped);
 // visible stand-in), cut to the 33 characters a description holds, no double quotes.
 std::string description_of(std::string_view utf8_name);
 
+// The icon of an entry without one, or whose icon cannot be read: a window of ours with the
+// first letters of the entry's name.
+base::IconBits fallback_icon(std::string_view description);
+
 // The main category of an entry's Categories value by the menu rules (Audio and Video count as
 // AudioVideo), "Other" when it names none.
 std::string main_category(std::string_view categories);

@@ -13,6 +13,8 @@
 
 #include "base/item_list.h"
 #include "base/plf.h"
+#include "base/icon_file.h"
+#include "import/apps_import.h"
 #include "import/writer.h"
 #include "platform/dos/kernel.h"
 #include "platform/os/process.h"
@@ -84,7 +86,7 @@ class Import : public ::testing::Test {
     }
     write_bar_png(fx / "bar.png", 48, 16, 32);
     // The user's own hicolor folder, without an index.theme.
-    write_bar_png(fx / "home/icons/hicolor/32x32/apps/userpic.png", 32, 0, 32);
+    write_bar_png(fx / "home/icons/hicolor/32x32/apps/userpic.png", 32, 0, 11);
     fs::copy(fs::path(TOLVA_BUILD_DIR) / "install-tree", c, fs::copy_options::recursive);
     fs::create_directories(dir_.path() / "home");
     fs::create_directories(dir_.path() / "config");
@@ -233,8 +235,12 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_FALSE(disc.at(24, 10) || disc.at(5, 10) || disc.at(44, 10) || disc.at(24, 1));
   EXPECT_TRUE(disc.at(1, 0) && disc.at(48, 19));
   // An entry whose icon is nowhere gets the import's own.
-  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"),
-            os::read_host_file(c / "TOLVACGA/ICONS" / office["Notebook two"].second.icon_name));
+  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"), base::icon_file_text(import::fallback_icon("Notebook two")));
+  // The user's own hicolor folder without an index.theme: a bar across the top third.
+  Icon userpic = icon_file(c / "TOLVACGA/ICONS" / drive.level("\\APPMENU\\GAMES")["Chess in a sub-folder"].second.icon_name);
+  EXPECT_NEAR(userpic.lit(), 48 * 20 / 3, 60);
+  EXPECT_TRUE(userpic.at(24, 2));
+  EXPECT_FALSE(userpic.at(24, 16));
   std::string catalogue = os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT");
   EXPECT_NE(catalogue.find("ARGS.CGA\r\n"), std::string::npos) << "iconscan renewed the catalogue";
   // Every level has its menu screen.
@@ -278,6 +284,10 @@ TEST_F(Import, AnImportedItemRunsThroughTheLaunchCycle) {
 
 TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   ASSERT_EQ(run_import().code, 0);
+  const std::string chess = Reader(c).level("\\APPMENU\\GAMES")["Chess in a sub-folder"].first;
+  ASSERT_FALSE(chess.empty());
+  for (const std::string& f : {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
+    ASSERT_TRUE(fs::exists(c / f)) << f;
   // The user's own record and a level of theirs, made after the import.
   os::write_host_file(c / "TOLVACGA/PLF/MINE.PLF", "\"Mine\",\"DOS\",\"\",\"C:\",\"\\\",\"X\",\"3\",\"3\",\"NONE\"\r\n");
   os::write_host_file(fx / "system/applications/org.example.Notebook.desktop",
@@ -291,11 +301,10 @@ TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   ASSERT_TRUE(office.contains("Notebook renamed"));
   EXPECT_EQ(office["Notebook renamed"].first, "NOTEBOOK") << "the same name for the same entry";
   EXPECT_FALSE(fs::exists(c / "APPMENU/GAMES")) << "a level left empty goes";
-  EXPECT_FALSE(fs::exists(c / "TOLVACGA/PLF/CHESS.PLF"));
-  EXPECT_FALSE(fs::exists(c / "TOLVACGA/ICONS/CHESS.CGA"));
-  EXPECT_FALSE(fs::exists(c / "HOSTAPPS/CHESS.EXE"));
+  for (const std::string& f : {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
+    EXPECT_FALSE(fs::exists(c / f)) << f;
   EXPECT_FALSE(drive.level("\\APPMENU").contains("Games"));
-  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT").find("CHESS.CGA"), std::string::npos);
+  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT").find(chess + ".CGA"), std::string::npos);
   EXPECT_TRUE(fs::exists(c / "TOLVACGA/PLF/MINE.PLF"));
 }
 
