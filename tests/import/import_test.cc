@@ -357,6 +357,45 @@ TEST_F(Import, AFailurePartWayLeavesTheOldLevels) {
   EXPECT_EQ(read_tree(c), before);
 }
 
+// A level holds 36 programs; More at (7, 5) leads on to the next page.
+TEST_F(Import, AFullLevelGoesOnOnAFurtherPage) {
+  import::Collection collection;
+  collection.made_list = "\\TOLVACGA\\APPS.LST";
+  collection.links_folder = "\\HOSTAPPS";
+  collection.menu_folder = "\\APPMENU";
+  collection.top_id = "apps";
+  collection.top_title = "Applications";
+  collection.categories = {{"Game", "Games", "GAMES", {}}};
+  for (int k = 0; k < 40; ++k) {
+    import::Item item;
+    item.id = "game" + std::to_string(k) + ".desktop";
+    item.name_hint = "game" + std::to_string(k);
+    item.description = "Game " + std::to_string(k);
+    item.category = "Game";
+    item.link = "TOLVA-HOST true\r\n";
+    collection.items.push_back(item);
+  }
+  import::WriteOptions options;
+  options.tolva = std::string(TOLVA_BUILD_DIR) + "/tolva";
+  import::Report report = import::write_collection(c, collection, options);
+  Reader drive(c);
+  auto first = drive.level("\\APPMENU\\GAMES");
+  auto second = drive.level("\\APPMENU\\GAMES2");
+  EXPECT_EQ(first.size(), 36u + 5u);  // the programs, More, Back and the three reserved cells
+  EXPECT_EQ(first["Game 35"].second.position_x + first["Game 35"].second.position_y, "94");
+  EXPECT_EQ(first["More of Games"].second.directory, "\\APPMENU\\GAMES2");
+  EXPECT_EQ(first["More of Games"].second.position_x + first["More of Games"].second.position_y, "75");
+  EXPECT_EQ(second["Game 36"].second.position_x + second["Game 36"].second.position_y, "11");
+  EXPECT_EQ(second.size(), 4u + 4u);
+  EXPECT_FALSE(second.contains("More of Games"));
+  EXPECT_EQ(second["Back"].second.directory, "\\APPMENU");
+  EXPECT_EQ(os::read_host_file(c / "APPMENU/GAMES2/TLVSCR.TLV").size(), 16391u);
+  bool listed = false;
+  for (const import::LevelReport& level : report.levels)
+    if (level.folder == "C:\\APPMENU\\GAMES2") listed = level.items == 4;
+  EXPECT_TRUE(listed);
+}
+
 // The installation's own item runs the import for the drive it runs on, from the desktop.
 TEST_F(Import, TheInstallationsItemImportsFromTheDesktop) {
   Reader before(c);
@@ -370,7 +409,9 @@ TEST_F(Import, TheInstallationsItemImportsFromTheDesktop) {
   script +=
       "expect-text 23 20 Import applications\nkey Enter\n"
       "wait-text 12 1 Press any key to continue 60s\nkey Space\n"
-      "wait-text 23 20 DOS prompt (type EXIT to return) 60s\n";
+      "wait-text 23 20 DOS prompt (type EXIT to return) 60s\n"
+      // The desktop that comes back shows the new level at once.
+      "key Down\nexpect-text 23 20 Applications\nkey Enter\nidle\nexpect-text 23 20 Programming\n";
   os::write_host_file(dir_.path() / "item.tolva", script);
   Outcome r = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "--headless", "--root", c.string(), "--script",
                    (dir_.path() / "item.tolva").string()});
