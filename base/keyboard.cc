@@ -4,15 +4,13 @@
 
 #include "base/field_reader.h"
 #include "base/screen.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 
 namespace base {
 
 namespace {
 
-constexpr uint8_t kKeyboardInt = 0x16;
-constexpr uint8_t kReadKey = 0x00;
-constexpr uint8_t kPeekKey = 0x01;
 
 std::string key_text(const pc::Regs& r) {
   if (r.al() == 0) return std::string{'\0', char(r.ah())};
@@ -23,15 +21,15 @@ std::string key_text(const pc::Regs& r) {
 
 bool Keyboard::key_waiting() {
   pc::Regs r;
-  r.set_ah(kPeekKey);
-  machine_.int86(kKeyboardInt, r);
+  r.set_ah(pc::bios::keyboard::kPeekKey);
+  machine_.int86(pc::bios::kKeyboardInterrupt, r);
   return !r.zero();
 }
 
 std::string Keyboard::wait_key() {
   pc::Regs r;
-  r.set_ah(kReadKey);
-  machine_.int86(kKeyboardInt, r);
+  r.set_ah(pc::bios::keyboard::kReadKey);
+  machine_.int86(pc::bios::kKeyboardInterrupt, r);
   return key_text(r);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/dos/error.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/speaker.h"
@@ -13,13 +14,6 @@ namespace base {
 namespace {
 
 // Video BIOS (int 10h) functions and modes used here.
-constexpr uint8_t kVideoInt = 0x10;
-constexpr uint8_t kSetMode = 0x00;
-constexpr uint8_t kSetCursor = 0x02;
-constexpr uint8_t kReadCursor = 0x03;
-constexpr uint8_t kScrollUp = 0x06;
-constexpr uint8_t kWriteCharAttr = 0x09;
-constexpr uint8_t kReadMode = 0x0F;
 
 constexpr uint8_t kModeColourText = 3;
 constexpr uint8_t kModeMonoText = 7;
@@ -33,13 +27,13 @@ constexpr int kDefaultBackground = 0;
 // 0 lines blanks it.
 void bios_scroll_up(pc::Machine& machine, uint8_t lines, uint8_t attribute) {
   pc::Regs r;
-  r.set_ah(kScrollUp);
+  r.set_ah(pc::bios::video::kScrollUp);
   r.set_al(lines);
   r.set_bh(attribute);
   r.cx = 0;
   r.set_dh(Screen::kRows - 1);
   r.set_dl(Screen::kColumns - 1);
-  machine.int86(kVideoInt, r);
+  machine.int86(pc::bios::kVideoInterrupt, r);
 }
 
 }  // namespace
@@ -48,16 +42,16 @@ Screen::Screen(pc::Machine& machine) : machine_(machine), graphics_(machine) {}
 
 uint8_t Screen::bios_mode() const {
   pc::Regs r;
-  r.set_ah(kReadMode);
-  machine_.int86(kVideoInt, r);
+  r.set_ah(pc::bios::video::kReadMode);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
   return r.al() & 0x7F;
 }
 
 void Screen::set_mode_checked(uint8_t mode) {
   pc::Regs r;
-  r.set_ah(kSetMode);
+  r.set_ah(pc::bios::video::kSetMode);
   r.set_al(mode);
-  machine_.int86(kVideoInt, r);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
   if (bios_mode() != mode) throw dos::Error(dos::Err::illegal_function_call, "Display mode cannot be set");
 }
 
@@ -109,19 +103,19 @@ void Screen::set_text_colours(int foreground, int background) {
 
 void Screen::sync_bios_cursor() {
   pc::Regs r;
-  r.set_ah(kSetCursor);
+  r.set_ah(pc::bios::video::kSetCursorPosition);
   r.set_bh(0);
   r.set_dh(uint8_t(row_ - 1));
   r.set_dl(uint8_t(column_ - 1));
-  machine_.int86(kVideoInt, r);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
 }
 
 void Screen::sync_from_bios_cursor() {
   if (graphics_active()) return;
   pc::Regs r;
-  r.set_ah(kReadCursor);
+  r.set_ah(pc::bios::video::kReadCursorPosition);
   r.set_bh(0);
-  machine_.int86(kVideoInt, r);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
   row_ = std::clamp(r.dh() + 1, 1, kRows);
   column_ = std::clamp(r.dl() + 1, 1, kColumns);
 }
@@ -138,12 +132,12 @@ void Screen::put_char_here(uint8_t code) {
   }
   sync_bios_cursor();
   pc::Regs r;
-  r.set_ah(kWriteCharAttr);
+  r.set_ah(pc::bios::video::kWriteCharAttr);
   r.set_al(code);
   r.set_bh(0);
   r.set_bl(text_attribute());
   r.cx = 1;
-  machine_.int86(kVideoInt, r);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
 }
 
 // The graphics screen never scrolls, or a long text would push the menu picture up: the text

@@ -10,6 +10,7 @@
 
 #include "app/programs/builtin_programs.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/hercules.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -55,7 +56,7 @@ struct EmulatedMachine {
   void set_mode(uint8_t mode) {
     pc::Regs r;
     r.ax = mode;
-    machine.int86(0x10, r);
+    machine.int86(pc::bios::kVideoInterrupt, r);
   }
   void tick() {
     machine.clock().advance_us(kTick_us);

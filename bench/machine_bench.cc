@@ -8,6 +8,7 @@
 #include "app/programs/system.h"
 #include "frontends/headless/screen_text.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 #include "platform/pc/video_adapter.h"
@@ -73,7 +74,7 @@ void RenderFrame(benchmark::State& state) {
   pc::Machine machine(headless_config());
   pc::Regs regs;
   regs.ax = uint16_t(state.range(0));  // set the mode: 3 text, 6 graphics
-  machine.int86(0x10, regs);
+  machine.int86(pc::bios::kVideoInterrupt, regs);
   pc::Picture picture;
   for (auto _ : state) {
     machine.active_adapter().render(picture, true);
@@ -86,7 +87,7 @@ void ScreenText(benchmark::State& state) {
   pc::Machine machine(headless_config());
   pc::Regs regs;
   regs.ax = 6;
-  machine.int86(0x10, regs);
+  machine.int86(pc::bios::kVideoInterrupt, regs);
   for (auto _ : state) benchmark::DoNotOptimize(headless::screen_text(machine));
 }
 BENCHMARK(ScreenText);

@@ -3,6 +3,7 @@
 #include "cgaemu/resident_layout.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/hercules.h"
 #include "platform/pc/machine.h"
 
@@ -30,9 +31,6 @@ constexpr std::string_view kUsageFromHeading =
     "... Use /H or /L in addition to desired mode on installation only ...\r\n\n"
     "\x1A";
 
-constexpr uint8_t kVideoInterrupt = 0x10;
-constexpr uint8_t kTimerInterrupt = 0x08;
-constexpr uint8_t kAlternateSelect = 0x12, kEgaInformation = 0x10;
 constexpr uint8_t kProbe = 0x55, kSecondProbe = 0xAA;
 constexpr uint32_t kColourMemory = 0xB8000, kMonoMemory = 0xB0000;
 constexpr uint8_t kPageOff = pc::Hercules::kConfigAllowGraphics;
@@ -60,7 +58,7 @@ void CgaEmu::usage(bool from_heading) {
 pc::Regs CgaEmu::query() {
   pc::Regs regs;
   regs.set_ah(kQueryFunction);
-  machine_.int86(kVideoInterrupt, regs);
+  machine_.int86(pc::bios::kVideoInterrupt, regs);
   return regs;
 }
 
@@ -146,9 +144,9 @@ bool CgaEmu::detect(Hardware& found) {
     return false;
   };
   pc::Regs ega;
-  ega.set_ah(kAlternateSelect);
-  ega.set_bl(kEgaInformation);
-  machine_.int86(kVideoInterrupt, ega);
+  ega.set_ah(pc::bios::video::kAlternateSelect);
+  ega.set_bl(pc::bios::video::kEgaInformation);
+  machine_.int86(pc::bios::kVideoInterrupt, ega);
   if (ega.cx != 0 || ega.dx != 0) return abort("EGA detected ... Installation aborted.");
 
   // Memory that keeps what was put into it answers; the byte found there goes back.
@@ -217,7 +215,7 @@ void CgaEmu::mode_request(bool located, uint8_t hardware_bits) {
   pc::Regs regs;
   regs.set_ah(kSetStateFunction);
   regs.set_al(wanted);
-  machine_.int86(kVideoInterrupt, regs);
+  machine_.int86(pc::bios::kVideoInterrupt, regs);
 }
 
 void CgaEmu::uninstall() {
@@ -229,21 +227,21 @@ void CgaEmu::uninstall() {
   if (answer.cx == 0 && answer.dx == 0) return tell("Resident not responding ... cannot detach.");
   pc::Interrupts& ints = machine_.interrupts();
   pc::Memory& mem = machine_.memory();
-  const uint16_t segment = ints.vector(kVideoInterrupt).segment;
+  const uint16_t segment = ints.vector(pc::bios::kVideoInterrupt).segment;
   for (size_t i = 0; i < kBanner.size(); ++i)
     if (mem.read8(pc::linear(segment, uint16_t(kBannerCopy + i))) != uint8_t(kBanner[i]))
       return tell("Resident Responding ... Vector 10h Changed ... Cannot Detach.");
-  if (ints.vector(kTimerInterrupt) != pc::FarPtr{segment, kTimerHandler})
+  if (ints.vector(pc::bios::kTimerInterrupt) != pc::FarPtr{segment, kTimerHandler})
     return tell("Resident Responding ... Vector 08h Changed ... Cannot Detach.");
 
   if (answer.al() > kMonoMode) {
     pc::Regs regs;
     regs.set_ah(kSetStateFunction);
     regs.set_al(kMonoMode);
-    machine_.int86(kVideoInterrupt, regs);
+    machine_.int86(pc::bios::kVideoInterrupt, regs);
   }
-  ints.set_vector(kTimerInterrupt, mem.read_far(pc::linear(segment, kSavedTimerVector)));
-  ints.set_vector(kVideoInterrupt, mem.read_far(pc::linear(segment, kSavedVideoVector)));
+  ints.set_vector(pc::bios::kTimerInterrupt, mem.read_far(pc::linear(segment, kSavedTimerVector)));
+  ints.set_vector(pc::bios::kVideoInterrupt, mem.read_far(pc::linear(segment, kSavedVideoVector)));
   try {
     dos_.free(mem.read16(pc::linear(segment, kPspEnvironment)));
   } catch (const dos::Error&) {

@@ -6,6 +6,7 @@
 
 #include "cgaemu/resident_layout.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/cga_layout.h"
 #include "platform/pc/crtc.h"
 #include "platform/pc/glyph_rom.h"
@@ -28,9 +29,6 @@ constexpr CrtcTable kText80Table = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x
 constexpr CrtcTable kText40Table = {0x61, 0x28, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19,
                                     0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
 
-constexpr uint8_t kVideoInterrupt = 0x10;
-constexpr uint8_t kTimerInterrupt = 0x08;
-constexpr uint8_t kSetModeFunction = 0x00;
 constexpr uint8_t kLastEmulatedFunction = 0x0F;
 constexpr uint8_t kFirstPrivate = 0xB0, kLastPrivate = 0xDF;
 constexpr uint8_t kLastCgaMode = 6;
@@ -74,20 +72,20 @@ Resident::Resident(pc::Machine& machine, uint16_t psp, const Hardware& hardware)
   pc::Interrupts& ints = machine_.interrupts();
   timer_handler_ = ints.install({psp_, kTimerHandler}, [this](pc::Regs& r) { timer_tick(r); });
   video_handler_ = ints.install({psp_, kVideoHandler}, [this](pc::Regs& r) { video(r); });
-  mem.write_far(pc::linear(psp_, kSavedTimerVector), ints.vector(kTimerInterrupt));
-  mem.write_far(pc::linear(psp_, kSavedVideoVector), ints.vector(kVideoInterrupt));
-  ints.set_vector(kTimerInterrupt, {psp_, kTimerHandler});
-  ints.set_vector(kVideoInterrupt, {psp_, kVideoHandler});
+  mem.write_far(pc::linear(psp_, kSavedTimerVector), ints.vector(pc::bios::kTimerInterrupt));
+  mem.write_far(pc::linear(psp_, kSavedVideoVector), ints.vector(pc::bios::kVideoInterrupt));
+  ints.set_vector(pc::bios::kTimerInterrupt, {psp_, kTimerHandler});
+  ints.set_vector(pc::bios::kVideoInterrupt, {psp_, kVideoHandler});
   internal_mode_ = machine_.bda().video_mode();
 }
 
 Resident::~Resident() {
   pc::Interrupts& ints = machine_.interrupts();
   const pc::Memory& mem = machine_.memory();
-  if (ints.vector(kTimerInterrupt) == pc::FarPtr{psp_, kTimerHandler})
-    ints.set_vector(kTimerInterrupt, mem.read_far(pc::linear(psp_, kSavedTimerVector)));
-  if (ints.vector(kVideoInterrupt) == pc::FarPtr{psp_, kVideoHandler})
-    ints.set_vector(kVideoInterrupt, mem.read_far(pc::linear(psp_, kSavedVideoVector)));
+  if (ints.vector(pc::bios::kTimerInterrupt) == pc::FarPtr{psp_, kTimerHandler})
+    ints.set_vector(pc::bios::kTimerInterrupt, mem.read_far(pc::linear(psp_, kSavedTimerVector)));
+  if (ints.vector(pc::bios::kVideoInterrupt) == pc::FarPtr{psp_, kVideoHandler})
+    ints.set_vector(pc::bios::kVideoInterrupt, mem.read_far(pc::linear(psp_, kSavedVideoVector)));
 }
 
 void Resident::chain(uint16_t saved_vector, pc::Regs& regs) {
@@ -106,7 +104,7 @@ void Resident::video(pc::Regs& regs) {
     return;
   }
   if (!emulation_active_) return chain(kSavedVideoVector, regs);
-  if (function == kSetModeFunction) {
+  if (function == pc::bios::video::kSetMode) {
     if (regs.al() <= kMonoMode) set_mode(regs.al(), false);
     return;
   }
@@ -262,9 +260,9 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
     emulation_active_ = false;
     if (target < kMonoMode) {
       pc::Regs regs;
-      regs.set_ah(kSetModeFunction);
+      regs.set_ah(pc::bios::video::kSetMode);
       regs.set_al(mode);
-      machine_.int86(kVideoInterrupt, regs);
+      machine_.int86(pc::bios::kVideoInterrupt, regs);
     }
   }
   if (target == kMonoMode)

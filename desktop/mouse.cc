@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "desktop/desktop.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 
@@ -10,12 +11,6 @@ namespace desktop {
 namespace {
 
 // Mouse driver (int 33h) functions.
-constexpr uint8_t kMouseInt = 0x33;
-constexpr uint16_t kReset = 0;
-constexpr uint16_t kShow = 1;
-constexpr uint16_t kHide = 2;
-constexpr uint16_t kPosition = 3;
-constexpr uint16_t kPressInfo = 5;
 constexpr uint16_t kLeftButton = 0;
 constexpr uint16_t kRightButton = 1;
 
@@ -37,28 +32,28 @@ constexpr std::array<MenuWord, 6> kMenuWords = {{
 
 void Desktop::mouse_reset() {
   pc::Regs r;
-  r.ax = kReset;
-  rt_.machine().int86(kMouseInt, r);
+  r.ax = pc::bios::mouse::kReset;
+  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
   // The driver answers with its number of buttons; nobody answers with 0.
   s_.mouse_present = r.bx != 0;
 }
 
 void Desktop::mouse_show() {
   pc::Regs r;
-  r.ax = kShow;
-  rt_.machine().int86(kMouseInt, r);
+  r.ax = pc::bios::mouse::kShowPointer;
+  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
 }
 
 void Desktop::mouse_hide() {
   pc::Regs r;
-  r.ax = kHide;
-  rt_.machine().int86(kMouseInt, r);
+  r.ax = pc::bios::mouse::kHidePointer;
+  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
 }
 
 std::pair<int, int> Desktop::mouse_position() {
   pc::Regs r;
-  r.ax = kPosition;
-  rt_.machine().int86(kMouseInt, r);
+  r.ax = pc::bios::mouse::kReadPosition;
+  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
   return {int16_t(r.cx), int16_t(r.dx)};
 }
 
@@ -66,13 +61,13 @@ std::pair<int, int> Desktop::mouse_position() {
 // again from 0, and dropped.
 int Desktop::mouse_presses() {
   pc::Regs left;
-  left.ax = kPressInfo;
+  left.ax = pc::bios::mouse::kPressInformation;
   left.bx = kLeftButton;
-  rt_.machine().int86(kMouseInt, left);
+  rt_.machine().int86(pc::bios::kMouseInterrupt, left);
   pc::Regs right;
-  right.ax = kPressInfo;
+  right.ax = pc::bios::mouse::kPressInformation;
   right.bx = kRightButton;
-  rt_.machine().int86(kMouseInt, right);
+  rt_.machine().int86(pc::bios::kMouseInterrupt, right);
   s_.left_presses = left.bx;
   return s_.left_presses;
 }

@@ -1,6 +1,7 @@
 #include "platform/bgi/display_probe.h"
 
 #include "platform/pc/address.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 
@@ -8,24 +9,21 @@ namespace bgi {
 
 namespace {
 
-constexpr uint8_t kVideoInterrupt = 0x10;
-constexpr uint8_t kSetMode = 0x00;
-constexpr uint8_t kGetMode = 0x0F;
 constexpr uint8_t kMonochromeTextMode = 0x07;
 
 uint8_t current_mode(pc::Machine& machine) {
   pc::Regs regs;
-  regs.set_ah(kGetMode);
-  machine.int86(kVideoInterrupt, regs);
+  regs.set_ah(pc::bios::video::kReadMode);
+  machine.int86(pc::bios::kVideoInterrupt, regs);
   // Bit 7 only says the screen was not cleared.
   return regs.al() & 0x7F;
 }
 
 void set_mode(pc::Machine& machine, uint8_t mode) {
   pc::Regs regs;
-  regs.set_ah(kSetMode);
+  regs.set_ah(pc::bios::video::kSetMode);
   regs.set_al(mode);
-  machine.int86(kVideoInterrupt, regs);
+  machine.int86(pc::bios::kVideoInterrupt, regs);
 }
 
 bool screen_memory_answers(pc::Memory& memory) {

@@ -4,6 +4,7 @@
 
 #include "platform/command/command_line.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_bios.h"
@@ -12,8 +13,6 @@ namespace command {
 
 namespace {
 
-constexpr uint8_t kKeyboardInterrupt = 0x16;
-constexpr uint8_t kReadKey = 0x00;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kTextAttribute = 0x07;  // light grey on black
 constexpr uint8_t kBlackPixels = 0x00;
@@ -53,8 +52,8 @@ void Console::wait_for_key() {
     return;
   }
   pc::Regs regs;
-  regs.set_ah(kReadKey);
-  machine_.int86(kKeyboardInterrupt, regs);
+  regs.set_ah(pc::bios::keyboard::kReadKey);
+  machine_.int86(pc::bios::kKeyboardInterrupt, regs);
 }
 
 void Console::look_at_keyboard() {
@@ -87,26 +86,26 @@ bool Console::ask_yes_no(std::string_view question) {
 
 void Console::clear_screen() {
   pc::Regs regs;
-  regs.set_ah(pc::VideoBios::kReadMode);
-  machine_.int86(pc::VideoBios::kVideoInterrupt, regs);
+  regs.set_ah(pc::bios::video::kReadMode);
+  machine_.int86(pc::bios::kVideoInterrupt, regs);
   uint8_t mode = regs.al();
   uint8_t columns = regs.ah() ? regs.ah() : 80;
   uint8_t page = regs.bh();
 
   regs = {};
-  regs.set_ah(pc::VideoBios::kScrollUp);
+  regs.set_ah(pc::bios::video::kScrollUp);
   regs.set_al(0);  // the whole window
   regs.set_bh(graphics_mode(mode) ? kBlackPixels : kTextAttribute);
   regs.cx = 0;
   regs.set_dh(24);
   regs.set_dl(uint8_t(columns - 1));
-  machine_.int86(pc::VideoBios::kVideoInterrupt, regs);
+  machine_.int86(pc::bios::kVideoInterrupt, regs);
 
   regs = {};
-  regs.set_ah(pc::VideoBios::kSetCursorPosition);
+  regs.set_ah(pc::bios::video::kSetCursorPosition);
   regs.set_bh(page);
   regs.dx = 0;
-  machine_.int86(pc::VideoBios::kVideoInterrupt, regs);
+  machine_.int86(pc::bios::kVideoInterrupt, regs);
 }
 
 }  // namespace command

@@ -1,15 +1,12 @@
 // CON: output through the video BIOS teletype, input as DOS's edited line through int 16h.
 #include "platform/dos/kernel_state.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 
 namespace dos {
 
 namespace {
 
-constexpr uint8_t kVideoInt = 0x10;
-constexpr uint8_t kKeyboardInt = 0x16;
-constexpr uint8_t kTeletype = 0x0E;
-constexpr uint8_t kReadKey = 0x00;
 constexpr uint8_t kTextColour = 0x07;
 constexpr size_t kLineLimit = 127;  // DOS's buffered input holds 128 bytes with the CR
 
@@ -25,11 +22,11 @@ constexpr uint8_t kEndOfFile = 0x1A;
 void Kernel::Impl::con_write(std::span<const uint8_t> data) {
   auto teletype = [&](uint8_t c) {
     pc::Regs regs;
-    regs.set_ah(kTeletype);
+    regs.set_ah(pc::bios::video::kTeletype);
     regs.set_al(c);
     regs.set_bh(machine.bda().active_page());
     regs.set_bl(kTextColour);
-    machine.int86(kVideoInt, regs);
+    machine.int86(pc::bios::kVideoInterrupt, regs);
   };
   for (uint8_t c : data) {
     if (c == kTab) {
@@ -51,8 +48,8 @@ size_t Kernel::Impl::con_read(OpenFile& f, std::span<uint8_t> out) {
     std::string line;
     for (;;) {
       pc::Regs regs;
-      regs.set_ah(kReadKey);
-      machine.int86(kKeyboardInt, regs);
+      regs.set_ah(pc::bios::keyboard::kReadKey);
+      machine.int86(pc::bios::kKeyboardInterrupt, regs);
       uint8_t c = regs.al();
       if (c == 0 || c == 0xE0) continue;  // cursor and function keys do not edit a DOS line
       if (c == kEnter) {

@@ -16,6 +16,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/host/outside_link.h"
 #include "platform/os/process.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -96,20 +97,20 @@ std::string dosbox_tail(std::string_view tail, const std::string& program) {
 void show_on_screen(pc::Machine& machine, const std::vector<std::string>& lines) {
   pc::Regs mode;
   mode.ax = 0x0003;
-  machine.int86(0x10, mode);
+  machine.int86(pc::bios::kVideoInterrupt, mode);
   int row = 12 - int(lines.size()) / 2;
   for (const std::string& line : lines) {
     pc::Regs at;
-    at.set_ah(0x02);
+    at.set_ah(pc::bios::video::kSetCursorPosition);
     at.bx = 0;
     at.set_dh(uint8_t(row++));
     at.set_dl(uint8_t(line.size() < 80 ? (80 - line.size()) / 2 : 0));
-    machine.int86(0x10, at);
+    machine.int86(pc::bios::kVideoInterrupt, at);
     for (char c : line.substr(0, 80)) {
       pc::Regs r;
-      r.set_ah(0x0E);
+      r.set_ah(pc::bios::video::kTeletype);
       r.set_al(uint8_t(c));
-      machine.int86(0x10, r);
+      machine.int86(pc::bios::kVideoInterrupt, r);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/pc/address.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/cga.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -95,9 +96,9 @@ TerminalScreen::TerminalScreen(pc::Machine& machine) : machine_(machine), code_p
 TerminalScreen::~TerminalScreen() {
   present();
   pc::Regs r;
-  r.set_ah(0x01);
+  r.set_ah(pc::bios::video::kSetCursorType);
   r.cx = saved_cursor_type_;
-  machine_.int86(0x10, r);
+  machine_.int86(pc::bios::kVideoInterrupt, r);
   pc::BiosData& bda = machine_.bda();
   bda.set_mode_control(saved_mode_control_);
   machine_.ports().out(uint16_t(bda.crtc_base() + 4), saved_mode_control_);
@@ -113,8 +114,8 @@ void TerminalScreen::take_over_screen() {
   uint8_t mode = bda.video_mode();
   if (mode != 2 && mode != kTextMode && mode != kMonoTextMode) {
     pc::Regs r;
-    r.ax = kTextMode;
-    machine_.int86(0x10, r);
+    r.ax = kTextMode;  // AH 0: set the mode
+    machine_.int86(pc::bios::kVideoInterrupt, r);
   }
   saved_cursor_type_ = bda.cursor_type();
   // Sixteen background colours instead of blinking: terminals ask for bright backgrounds.
@@ -169,15 +170,15 @@ void TerminalScreen::present() {
   if (cursor_moved_) {
     cursor_moved_ = false;
     pc::Regs r;
-    r.set_ah(0x02);
+    r.set_ah(pc::bios::video::kSetCursorPosition);
     r.bx = uint16_t(machine_.bda().active_page() << 8);
     r.dx = uint16_t(cursor_.row << 8 | cursor_.col);
-    machine_.int86(0x10, r);
+    machine_.int86(pc::bios::kVideoInterrupt, r);
     pc::Regs shape;
-    shape.set_ah(0x01);
+    shape.set_ah(pc::bios::video::kSetCursorType);
     uint16_t visible = saved_cursor_type_ & kHiddenCursor ? kUnderlineCursor : saved_cursor_type_;
     shape.cx = cursor_visible_ ? visible : kHiddenCursor;
-    machine_.int86(0x10, shape);
+    machine_.int86(pc::bios::kVideoInterrupt, shape);
   }
 }
 

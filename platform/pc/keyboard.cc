@@ -1,3 +1,4 @@
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 
 #include "platform/pc/machine.h"
@@ -21,7 +22,7 @@ KeyboardBios::KeyboardBios(Machine& machine) : machine_(machine) {
   bda.set_keyboard_flags(0);
   FarPtr where = machine_.interrupts().next_rom_address();
   handler_ = machine_.interrupts().install(where, [this](Regs& r) { int16(r); });
-  machine_.interrupts().set_vector(0x16, where);
+  machine_.interrupts().set_vector(bios::kKeyboardInterrupt, where);
 }
 
 uint16_t KeyboardBios::advance(uint16_t pointer) const {
@@ -72,26 +73,26 @@ void KeyboardBios::int16(Regs& r) {
     return uint16_t((k.scan << 8) | k.ascii);
   };
   switch (r.ah()) {
-    case 0x00:
-    case 0x10: {
-      bool extended = r.ah() == 0x10;
+    case bios::keyboard::kReadKey:
+    case bios::keyboard::kReadExtendedKey: {
+      bool extended = r.ah() == bios::keyboard::kReadExtendedKey;
       while (!key_pending()) machine_.idle(IdleKind::keyboard_poll);
       r.ax = as_returned(*pop_key(), extended);
       break;
     }
-    case 0x01:
-    case 0x11: {
-      bool extended = r.ah() == 0x11;
+    case bios::keyboard::kPeekKey:
+    case bios::keyboard::kPeekExtendedKey: {
+      bool extended = r.ah() == bios::keyboard::kPeekExtendedKey;
       if (!key_pending()) machine_.idle(IdleKind::keyboard_poll);
       auto key = peek_key();
       r.set_zero(!key);
       if (key) r.ax = as_returned(*key, extended);
       break;
     }
-    case 0x02:
+    case bios::keyboard::kShiftFlags:
       r.set_al(machine_.bda().keyboard_flags());
       break;
-    case 0x05:
+    case bios::keyboard::kStoreKey:
       r.set_al(push_key(r.ch(), r.cl()) ? 0 : 1);
       break;
     default:

@@ -1,3 +1,4 @@
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/mouse.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace pc {
 MouseDriver::MouseDriver(Machine& machine, bool present) : machine_(machine), present_(present) {
   FarPtr where = machine_.interrupts().next_rom_address();
   handler_ = machine_.interrupts().install(where, [this](Regs& r) { int33(r); });
-  machine_.interrupts().set_vector(0x33, where);
+  machine_.interrupts().set_vector(bios::kMouseInterrupt, where);
 }
 
 void MouseDriver::reset() {
@@ -80,41 +81,41 @@ void MouseDriver::int33(Regs& r) {
     return;
   }
   switch (r.ax) {
-    case 0x00:
+    case bios::mouse::kReset:
       reset();
       r.ax = 0xFFFF;
       r.bx = 2;
       break;
-    case 0x01:
+    case bios::mouse::kShowPointer:
       if (hide_counter_ < 0 && ++hide_counter_ == 0) ++change_stamp_;
       break;
-    case 0x02:
+    case bios::mouse::kHidePointer:
       // The driver keeps the counter in 16 bits; stop there instead of overflowing.
       if (hide_counter_ > -32768 && hide_counter_-- == 0) ++change_stamp_;
       break;
-    case 0x03:
+    case bios::mouse::kReadPosition:
       machine_.idle(IdleKind::mouse_poll);
       r.bx = button_bits();
       r.cx = uint16_t(x_);
       r.dx = uint16_t(y_);
       break;
-    case 0x04:
+    case bios::mouse::kSetPosition:
       set_position(int16_t(r.cx), int16_t(r.dx));
       break;
-    case 0x05:
+    case bios::mouse::kPressInformation:
       button_information(r, true);
       break;
-    case 0x06:
+    case bios::mouse::kReleaseInformation:
       button_information(r, false);
       break;
-    case 0x07:
-    case 0x08: {
+    case bios::mouse::kHorizontalLimits:
+    case bios::mouse::kVerticalLimits: {
       int lo = int16_t(r.cx), hi = int16_t(r.dx);
       if (lo > hi) std::swap(lo, hi);
-      int limit = r.ax == 0x07 ? kWidth - 1 : kHeight - 1;
+      int limit = r.ax == bios::mouse::kHorizontalLimits ? kWidth - 1 : kHeight - 1;
       lo = std::clamp(lo, 0, limit);
       hi = std::clamp(hi, 0, limit);
-      if (r.ax == 0x07) {
+      if (r.ax == bios::mouse::kHorizontalLimits) {
         min_x_ = lo;
         max_x_ = hi;
       } else {

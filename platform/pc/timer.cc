@@ -1,3 +1,4 @@
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/timer.h"
 
 #include "platform/pc/machine.h"
@@ -31,9 +32,9 @@ Timer::Timer(Machine& machine) : machine_(machine) {
   int08_ = ints.install(at08, [this](Regs& r) { int08(r); });
   int1c_ = ints.install(at1c, [](Regs&) {});
   int1a_ = ints.install(at1a, [this](Regs& r) { int1a(r); });
-  ints.set_vector(0x08, at08);
-  ints.set_vector(0x1C, at1c);
-  ints.set_vector(0x1A, at1a);
+  ints.set_vector(bios::kTimerInterrupt, at08);
+  ints.set_vector(bios::kUserTickInterrupt, at1c);
+  ints.set_vector(bios::kTimeOfDayInterrupt, at1a);
   ports_ = machine_.ports().attach(*this, {{kChannel0, "8253 timer channel 0 (system tick)"},
                                            {kChannel1, "8253 timer channel 1 (memory refresh)"},
                                            {kChannel2, "8253 timer channel 2 (speaker tone)"},
@@ -89,7 +90,7 @@ void Timer::int08(Regs& /*regs*/) {
 void Timer::int1a(Regs& r) {
   BiosData& bda = machine_.bda();
   switch (r.ah()) {
-    case 0x00: {
+    case bios::time_of_day::kReadTicks: {
       uint32_t ticks = bda.tick_count();
       r.cx = uint16_t(ticks >> 16);
       r.dx = uint16_t(ticks);
@@ -97,7 +98,7 @@ void Timer::int1a(Regs& r) {
       bda.set_midnight_flag(0);
       break;
     }
-    case 0x01:
+    case bios::time_of_day::kSetTicks:
       bda.set_tick_count((uint32_t(r.cx) << 16) | r.dx);
       bda.set_midnight_flag(0);
       break;

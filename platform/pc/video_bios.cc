@@ -101,7 +101,7 @@ VideoBios::VideoBios(Machine& machine) : machine_(machine) {
   Interrupts& ints = machine_.interrupts();
   entry_ = ints.next_rom_address();
   handler_ = ints.install(entry_, [this](Regs& regs) { handle(regs); });
-  ints.set_vector(kVideoInterrupt, entry_);
+  ints.set_vector(bios::kVideoInterrupt, entry_);
 }
 
 VideoBios::~VideoBios() = default;
@@ -135,7 +135,7 @@ void VideoBios::power_on() {
     uint32_t at = linear(table) + uint32_t(code % 128) * kCellLines;
     for (int r = 0; r < kCellLines; ++r) mem.write8(at + uint32_t(r), rows[size_t(r)]);
   }
-  machine_.interrupts().set_vector(kUpperGlyphVector, kUpperGlyphTable);
+  machine_.interrupts().set_vector(bios::kUpperGlyphVector, kUpperGlyphTable);
 
   BiosData& bda = machine_.bda();
   uint16_t equipment = uint16_t(bda.equipment_word() & ~BiosData::kEquipInitialVideoMask);
@@ -154,6 +154,8 @@ int VideoBios::columns() const {
   int c = machine_.bda().video_columns();
   return c > 0 && c <= 80 ? c : 80;
 }
+
+using namespace bios::video;
 
 void VideoBios::handle(Regs& regs) {
   switch (regs.ah()) {
@@ -400,7 +402,7 @@ bool VideoBios::glyph_rows(const Screen& s, uint8_t code, uint8_t rows[8]) const
   const Memory& mem = machine_.memory();
   FarPtr table = s.lower_glyphs;
   if (code >= 128) {
-    table = machine_.interrupts().vector(kUpperGlyphVector);
+    table = machine_.interrupts().vector(bios::kUpperGlyphVector);
     if (table == FarPtr{}) return false;
   }
   uint32_t at = linear(table) + uint32_t(code % 128) * kCellLines;

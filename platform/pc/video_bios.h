@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/pc/address.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/crtc.h"
 #include "platform/pc/registration.h"
 #include "platform/pc/regs.h"
@@ -30,31 +31,6 @@ class VideoBios {
   // second ROM table that vector 1Fh points at.
   static constexpr FarPtr kGlyphTable{kRomSegment, 0xFA6E};
   static constexpr FarPtr kUpperGlyphTable{kRomSegment, 0xF600};
-  static constexpr uint8_t kVideoInterrupt = 0x10;
-  static constexpr uint8_t kUpperGlyphVector = 0x1F;
-
-  // Functions (AH).
-  enum Function : uint8_t {
-    kSetMode = 0x00,
-    kSetCursorType = 0x01,
-    kSetCursorPosition = 0x02,
-    kReadCursorPosition = 0x03,
-    kReadLightPen = 0x04,
-    kSelectPage = 0x05,
-    kScrollUp = 0x06,
-    kScrollDown = 0x07,
-    kReadCharAttr = 0x08,
-    kWriteCharAttr = 0x09,
-    kWriteChar = 0x0A,
-    kSetColourSelect = 0x0B,
-    kWritePixel = 0x0C,
-    kReadPixel = 0x0D,
-    kTeletype = 0x0E,
-    kReadMode = 0x0F,
-    kAlternateSelect = 0x12,
-  };
-  // AL of kAlternateSelect's sub-function BL = 10h: EGA information (a CGA does not answer).
-  static constexpr uint8_t kEgaInformation = 0x10;
 
   explicit VideoBios(Machine& machine);
   ~VideoBios();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cgaemu/cgaemu.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/timer.h"
@@ -18,13 +19,13 @@ struct EmulatorMachine : support::MachineFixture {
     write_host("TOLVACGA/CGAEMU.EXE", "TOLVA-PROGRAM cgaemu\r\n");
     dos.set_current_drive('C');
     pc::Interrupts& ints = machine.interrupts();
-    bios = ints.vector(0x10);
+    bios = ints.vector(pc::bios::kVideoInterrupt);
     hook_at = ints.next_rom_address();
     hook = ints.install(hook_at, [this](pc::Regs& r) {
       last_passed_function = r.ah();
       machine.interrupts().call(bios, r);
     });
-    ints.set_vector(0x10, hook_at);
+    ints.set_vector(pc::bios::kVideoInterrupt, hook_at);
   }
 
   // Runs CGAEMU with `tail` and returns what it printed.

@@ -4,6 +4,7 @@
 
 #include "cgaemu/resident_layout.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/hercules.h"
 #include "tests/cgaemu/emulator_machine.h"
 
@@ -102,7 +103,7 @@ TEST(Installer, ASecondRunFindsTheResidentPartAndKeepsNothingNew) {
   EXPECT_EQ(m.dos.memory_blocks(), blocks);
   EXPECT_EQ(m.internal_mode(), 0x16);
   // What stays is the prefix up to the banner copy's end, rounded up to paragraphs.
-  const uint16_t psp = m.machine.interrupts().vector(0x10).segment;
+  const uint16_t psp = m.machine.interrupts().vector(pc::bios::kVideoInterrupt).segment;
   bool kept = false;
   for (const dos::MemoryBlock& b : blocks)
     if (b.segment == psp) kept = b.paragraphs == (0x102B + 15) / 16;
@@ -118,7 +119,7 @@ TEST(Installer, UninstallingRestoresTheVectorsAndReleasesTheMemory) {
   m.run(" /E");
   m.int10(0x00, 6);  // an emulated graphics mode: detaching returns to monochrome first
   EXPECT_EQ(m.run(" /U"), kBanner + "Emulator detached successfully.\r\n\n");
-  EXPECT_EQ(m.machine.interrupts().vector(0x10), m.hook_at);
+  EXPECT_EQ(m.machine.interrupts().vector(pc::bios::kVideoInterrupt), m.hook_at);
   EXPECT_EQ(m.machine.interrupts().vector(0x08), timer_before);
   EXPECT_FALSE(resident(m));
   EXPECT_EQ(m.machine.bda().video_mode(), 7);
@@ -147,7 +148,7 @@ TEST(Installer, UninstallingRefusesWhenAnotherProgramTookAVectorOver) {
 TEST(Installer, AnEnvironmentThatCannotBeFreedIsReportedAndDetachingGoesOn) {
   EmulatorMachine m(MachineKind::hercules);
   m.run(" /E");
-  const uint16_t psp = m.machine.interrupts().vector(0x10).segment;
+  const uint16_t psp = m.machine.interrupts().vector(pc::bios::kVideoInterrupt).segment;
   m.dos.free(m.machine.memory().read16(pc::linear(psp, 0x2C)));
   EXPECT_EQ(m.run(" /U"), kBanner + "Unable to free environment.\r\n\nEmulator detached successfully.\r\n\n");
   EXPECT_FALSE(resident(m));
@@ -167,7 +168,7 @@ TEST(Installer, AMemoryBlockThatCannotBeReleasedHaltsTheMachine) {
   pc::Registration video = ints.install({kSegment, cgaemu::kVideoHandler}, [](pc::Regs& r) {
     if (r.ah() == cgaemu::kQueryFunction) r.cx = cgaemu::kVersion;
   });
-  ints.set_vector(0x10, {kSegment, cgaemu::kVideoHandler});
+  ints.set_vector(pc::bios::kVideoInterrupt, {kSegment, cgaemu::kVideoHandler});
   ints.set_vector(0x08, {kSegment, cgaemu::kTimerHandler});
   EXPECT_THROW(m.run(" /U"), pc::MachineHalted);
   EXPECT_EQ(m.output, kBanner + "Unable to free environment.\r\n\n" +

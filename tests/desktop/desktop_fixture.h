@@ -19,6 +19,7 @@
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/address.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
@@ -211,13 +212,13 @@ class DesktopRig {
   // Characters the video BIOS was asked to write on a text screen, in order: what a text
   // screen showed even when it was cleared before any poll could look at it.
   void record_text_output() {
-    saved_int10_ = machine_.interrupts().vector(0x10);
+    saved_int10_ = machine_.interrupts().vector(pc::bios::kVideoInterrupt);
     pc::FarPtr spy = machine_.interrupts().next_rom_address();
     spy_ = machine_.interrupts().install(spy, [this](pc::Regs& r) {
       if (r.ah() == 0x09 && machine_.active_adapter().text_mode()) text_output_ += char(r.al());
       machine_.interrupts().call(saved_int10_, r);
     });
-    machine_.interrupts().set_vector(0x10, spy);
+    machine_.interrupts().set_vector(pc::bios::kVideoInterrupt, spy);
   }
 
   os::TempDir root_dir_;

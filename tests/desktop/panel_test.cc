@@ -3,6 +3,7 @@
 
 #include "base/graphics.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "platform/pc/bios_numbers.h"
 
 namespace desktop_test {
 namespace {
@@ -21,7 +22,7 @@ TEST(Panel, FrameInsideAndShadowOfTheFourDialogs) {
     DesktopRig rig;
     pc::Regs r;
     r.ax = 6;
-    rig.machine_.int86(0x10, r);
+    rig.machine_.int86(pc::bios::kVideoInterrupt, r);
     base::Graphics g(rig.machine_);
     g.filled_box(0, 0, 639, 199, 1);
     desktop::draw_panel(g, c.left, c.right, c.top, c.bottom);

@@ -6,6 +6,7 @@
 
 #include "base/graphics.h"
 #include "desktop/star_field.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/timer.h"
 #include "tests/desktop/desktop_fixture.h"
 
@@ -140,7 +141,7 @@ TEST(StarField, CrossesAreClippedAndErasingClearsSharedPixels) {
   DesktopRig rig;
   pc::Regs r;
   r.ax = 6;
-  rig.machine_.int86(0x10, r);
+  rig.machine_.int86(pc::bios::kVideoInterrupt, r);
   base::Graphics g(rig.machine_);
   desktop::draw_cross(g, 0, 0, 1);
   EXPECT_EQ(rig.pixel(0, 0) + rig.pixel(1, 0) + rig.pixel(0, 1), 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/interrupts.h"
 
 namespace {
@@ -10,14 +11,14 @@ class Console : public dos_test::DosFixture, public ::testing::Test {};
 TEST_F(Console, OutputGoesThroughTheTeletypeVectorWithTabsExpanded) {
   // Whoever hooks int 10h (a resident program) sees every character.
   std::string seen;
-  pc::FarPtr old = machine.interrupts().vector(0x10);
+  pc::FarPtr old = machine.interrupts().vector(pc::bios::kVideoInterrupt);
   pc::Registration hook = machine.interrupts().install({0x9000, 0}, [&](pc::Regs& r) {
     if (r.ah() == 0x0E) seen += char(r.al());
     machine.interrupts().call(old, r);
   });
-  machine.interrupts().set_vector(0x10, {0x9000, 0});
+  machine.interrupts().set_vector(pc::bios::kVideoInterrupt, {0x9000, 0});
   dos.print("Hi\tthere\r\nnext");
-  machine.interrupts().set_vector(0x10, old);
+  machine.interrupts().set_vector(pc::bios::kVideoInterrupt, old);
   EXPECT_EQ(text_row(0), "Hi      there");
   EXPECT_EQ(text_row(1), "next");
   EXPECT_EQ(seen, "Hi      there\r\nnext");

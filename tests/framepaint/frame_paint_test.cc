@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/interrupts.h"
 #include "tests/bgi/dos_machine.h"
@@ -160,15 +161,15 @@ TEST_F(FramePaint, MatchesTheGoldenFrame) {
 // A video BIOS that cannot set any graphics mode on a colour display, chained in front of the
 // machine's own as a resident extension would be.
 struct TextOnlyVideo {
-  explicit TextOnlyVideo(pc::Machine& m) : machine(m), bios(m.interrupts().vector(0x10)) {
+  explicit TextOnlyVideo(pc::Machine& m) : machine(m), bios(m.interrupts().vector(pc::bios::kVideoInterrupt)) {
     pc::FarPtr here = m.interrupts().next_rom_address();
     hook = m.interrupts().install(here, [this](pc::Regs& r) {
       if (r.ah() == 0x00 && r.al() >= 4 && r.al() != 7) return;
       this->machine.interrupts().call(bios, r);
     });
-    machine.interrupts().set_vector(0x10, here);
+    machine.interrupts().set_vector(pc::bios::kVideoInterrupt, here);
   }
-  ~TextOnlyVideo() { machine.interrupts().set_vector(0x10, bios); }
+  ~TextOnlyVideo() { machine.interrupts().set_vector(pc::bios::kVideoInterrupt, bios); }
   pc::Machine& machine;
   pc::FarPtr bios;
   pc::Registration hook;

@@ -10,6 +10,7 @@
 
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 
@@ -77,7 +78,7 @@ class RunnerTest : public ::testing::Test {
   void set_mode(uint8_t mode) {
     pc::Regs r;
     r.ax = mode;
-    machine_->int86(0x10, r);
+    machine_->int86(pc::bios::kVideoInterrupt, r);
   }
   // Text straight into the CGA text page, grey on black.
   void put_text(int row, int col, std::string_view text) {

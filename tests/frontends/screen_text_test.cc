@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/headless/screen_text.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -20,7 +21,7 @@ class ScreenText : public ::testing::Test {
   void set_mode(uint8_t mode) {
     pc::Regs r;
     r.ax = mode;
-    machine_.int86(0x10, r);
+    machine_.int86(pc::bios::kVideoInterrupt, r);
   }
   void poke(uint32_t offset, uint8_t value) { machine_.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(offset)), value); }
   // The 8 rows of one 640x200 cell, with the CGA's two banks.

@@ -10,6 +10,7 @@
 #include "app/programs/system.h"
 #include "frontends/sdl/keymap.h"
 #include "frontends/sdl/window_host.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -124,7 +125,7 @@ TEST_F(WindowHostTest, KeysReachTheBiosBufferInOrderAtAnIdlePoint) {
 TEST_F(WindowHostTest, FramesArePresentedOnlyWhenThePictureChanges) {
   pc::Regs r;
   r.ax = 6;  // graphics: no cursor blink to redraw
-  machine_->int86(0x10, r);
+  machine_->int86(pc::bios::kVideoInterrupt, r);
   machine_->idle();
   uint64_t frames = host_->frames_presented();
   for (int i = 0; i < 5; ++i) machine_->idle();

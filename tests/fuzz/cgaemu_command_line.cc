@@ -12,6 +12,7 @@
 #include "cgaemu/cgaemu.h"
 #include "cgaemu/resident_layout.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/os/temp_dir.h"
 
@@ -44,17 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dos::Kernel dos(machine, programs);
   dos.map_drive('C', root);
   const std::string tail(reinterpret_cast<const char*>(data), size);
-  const pc::FarPtr bios = machine.interrupts().vector(0x10);
+  const pc::FarPtr bios = machine.interrupts().vector(pc::bios::kVideoInterrupt);
   for (int run = 0; run < 2; ++run) {
     check(dos.exec("C:\\TOLVACGA\\CGAEMU.EXE", tail) == 0);
     pc::Regs query;
     query.set_ah(cgaemu::kQueryFunction);
-    machine.int86(0x10, query);
+    machine.int86(pc::bios::kVideoInterrupt, query);
     const bool resident = query.cx == cgaemu::kVersion;
-    check(resident != (machine.interrupts().vector(0x10) == bios));
+    check(resident != (machine.interrupts().vector(pc::bios::kVideoInterrupt) == bios));
     pc::Regs mode;
     mode.set_ah(0x0F);
-    machine.int86(0x10, mode);
+    machine.int86(pc::bios::kVideoInterrupt, mode);
     check(mode.al() <= 7);
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "platform/host/output_filter.h"
 #include "platform/pc/address.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "tests/support/machine_fixture.h"
@@ -166,7 +167,7 @@ TEST_F(TerminalTest, TakesOverTheScreenAsDosLeftItAndScrolls) {
   pc::Regs r;
   r.set_ah(0x02);
   r.dx = 0x0300;  // row 3, column 0
-  machine.int86(0x10, r);
+  machine.int86(pc::bios::kVideoInterrupt, r);
   {
     TerminalScreen screen(machine);
     screen.feed("first\r\n");

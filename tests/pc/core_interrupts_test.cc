@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/interrupts.h"
 
 namespace pc {
@@ -31,15 +32,15 @@ TEST_F(Ints, RaiseCallsTheHandlerTheVectorPointsAt) {
     r.set_carry(true);
   });
   Regs r;
-  ints.set_vector(0x10, FarPtr{0xF000, 0xE000});
+  ints.set_vector(pc::bios::kVideoInterrupt, FarPtr{0xF000, 0xE000});
   ints.raise(0x10, r);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(r.ax, 0x1111);
   // The same code reached through another segment:offset of the same address.
-  ints.set_vector(0x10, FarPtr{0xFE00, 0x0000});
+  ints.set_vector(pc::bios::kVideoInterrupt, FarPtr{0xFE00, 0x0000});
   ints.raise(0x10, r);
   EXPECT_EQ(a, 2);
-  ints.set_vector(0x10, FarPtr{0x2000, 0x0100});
+  ints.set_vector(pc::bios::kVideoInterrupt, FarPtr{0x2000, 0x0100});
   ints.raise(0x10, r);
   EXPECT_EQ(b, 1);
   EXPECT_TRUE(r.carry());

@@ -1,3 +1,4 @@
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/video_bios.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(VideoBiosPowerOn, GlyphTablesEquipmentAndMode3) {
   FarPtr upper = v.machine.interrupts().vector(0x1F);
   EXPECT_EQ(upper, (FarPtr{0xF000, 0xF600}));
   EXPECT_EQ(mem.read8(linear(upper) + (0xB2 - 128) * 8 + 7), glyphs.cga(0xB2)[7]);
-  EXPECT_EQ(v.machine.interrupts().vector(0x10), v.machine.video_bios().entry());
+  EXPECT_EQ(v.machine.interrupts().vector(pc::bios::kVideoInterrupt), v.machine.video_bios().entry());
 
   BiosData& bda = v.machine.bda();
   EXPECT_EQ(bda.equipment_word() & 0x0030, 0x0020) << "initial video: 80x25 colour";
@@ -125,9 +126,9 @@ TEST(VideoBiosModeSet, ModesTheMachineCannotShowLeaveEverythingAsItWas) {
   mono.set_host(&host);
   Regs r;
   r.ax = 0x0006;
-  mono.int86(0x10, r);
+  mono.int86(pc::bios::kVideoInterrupt, r);
   r.ax = 0x0F00;
-  mono.int86(0x10, r);
+  mono.int86(pc::bios::kVideoInterrupt, r);
   EXPECT_EQ(r.al(), 7);
   EXPECT_EQ(mono.bda().equipment_word() & 0x0030, 0x0030) << "initial video: 80x25 monochrome";
 }

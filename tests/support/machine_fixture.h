@@ -11,6 +11,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/dos/program.h"
 #include "platform/pc/address.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 #include "platform/os/temp_dir.h"
@@ -43,7 +44,7 @@ inline pc::Regs int10(pc::Machine& machine, uint8_t ah, uint8_t al = 0, uint16_t
   r.bx = bx;
   r.cx = cx;
   r.dx = dx;
-  machine.int86(0x10, r);
+  machine.int86(pc::bios::kVideoInterrupt, r);
   return r;
 }
 
