@@ -4,7 +4,8 @@
 
 namespace base {
 
-// Numbers held by the programs are single precision, as the programs were written.
+// Numbers held by the programs are single precision: the records, lists and screens hold
+// values of seven significant digits, and sums and positions round as such values do.
 using Number = float;
 
 // Console number format: sign position (blank or "-"), digits, one trailing blank: " 5 ", "-3 ".

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "frontends/common/picture_compare.h"
 #include "frontends/common/picture_files.h"
 #include "frontends/headless/screen_text.h"
 #include "platform/os/termination.h"
@@ -474,40 +475,14 @@ void ScriptRunner::expect_pixel(const Command& c) {
 }
 
 void ScriptRunner::expect_picture(const Command& c) {
-  frontends::Bitmap shown = frontends::to_bitmap(current_picture(machine_));
-  std::filesystem::path golden_path = std::filesystem::path(c.text).is_absolute()
-                                          ? std::filesystem::path(c.text)
-                                          : options_.script_dir / c.text;
-  // The picture seen is kept beside the outputs, so a failure can be looked at or taken over.
-  std::filesystem::path actual = output_path(std::filesystem::path(c.text).stem().string() + ".actual.pbm");
-  auto keep_actual = [&] {
-    try {
-      frontends::write_file(actual, frontends::encode_pbm(shown));
-      return " (the picture shown is in " + actual.string() + ")";
-    } catch (const std::exception&) {
-      return std::string();
-    }
-  };
-  frontends::Bitmap golden;
-  try {
-    golden = frontends::decode_pbm(frontends::read_file(golden_path));
-  } catch (const std::exception& e) {
-    fail(c.line, std::string(e.what()) + keep_actual());
-    return;
-  }
-  if (golden.width != shown.width || golden.height != shown.height) {
-    fail(c.line, "picture is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", " +
-                     c.text + " is " + std::to_string(golden.width) + "x" + std::to_string(golden.height) +
-                     keep_actual());
-    return;
-  }
-  size_t differing = 0, first = 0;
-  for (size_t i = 0; i < shown.ink.size(); ++i)
-    if (shown.ink[i] != golden.ink[i] && differing++ == 0) first = i;
-  if (differing == 0) return;
-  fail(c.line, "picture differs from " + c.text + " in " + std::to_string(differing) + " pixels, the first at (" +
-                   std::to_string(first % size_t(shown.width)) + ", " + std::to_string(first / size_t(shown.width)) +
-                   ")" + keep_actual());
+  const std::filesystem::path reference = std::filesystem::path(c.text).is_absolute()
+                                              ? std::filesystem::path(c.text)
+                                              : options_.script_dir / c.text;
+  // The picture seen and its differences are kept beside the outputs, to be looked at.
+  const frontends::PictureCheck check =
+      frontends::check_picture(frontends::to_bitmap(current_picture(machine_)), reference, output_path("."),
+                               "TOLVA_UPDATE_GOLDEN=1 in the environment");
+  if (!check.passed()) fail(c.line, check.message);
 }
 
 }  // namespace headless

@@ -13,6 +13,8 @@
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/interrupts.h"
 #include "tests/bgi/dos_machine.h"
+#include "tests/support/pictures.h"
+#include "platform/pc/cga_layout.h"
 
 namespace {
 
@@ -141,22 +143,16 @@ TEST_F(FramePaint, OddRowsStopAtTheEdgeWithoutWrapping) {
     for (uint16_t i = 0; i < 192; ++i) ASSERT_EQ(p.m.screen_byte(uint16_t(base + i)), 0) << base + i;
 }
 
-std::string frame_as_pbm(DosMachine& m) {
-  std::string pbm = "P4\n640 200\n";
-  for (int y = 0; y < 200; ++y)
-    for (int b = 0; b < 80; ++b) pbm += char(~m.screen_byte(uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + b)));
-  return pbm;  // PBM marks black with 1
+frontends::Bitmap frame_picture(DosMachine& m) {
+  frontends::Bitmap b{pc::cga::kWidth, pc::cga::kHeight, std::vector<uint8_t>(size_t(pc::cga::kWidth) * pc::cga::kHeight)};
+  for (int y = 0; y < pc::cga::kHeight; ++y)
+    for (int x = 0; x < pc::cga::kWidth; ++x)
+      b.ink[size_t(y) * pc::cga::kWidth + size_t(x)] =
+          (m.screen_byte(uint16_t(pc::cga::pixel_offset(x, y))) & pc::cga::pixel_mask(x)) ? 1 : 0;
+  return b;
 }
 
-TEST_F(FramePaint, MatchesTheGoldenFrame) {
-  const std::string golden_path = std::string(TOLVA_FIXTURES) + "/framepaint/frame.pbm";
-  std::string picture = frame_as_pbm(p.m);
-  if (std::getenv("TOLVA_REMAKE_GOLDEN")) std::ofstream(golden_path, std::ios::binary) << picture;
-  std::ifstream in(golden_path, std::ios::binary);
-  ASSERT_TRUE(in) << golden_path;
-  std::string golden(std::istreambuf_iterator<char>(in), {});
-  EXPECT_TRUE(golden == picture) << "the frame differs from " << golden_path;
-}
+TEST_F(FramePaint, MatchesTheGoldenFrame) { support::expect_picture(frame_picture(p.m), "framepaint/frame.pbm"); }
 
 // A video BIOS that cannot set any graphics mode on a colour display, chained in front of the
 // machine's own as a resident extension would be.

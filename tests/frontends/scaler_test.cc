@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pictures.h"
+
 namespace {
 
 using sdl::Filter;
@@ -34,40 +36,6 @@ std::vector<uint32_t> window_picture(Filter filter, int window_w, int window_h) 
   return window;
 }
 
-std::string ppm(const std::vector<uint32_t>& pixels, int w, int h) {
-  std::ostringstream out;
-  out << "P3\n" << w << " " << h << "\n255\n";
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
-      out << (x ? " " : "") << (p >> 16) << " " << ((p >> 8) & 0xFF) << " " << (p & 0xFF);
-    }
-    out << "\n";
-  }
-  return out.str();
-}
-
-// Compares with the expected picture in the fixtures; TOLVA_UPDATE_GOLDEN=1 writes it instead
-// (look at it before committing), a difference writes the picture seen beside it.
-void expect_picture(const std::string& name, const std::string& picture) {
-  const std::string path = std::string(TOLVA_FIXTURES) + "/frontends/filters/" + name + ".ppm";
-  if (std::getenv("TOLVA_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << picture;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "no expected picture " << path << " (TOLVA_UPDATE_GOLDEN=1 makes it)";
-    return;
-  }
-  std::ostringstream want;
-  want << in.rdbuf();
-  if (want.str() == picture) return;
-  const std::string actual = path.substr(0, path.size() - 4) + "-ACTUAL.ppm";
-  std::ofstream(actual, std::ios::binary) << picture;
-  ADD_FAILURE() << name << " differs from " << path << "; seen: " << actual;
-}
-
 TEST(WindowFilters, ThePatternAsEachFilterShowsIt) {
   struct Case {
     Filter filter;
@@ -80,7 +48,8 @@ TEST(WindowFilters, ThePatternAsEachFilterShowsIt) {
                         Case{Filter::nearest, "nearest-14x9", 14, 9}, Case{Filter::sharp_bilinear, "sharp-40x20", 40, 20},
                         Case{Filter::integer, "integer-40x20", 40, 20}, Case{Filter::nearest, "nearest-40x20", 40, 20}}) {
     SCOPED_TRACE(c.name);
-    expect_picture(c.name, ppm(window_picture(c.filter, c.window_w, c.window_h), c.window_w, c.window_h));
+    support::expect_picture(frontends::ColourPicture{c.window_w, c.window_h, window_picture(c.filter, c.window_w, c.window_h)},
+                            std::string("frontends/filters/") + c.name + ".ppm");
   }
 }
 

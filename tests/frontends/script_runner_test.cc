@@ -320,9 +320,9 @@ TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
   changed.ink[641] = 1;
   frontends::write_file(out_ / "other.pbm", frontends::encode_pbm(changed));
   EXPECT_EQ(run("expect-picture other.pbm\n", draw), 1);
-  EXPECT_NE(errors_.str().find("differs from other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
+  EXPECT_NE(errors_.str().find("other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
       << errors_.str();
-  EXPECT_TRUE(std::filesystem::exists(out_ / "other.actual.pbm"));
+  EXPECT_TRUE(std::filesystem::exists(out_ / "other-ACTUAL.pbm"));
 }
 
 }  // namespace

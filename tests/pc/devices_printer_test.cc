@@ -111,12 +111,11 @@ TEST_F(PrinterTest, CommandThatNeverEndsRunsBesideTheMachineAndIsKilledWithItsGr
   auto m = machine_with(
       {.file = {}, .command = {"sh", "-c", "sleep 30 & echo $! > '" + pid_file.string() + "'; wait"}});
   Printer& prn = m->printer();
-  prn.set_command_timeout_ms(1000);
-  auto start = std::chrono::steady_clock::now();
+  prn.set_command_timeout_ms(2000);
   EXPECT_TRUE(prn.write(bytes("page")));
   EXPECT_TRUE(prn.end_job());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
-      << "handed over at once";
+  // Handed over, not waited for: the command cannot have been killed yet.
+  EXPECT_EQ(prn.last_error(), "") << "end_job waited for the command";
   prn.wait_for_jobs();
   EXPECT_FALSE(prn.write(bytes("next"))) << "the killed job is a fault";
   EXPECT_NE(prn.last_error().find("did not end"), std::string::npos) << prn.last_error();

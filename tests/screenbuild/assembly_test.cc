@@ -11,12 +11,12 @@
 
 #include "frontends/common/picture_files.h"
 #include "tests/screenbuild/updater_run.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
 using screenbuild_test::UpdaterRun;
 
-constexpr const char* kGolden = TOLVA_FIXTURES "/screenbuild/small_level.pbm";
 
 // The picture a screen image file holds, as a two-colour bitmap.
 frontends::Bitmap picture_of_screen_image(const std::string& file) {
@@ -60,12 +60,7 @@ TEST(Assembly, SmallLevelMatchesItsGoldenPicture) {
   // The list was saved as it was read.
   EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
 
-  const std::string pbm = frontends::encode_pbm(picture_of_screen_image(image));
-  if (std::getenv("TOLVA_UPDATE_GOLDEN")) {
-    frontends::write_file(kGolden, pbm);
-    return;
-  }
-  EXPECT_TRUE(pbm == frontends::read_file(kGolden)) << "the assembled screen differs from " << kGolden;
+  support::expect_picture(picture_of_screen_image(image), "screenbuild/small_level.pbm");
 }
 
 TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
