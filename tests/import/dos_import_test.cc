@@ -192,4 +192,47 @@ TEST_F(DosImport, AnImportAgainKeepsWhatTheUserChangedAndADryRunWritesNothing) {
   EXPECT_TRUE(level("\\DOSMNU_D").contains("My Keen"));
 }
 
+TEST_F(DosImport, AnImportedProgramRunsFromTheMenuThroughItsDosLink) {
+  ASSERT_EQ(run_import().code, 0);
+  fs::path record = dir_.path() / "record.txt";
+  os::write_host_file(dir_.path() / "fake-dosbox", "#!/bin/sh\ncat \"$2\" > '" + record.string() + "'\n");
+  fs::permissions(dir_.path() / "fake-dosbox", fs::perms::owner_all);
+  auto cell = [](const base::PlfRecord& r) {
+    return std::pair(std::atoi(r.position_x.c_str()), std::atoi(r.position_y.c_str()));
+  };
+  auto keys = [](std::pair<int, int> from, std::pair<int, int> to) {
+    std::string out;
+    if (to.first > from.first) out += "key Right " + std::to_string(to.first - from.first) + "\n";
+    if (to.second > from.second) out += "key Down " + std::to_string(to.second - from.second) + "\n";
+    return out;
+  };
+  auto top = cell(level("\\TOLVACGA")["DOS programs (D:)"]);
+  auto keen = cell(level("\\DOSMNU_D")["KEEN"]);
+  std::string script =
+      "idle\nidle\n" + keys({1, 1}, top) + "key Enter\nidle\n" + keys({1, 1}, keen) +
+      "expect-text 23 20 KEEN\nkey Enter\nwait-text 23 20 DOS prompt (type EXIT to return) 30s\n";
+  os::write_host_file(dir_.path() / "launch.tolva", script);
+  fs::path out = dir_.path() / "output.txt";
+  int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  os::SpawnOptions o;
+  o.argv = {std::string(TOLVA_BUILD_DIR) + "/tolva",
+            "--headless",
+            "--root",
+            c.string(),
+            "--dosbox",
+            (dir_.path() / "fake-dosbox").string(),
+            "--script",
+            (dir_.path() / "launch.tolva").string()};
+  o.environment =
+      std::vector<std::string>{"HOME=" + dir_.path().string(),
+                               "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(), "PATH=/usr/bin:/bin"};
+  o.out = os::Stream::descriptor(fd);
+  o.err = os::Stream::descriptor(fd);
+  os::Process process = os::Process::spawn(o);
+  ::close(fd);
+  EXPECT_EQ(process.wait_exit(120'000), 0) << os::read_host_file(out);
+  std::string conf = os::read_host_file(record);
+  EXPECT_NE(conf.find("\r\nD:\r\ncd \\KEEN\r\nD:\\KEEN\\KEEN.EXE\r\n"), std::string::npos) << conf;
+}
+
 }  // namespace
