@@ -86,13 +86,15 @@ file(MAKE_DIRECTORY ${work}/home)
 file(WRITE ${work}/first_start.txt "expect-text 23 68 Version 2.10\nidle\nexpect-text 23 20 DOS prompt (type EXIT to return)\nquit\n")
 set(run env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=${work}/home ${prefix}/bin/tolva --headless --script
         ${work}/first_start.txt --printer-file /dev/null)
-execute_process(COMMAND unshare -rm true RESULT_VARIABLE can_hide OUTPUT_QUIET ERROR_QUIET)
+file(MAKE_DIRECTORY ${work}/probe)
+execute_process(COMMAND unshare -rm mount -t tmpfs none ${work}/probe RESULT_VARIABLE can_hide OUTPUT_QUIET
+                ERROR_QUIET)
 if(can_hide EQUAL 0)
   string(JOIN " " command ${run})
   execute_process(COMMAND unshare -rm sh -c "mount -t tmpfs none '${BUILD}' && mount -t tmpfs none '${SOURCE}' && ${command}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 120)
 else()
-  message(STATUS "unshare -rm is not available: the installed tolva runs with the build folder in reach")
+  message(STATUS "no mount namespace of its own (unshare -rm): the installed tolva runs with the build folder in reach")
   execute_process(COMMAND ${run} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 120)
 endif()
 if(NOT status EQUAL 0)
