@@ -74,10 +74,15 @@ foreach(check "desktop-file-validate|share/applications/${APP_ID}.desktop"
   unset(validator CACHE)
 endforeach()
 
-# No installed file names the build or the source folder.
-execute_process(COMMAND grep -rlF -e ${BUILD} -e ${SOURCE} ${prefix} OUTPUT_VARIABLE baked)
-if(baked)
-  fail("installed files name the build or source folder:\n${baked}")
+# No installed file names the build or the source folder (but the sanitizers' own tables keep
+# the source names they were compiled from, and such a build is nobody's installation).
+if(SANITIZED)
+  message(STATUS "skipped under the sanitizers: the check for build paths in installed files")
+else()
+  execute_process(COMMAND grep -rlF -e ${BUILD} -e ${SOURCE} ${prefix} OUTPUT_VARIABLE baked)
+  if(baked)
+    fail("installed files name the build or source folder:\n${baked}")
+  endif()
 endif()
 
 # The installed tolva runs a script with the build and source folders hidden under empty ones
