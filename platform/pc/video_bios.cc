@@ -50,11 +50,15 @@ constexpr std::array<uint8_t, Crtc6845::kTableLength> kCrtcGraphics = {
 constexpr std::array<uint8_t, Crtc6845::kTableLength> kCrtcMonoText = {
     0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C, 0x00, 0x00, 0x00, 0x00};
 
+// A mode's geometry and its registers. In the graphics modes `columns` counts the 8x8 glyph
+// cells of a row, and a cell is `bits_per_pixel` bytes of a pixel row.
 struct ModeInfo {
   uint16_t columns;
   uint16_t page_size;
   uint8_t mode_control;  // with video enabled
   const std::array<uint8_t, Crtc6845::kTableLength>* crtc;
+  uint8_t bits_per_pixel = 0;  // 0: a text mode
+  uint8_t colour_select = kTextColourSelect;
   uint16_t crtc_base = Cga::kCrtcBase;
 };
 
@@ -65,13 +69,13 @@ constexpr ModeInfo kModes[kMonoMode + 1] = {
     {40, 0x0800, kBlink | kEnable, &kCrtc40Columns},
     {80, 0x1000, kBlink | kEnable | Cga::kModeMonochrome | Cga::kMode80Columns, &kCrtc80Columns},
     {80, 0x1000, kBlink | kEnable | Cga::kMode80Columns, &kCrtc80Columns},
-    {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics, &kCrtcGraphics},
-    {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics | Cga::kModeMonochrome, &kCrtcGraphics},
+    {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics, &kCrtcGraphics, 2},
+    {40, 0x4000, kBlink | kEnable | Cga::kModeGraphics | Cga::kModeMonochrome, &kCrtcGraphics, 2},
     {80, 0x4000, kEnable | Cga::kModeGraphics | Cga::kModeMonochrome | Cga::kModeHighResolution,
-     &kCrtcGraphics},
+     &kCrtcGraphics, 1, kHighResolutionColourSelect},
     // The monochrome card's mode control: video on, blinking, bit 0 for the adapters that
     // need it to run at 80 columns.
-    {80, 0x1000, 0x29, &kCrtcMonoText, kMonoCrtcBase},
+    {80, 0x1000, 0x29, &kCrtcMonoText, 0, kTextColourSelect, kMonoCrtcBase},
 };
 
 // Light pen latch lag in character positions, by mode.
@@ -79,6 +83,9 @@ constexpr uint8_t kLightPenAdjust[kMonoMode + 1] = {3, 3, 5, 5, 3, 3, 3, 4};
 
 // The first page of the monochrome card's memory.
 constexpr uint32_t kMonoMemorySize = 0x8000;
+
+// The mode held in the data area; a number the BIOS has no mode for reads as mode 3.
+const ModeInfo& mode_info(uint8_t mode) { return kModes[mode <= kMonoMode ? mode : 3]; }
 
 uint32_t graphics_offset(int y, int byte) { return cga::byte_offset(y, byte); }
 
@@ -146,8 +153,7 @@ void VideoBios::power_on() {
 }
 
 bool VideoBios::graphics_mode() const {
-  uint8_t mode = machine_.bda().video_mode();
-  return mode >= 4 && mode <= kLastCgaMode;
+  return mode_info(machine_.bda().video_mode()).bits_per_pixel != 0;
 }
 
 int VideoBios::columns() const {
@@ -248,7 +254,7 @@ void VideoBios::set_mode(uint8_t mode) {
   for (uint8_t page = 0; page < 8; ++page) bda.set_cursor_position(page, 0);
   bda.set_active_page(0);
   bda.set_mode_control(info.mode_control);
-  uint8_t colour_select = mode == kLastCgaMode ? kHighResolutionColourSelect : kTextColourSelect;
+  const uint8_t colour_select = info.colour_select;
   bda.set_colour_select(colour_select);
 
   // Video off while the timing changes, as the BIOS does to spare the monitor.
@@ -332,7 +338,7 @@ void VideoBios::read_light_pen(Regs& regs) {
   if (graphics_mode()) {
     // A 6845 character is two bytes there (16 pixels at 640, 8 at 320) and a 6845 row two
     // pixel lines, one in each bank.
-    const bool high_resolution = mode == kLastCgaMode;
+    const bool high_resolution = mode_info(mode).bits_per_pixel == 1;
     const int row = std::min(position / 40, kGraphicsHeight / 2 - 1), column = position % 40;
     const int line = row * 2;
     regs.set_ch(uint8_t(line));
@@ -350,7 +356,7 @@ void VideoBios::read_light_pen(Regs& regs) {
 }
 
 void VideoBios::scroll(const Screen& s, Regs& regs, bool up) {
-  int text_columns = graphics_mode() ? (machine_.bda().video_mode() == kLastCgaMode ? 80 : 40) : columns();
+  int text_columns = graphics_mode() ? mode_info(machine_.bda().video_mode()).columns : columns();
   int top = regs.ch(), left = regs.cl();
   int bottom = std::min<int>(regs.dh(), kRows - 1), right = std::min<int>(regs.dl(), text_columns - 1);
   if (top > bottom || left > right) return;
@@ -383,7 +389,7 @@ void VideoBios::scroll_text(const Screen& s, int top, int left, int bottom, int 
 
 void VideoBios::scroll_graphics(const Screen& s, int top, int left, int bottom, int right, int lines, bool up,
                                 uint8_t fill) {
-  const int bytes_per_cell = machine_.bda().video_mode() == kLastCgaMode ? 1 : 2;
+  const int bytes_per_cell = mode_info(machine_.bda().video_mode()).bits_per_pixel;
   const int first_byte = left * bytes_per_cell, last_byte = (right + 1) * bytes_per_cell - 1;
   const int height = (bottom - top + 1) * kCellLines;
   const int shift = lines * kCellLines;
@@ -419,7 +425,7 @@ void VideoBios::read_char_attr(const Screen& s, Regs& regs) {
     regs.ax = uint16_t(read8(s, offset) | (read8(s, offset + 1) << 8));
     return;
   }
-  const bool high_resolution = bda.video_mode() == kLastCgaMode;
+  const bool high_resolution = mode_info(bda.video_mode()).bits_per_pixel == 1;
   const int row = bda.cursor_row(0), column = bda.cursor_column(0);
   uint8_t cell[kCellLines];
   for (int i = 0; i < kCellLines; ++i) {
@@ -462,7 +468,7 @@ void VideoBios::write_chars(const Screen& s, uint8_t code, uint8_t attribute, ui
   }
   // Graphics: the characters follow each other along the row and on into the next rows, and
   // stop at the end of the screen.
-  const int cols = bda.video_mode() == kLastCgaMode ? 80 : 40;
+  const int cols = mode_info(bda.video_mode()).columns;
   int row = bda.cursor_row(0), column = bda.cursor_column(0);
   for (uint16_t i = 0; i < count && row < kRows; ++i) {
     if (column >= cols) {
@@ -478,7 +484,7 @@ void VideoBios::draw_glyph(const Screen& s, int row, int column, uint8_t code, u
   uint8_t rows[kCellLines] = {};
   glyph_rows(s, code, rows);
   const bool xor_mode = colour & kXorColour;
-  const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
+  const bool high_resolution = mode_info(machine_.bda().video_mode()).bits_per_pixel == 1;
   for (int i = 0; i < kCellLines; ++i) {
     int y = row * kCellLines + i;
     if (high_resolution) {
@@ -510,11 +516,9 @@ void VideoBios::set_colour_select(uint8_t which, uint8_t value) {
 
 void VideoBios::write_pixel(const Screen& s, int x, int y, uint8_t colour) {
   if (!graphics_mode() || y < 0 || y >= kGraphicsHeight) return;
-  const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
-  const int width = high_resolution ? 640 : 320;
-  if (x < 0 || x >= width) return;
-  const int per_byte = high_resolution ? 8 : 4;
-  const int bits = high_resolution ? 1 : 2;
+  const ModeInfo& info = mode_info(machine_.bda().video_mode());
+  const int bits = info.bits_per_pixel, per_byte = 8 / bits;
+  if (x < 0 || x >= info.columns * kCellLines) return;
   const int shift = (per_byte - 1 - x % per_byte) * bits;
   const uint8_t mask = uint8_t(((1 << bits) - 1) << shift);
   const uint8_t value = uint8_t(((colour & ((1 << bits) - 1)) << shift));
@@ -526,11 +530,9 @@ void VideoBios::write_pixel(const Screen& s, int x, int y, uint8_t colour) {
 
 uint8_t VideoBios::read_pixel(const Screen& s, int x, int y) const {
   if (!graphics_mode() || y < 0 || y >= kGraphicsHeight) return 0;
-  const bool high_resolution = machine_.bda().video_mode() == kLastCgaMode;
-  const int width = high_resolution ? 640 : 320;
-  if (x < 0 || x >= width) return 0;
-  const int per_byte = high_resolution ? 8 : 4;
-  const int bits = high_resolution ? 1 : 2;
+  const ModeInfo& info = mode_info(machine_.bda().video_mode());
+  const int bits = info.bits_per_pixel, per_byte = 8 / bits;
+  if (x < 0 || x >= info.columns * kCellLines) return 0;
   const int shift = (per_byte - 1 - x % per_byte) * bits;
   uint8_t byte = read8(s, graphics_offset(y, x / per_byte));
   return uint8_t((byte >> shift) & ((1 << bits) - 1));
@@ -541,7 +543,7 @@ void VideoBios::teletype(const Screen& s, uint8_t code, uint8_t colour) {
   BiosData& bda = machine_.bda();
   const bool graphics = graphics_mode();
   const uint8_t page = graphics ? 0 : bda.active_page();
-  const int cols = graphics ? (bda.video_mode() == kLastCgaMode ? 80 : 40) : columns();
+  const int cols = graphics ? mode_info(bda.video_mode()).columns : columns();
   int row = bda.cursor_row(page), column = bda.cursor_column(page);
   switch (code) {
     case kBell:

@@ -20,6 +20,7 @@
 #include "platform/dos/kernel.h"
 #include "platform/pc/address.h"
 #include "platform/pc/bios_numbers.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
@@ -80,7 +81,7 @@ inline ScreenBytes checkerboard() {
   ScreenBytes m(0x4000, 0);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x)
-      if ((x + y) % 2) m[size_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |= uint8_t(0x80 >> (x % 8));
+      if ((x + y) % 2) m[pc::cga::pixel_offset(x, y)] |= pc::cga::pixel_mask(x);
   return m;
 }
 
@@ -189,7 +190,7 @@ class DesktopRig {
   const desktop::State& state() const { return desktop_->state(); }
 
   int pixel(int x, int y) {
-    uint32_t at = pc::linear(pc::kCgaSegment, uint16_t(0x2000 * (y % 2) + 80 * (y / 2) + x / 8));
+    uint32_t at = pc::linear(pc::kCgaSegment, uint16_t(pc::cga::pixel_offset(x, y)));
     return (machine_.memory().read8(at) >> (7 - x % 8)) & 1;
   }
   // A row of the screen as characters (both modes), trailing blanks dropped.

@@ -2,6 +2,7 @@
 
 #include "frontends/headless/screen_text.h"
 #include "platform/pc/bios_numbers.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -28,7 +29,7 @@ class ScreenText : public ::testing::Test {
   void draw_cell(int row, int col, const pc::GlyphRom::CgaGlyph& rows, bool inverted = false) {
     for (int i = 0; i < 8; ++i) {
       int y = row * 8 + i;
-      poke(uint32_t((y & 1) * 0x2000 + (y >> 1) * 80 + col), inverted ? uint8_t(~rows[size_t(i)]) : rows[size_t(i)]);
+      poke(pc::cga::byte_offset(y, col), inverted ? uint8_t(~rows[size_t(i)]) : rows[size_t(i)]);
     }
   }
   std::string row_utf8(int row) { return headless::to_utf8(headless::screen_text(machine_).at(size_t(row))); }

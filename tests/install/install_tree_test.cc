@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos/program.h"
+#include "platform/pc/cga_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -408,8 +409,7 @@ TEST(InstallTree, TitlePictureIsAScreenImageLeavingRow23Free) {
   ASSERT_EQ(s.size(), 16391u);
   EXPECT_EQ(s.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
   auto pixel = [&](int x, int y) {
-    const size_t offset = 7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8;
-    return (static_cast<unsigned char>(s[offset]) >> (7 - x % 8)) & 1;
+    return (static_cast<unsigned char>(s[7 + pc::cga::pixel_offset(x, y)]) & pc::cga::pixel_mask(x)) ? 1 : 0;
   };
   int lit = 0;
   for (int y = 0; y < 200; ++y)

@@ -1,4 +1,5 @@
 #include "platform/pc/bios_numbers.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/video_bios.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ struct GraphicsText : ::testing::Test {
     std::array<uint8_t, 8> out{};
     for (int i = 0; i < 8; ++i) {
       int y = row * 8 + i;
-      out[size_t(i)] = v.cga_byte(uint32_t((y % 2) * 0x2000 + (y / 2) * 80 + column));
+      out[size_t(i)] = v.cga_byte(pc::cga::byte_offset(y, column));
     }
     return out;
   }

@@ -12,27 +12,28 @@
 #include "frontends/common/picture_files.h"
 #include "tests/screenbuild/updater_run.h"
 #include "tests/support/pictures.h"
+#include "platform/pc/cga_layout.h"
 
 namespace {
 
 using screenbuild_test::UpdaterRun;
 
 
+// Pixel (x, y) of a screen image file: its 7-byte header, then the CGA's memory.
+int image_pixel(const std::string& file, int x, int y) {
+  return (uint8_t(file.at(7 + pc::cga::pixel_offset(x, y))) & pc::cga::pixel_mask(x)) ? 1 : 0;
+}
+
 // The picture a screen image file holds, as a two-colour bitmap.
 frontends::Bitmap picture_of_screen_image(const std::string& file) {
   frontends::Bitmap b{640, 200, std::vector<uint8_t>(640 * 200)};
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x) {
-      uint8_t byte = uint8_t(file.at(7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8));
-      b.ink[size_t(y * 640 + x)] = (byte >> (7 - x % 8)) & 1;
+      b.ink[size_t(y * 640 + x)] = uint8_t(image_pixel(file, x, y));
     }
   return b;
 }
 
-// Pixel (x, y) of a screen image file.
-int image_pixel(const std::string& file, int x, int y) {
-  return (uint8_t(file.at(7 + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8)) >> (7 - x % 8)) & 1;
-}
 
 // The screen's rows from a dump-text file, trailing blanks dropped.
 std::vector<std::string> text_rows(const std::string& dump) {
