@@ -61,7 +61,7 @@ class Desktop : public dos::Program {
 
   // grid.cc
   void set_cell_positions();
-  std::string read_key_token();
+  Token read_key_token();
   void draw_cursor_box();
   void erase_cursor_box();
   bool down_allowed() const;

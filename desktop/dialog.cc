@@ -67,18 +67,18 @@ int Desktop::confirm_dialog() {
       draw_choice();
       s_.dialog.shown_choice = s_.dialog.choice;
     }
-    std::string token = read_key_token();
+    Token token = read_key_token();
     if (s_.mouse_present && mouse_presses() != 0) dialog_mouse_pick();
-    if (token == "RT" && s_.dialog.choice == kOk) s_.dialog.choice = kCancel;
-    if (token == "LT" && s_.dialog.choice == kCancel) s_.dialog.choice = kOk;
-    if (s_.mouse_present && s_.dialog.mouse_pick == s_.dialog.shown_choice) token = "ET";
+    if (token == Token::right && s_.dialog.choice == kOk) s_.dialog.choice = kCancel;
+    if (token == Token::left && s_.dialog.choice == kCancel) s_.dialog.choice = kOk;
+    if (s_.mouse_present && s_.dialog.mouse_pick == s_.dialog.shown_choice) token = Token::enter;
     if (s_.mouse_present && s_.dialog.mouse_pick != s_.dialog.shown_choice &&
         s_.dialog.mouse_pick != kNoPick) {
-      token.clear();
+      token = Token::none;
       s_.dialog.choice = s_.dialog.mouse_pick;
       s_.dialog.mouse_pick = kNoPick;
     }
-    if (token == "ET") return s_.dialog.choice;
+    if (token == Token::enter) return s_.dialog.choice;
   }
 }
 

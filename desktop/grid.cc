@@ -19,26 +19,48 @@ void Desktop::set_cell_positions() {
   for (int j = 1; j <= State::kGridRows; ++j) s_.cell_y[j] = cell_top(j);
 }
 
-std::string Desktop::read_key_token() {
+Token Desktop::read_key_token() {
   std::string key = rt_.keyboard().poll_key();
-  if (key.empty()) return {};
+  if (key.empty()) return Token::none;
   if (base::key::is_extended(key)) {
     switch (key[1]) {
       case base::key::kUp:
-        return "UP";
+        return Token::up;
       case base::key::kDown:
-        return "DN";
+        return Token::down;
       case base::key::kLeft:
-        return "LT";
+        return Token::left;
       case base::key::kRight:
-        return "RT";
+        return Token::right;
       default:
-        return {};
+        return Token::none;
     }
   }
-  if (key[0] == base::key::kEnter) return "ET";
-  if (key[0] == base::key::kEscape) return "ES";
-  return key;
+  switch (key[0]) {
+    case base::key::kEnter:
+      return Token::enter;
+    case base::key::kEscape:
+    case 'x':
+    case 'X':
+      return Token::exit;
+    case 'h':
+    case 'H':
+      return Token::help;
+    case 's':
+    case 'S':
+      return Token::setup;
+    case 'p':
+    case 'P':
+      return Token::print;
+    case 'o':
+    case 'O':
+      return Token::show;
+    case 'e':
+    case 'E':
+      return Token::shell;
+    default:
+      return Token::none;
+  }
 }
 
 void Desktop::draw_cursor_box() {

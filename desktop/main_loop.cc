@@ -14,9 +14,9 @@ Step Desktop::main_loop() {
     }
     s_.click_result = kNothing;
     s_.command_token = read_key_token();
-    if (s_.mouse_present && mouse_presses() != 0) s_.command_token = "ST";
+    if (s_.mouse_present && mouse_presses() != 0) s_.command_token = Token::mouse_press;
 
-    if (s_.command_token == "ST") {
+    if (s_.command_token == Token::mouse_press) {
       if (std::optional<Step> left = handle_mouse_press()) return *left;
       note_activity();
       if (s_.click_result == kNothing) {
@@ -24,51 +24,51 @@ Step Desktop::main_loop() {
         continue;
       }
     }
-    if (s_.click_result == kSameCell) s_.command_token = "ET";
+    if (s_.click_result == kSameCell) s_.command_token = Token::enter;
     s_.click_result = kNothing;
 
-    const std::string& token = s_.command_token;
-    if (token == "UP" && s_.cursor_y > 1) {
+    const Token token = s_.command_token;
+    if (token == Token::up && s_.cursor_y > 1) {
       erase_cursor_box();
       --s_.cursor_y;
       note_activity();
       redraw = true;
       continue;
     }
-    if (token == "DN" && s_.cursor_y < State::kGridRows && down_allowed()) {
+    if (token == Token::down && s_.cursor_y < State::kGridRows && down_allowed()) {
       erase_cursor_box();
       ++s_.cursor_y;
       note_activity();
       redraw = true;
       continue;
     }
-    if (token == "LT" && s_.cursor_x > 1) {
+    if (token == Token::left && s_.cursor_x > 1) {
       erase_cursor_box();
       move_left();
       note_activity();
       redraw = true;
       continue;
     }
-    if (token == "RT" && s_.cursor_x < State::kGridColumns) {
+    if (token == Token::right && s_.cursor_x < State::kGridColumns) {
       erase_cursor_box();
       move_right();
       note_activity();
       redraw = true;
       continue;
     }
-    if (token == "ET") {
+    if (token == Token::enter) {
       if (cursor_item() == 0) {
         beep();
       } else if (std::optional<Step> next = launch_item()) {
         return *next;
       }
     }
-    if (token == "h" || token == "H") return help_menu();
-    if (token == "s" || token == "S") return setup_dialog();
-    if (token == "p" || token == "P") return print_command();
-    if (token == "O" || token == "o") return show_command();
-    if (token == "e" || token == "E") return shell_command();
-    if (token == "ES" || token == "x" || token == "X") return exit_to_dos();
+    if (token == Token::help) return help_menu();
+    if (token == Token::setup) return setup_dialog();
+    if (token == Token::print) return print_command();
+    if (token == Token::show) return show_command();
+    if (token == Token::shell) return shell_command();
+    if (token == Token::exit) return exit_to_dos();
 
     update_clock();
     if (saver_due()) return start_saver();

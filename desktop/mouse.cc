@@ -17,15 +17,15 @@ constexpr uint16_t kRightButton = 1;
 // The words of the menu bar that the frame painter draws, by x range (bounds excluded).
 struct MenuWord {
   int from_x, to_x;
-  std::string_view token;
+  Token token;
 };
 constexpr std::array<MenuWord, 6> kMenuWords = {{
-    {11, 55, "P"},        // Print
-    {65, 100, "O"},       // shOw
-    {120, 156, "S"},      // Setup
-    {167, 210, "E"},      // shEll
-    {585, 1 << 16, "H"},  // Help, at the right end
-    {272, 352, "B"},      // no word: taken, and nothing comes of it
+    {11, 55, Token::print},
+    {65, 100, Token::show},
+    {120, 156, Token::setup},
+    {167, 210, Token::shell},
+    {585, 1 << 16, Token::help},  // at the right end
+    {272, 352, Token::band},
 }};
 
 }  // namespace
@@ -100,7 +100,7 @@ std::optional<Step> Desktop::handle_mouse_press() {
   if (y >= 15 && y < s_.cell_y[1] - 6) {
     for (const MenuWord& word : kMenuWords) {
       if (x > word.from_x && x < word.to_x) {
-        s_.command_token = std::string(word.token);
+        s_.command_token = word.token;
         s_.click_result = kMenuWord;
         return std::nullopt;
       }

@@ -4,8 +4,28 @@
 
 #include "base/numbers.h"
 #include "base/plf.h"
+#include "desktop/one_based.h"
 
 namespace desktop {
+
+// What one pass of a desktop loop was asked for: a key, a word of the menu band, or a press of
+// the mouse button.
+enum class Token {
+  none,  // nothing, or a key that means nothing here
+  up,
+  down,
+  left,
+  right,
+  enter,
+  mouse_press,
+  help,
+  setup,
+  print,
+  show,
+  shell,
+  exit,  // Esc, or X
+  band,  // a press in the band between its words: taken, and nothing comes of it
+};
 
 // One item of the current menu level: its name in the item list and its record as read.
 struct Item {
@@ -44,12 +64,13 @@ struct State {
   bool mouse_present = false;
   // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
   std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
-  std::array<int, kGridColumns + 2> cell_x{};  // 1..10
-  std::array<int, kGridRows + 1> cell_y{};     // 1..5
+  // The left edge of grid column 1..9 (and of the column after the last), the top of row 1..5.
+  OneBased<int, kGridColumns + 1> cell_x;
+  OneBased<int, kGridRows> cell_y;
   int cursor_x = 1;
   int cursor_y = 1;
   base::Number activity_time = 0;
-  std::string command_token;
+  Token command_token = Token::none;
   int click_result = 0;
   int left_presses = 0;
   int upgrade_count = 0;

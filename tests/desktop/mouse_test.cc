@@ -108,21 +108,23 @@ TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
 // The band's words give their letters; outside them a press in the band is a grid press. The
 // words of commands that leave the loop are tested with their commands.
 TEST(MousePlaces, MenuBandWordsGiveTheirLetters) {
+  using desktop::Token;
   struct Case {
     int x, y;
-    std::string token;
+    desktop::Token token;
     int beeps;
   };
   // Help and "B" beep not.
   const std::vector<Case> cases = {
-      {586, 15, "H", 0},  {638, 23, "H", 0}, {300, 21, "B", 0}, {11, 20, "ST", 1},  {60, 20, "ST", 1},
-      {585, 20, "ST", 1}, {30, 24, "ST", 1}, {30, 14, "ST", 1}, {230, 19, "ST", 1},
+      {586, 15, Token::help, 0},         {638, 23, Token::help, 0},         {300, 21, Token::band, 0},
+      {11, 20, Token::mouse_press, 1},  {60, 20, Token::mouse_press, 1},  {585, 20, Token::mouse_press, 1},
+      {30, 24, Token::mouse_press, 1},  {30, 14, Token::mouse_press, 1},  {230, 19, Token::mouse_press, 1},
   };
   for (const Case& c : cases) {
     DesktopRig rig;
     rig.pass_title();
     rig.click(c.x, c.y);
-    std::string token;
+    desktop::Token token = desktop::Token::none;
     rig.then([&] { token = rig.state().command_token; });
     rig.run();
     EXPECT_EQ(token, c.token) << c.x << "," << c.y;
