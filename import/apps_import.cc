@@ -47,12 +47,15 @@ constexpr size_t kDescription = 33;
 // The kernel reads this much of a link to find its command.
 constexpr size_t kLinkLimit = 500;
 
-// Where an icon came from, so that an unchanged one is not drawn again.
+// How icons are drawn; a new way of drawing them draws every icon again.
+constexpr std::string_view kDrawing = "atkinson1";
+
+// Where an icon came from and how it was drawn, so that an unchanged one is not drawn again.
 std::string source_of(const std::filesystem::path& file) {
   struct stat st;
   if (::stat(file.c_str(), &st) != 0) return "";
-  return file.string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
+  return std::string(kDrawing) + " " + file.string() + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 }  // namespace
