@@ -47,10 +47,9 @@ int import_dos_folder(const fs::path& drive, const fs::path& folder, const impor
     // The drive goes into the configuration once its items are there, so that a failed import
     // leaves the file as it was.
     if (letter.added && !options.dry_run) keep_drive_in_config(*config, host_folder, true);
-  } catch (const import::ImportError& e) {
+  } catch (const import::NotAnInstallation& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
-    bool setup = std::string_view(e.what()).find("is not an installation") != std::string_view::npos;
-    return setup ? kExitUsage : kExitFailed;
+    return kExitUsage;
   } catch (const std::exception& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
     return kExitFailed;

@@ -108,10 +108,9 @@ int main(int argc, char** argv) {
   import::Report report;
   try {
     report = import::write_collection(drive, collection, options);
-  } catch (const import::ImportError& e) {
+  } catch (const import::NotAnInstallation& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
-    bool setup = std::string_view(e.what()).find("is not an installation") != std::string_view::npos;
-    return setup ? kExitUsage : kExitFailed;
+    return kExitUsage;
   } catch (const std::exception& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
     return kExitFailed;

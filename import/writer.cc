@@ -217,10 +217,10 @@ class Writer {
   void check_installation() {
     for (std::string_view need : {"\\TOLVACGA\\TOLVAFLS.DAT", "\\TOLVACGA\\SCRNBLD.EXE", "\\TOLVACGA\\ICONSCAN.EXE"})
       if (!drive_.dos().exists(need))
-        throw ImportError(root_.string() + " is not an installation of the Tolva Desktop: it has no " +
+        throw NotAnInstallation(root_.string() + " is not an installation of the Tolva Desktop: it has no " +
                           drive_name(need));
     if (!drive_.is_folder("\\TOLVACGA\\PLF"))
-      throw ImportError(root_.string() + " is not an installation of the Tolva Desktop: it has no C:\\TOLVACGA\\PLF");
+      throw NotAnInstallation(root_.string() + " is not an installation of the Tolva Desktop: it has no C:\\TOLVACGA\\PLF");
   }
 
   void read_top_level() {

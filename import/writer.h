@@ -82,6 +82,11 @@ class ImportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// The drive is no installation of the desktop: nothing was written.
+class NotAnInstallation : public ImportError {
+ public:
+  using ImportError::ImportError;
+};
 
 // Brings the collection onto drive C: at `root`: a link, a record and an icon per item, the
 // levels with their item lists and menu screens, the MENU item on the top level, then the icon
