@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error_route.h"
+#include "base/mouse.h"
 #include "base/runtime.h"
 #include "desktop/star_field.h"
 #include "desktop/state.h"
@@ -142,6 +143,7 @@ class Desktop : public dos::Program {
   void error_screen(Route route);
 
   base::Runtime rt_;
+  base::Mouse mouse_{rt_.machine()};
   base::ErrorRoute<Route> route_{Route::not_cga};
   std::string route_subject_;  // the item name the PLF error screen names
   State s_;

@@ -2,17 +2,10 @@
 #include <string_view>
 
 #include "desktop/desktop.h"
-#include "platform/pc/bios_numbers.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/regs.h"
 
 namespace desktop {
 
 namespace {
-
-// Mouse driver (int 33h) functions.
-constexpr uint16_t kLeftButton = 0;
-constexpr uint16_t kRightButton = 1;
 
 // The words of the menu bar that the frame painter draws, by x range (bounds excluded).
 struct MenuWord {
@@ -30,45 +23,20 @@ constexpr std::array<MenuWord, 6> kMenuWords = {{
 
 }  // namespace
 
-void Desktop::mouse_reset() {
-  pc::Regs r;
-  r.ax = pc::bios::mouse::kReset;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
-  // The driver answers with its number of buttons; nobody answers with 0.
-  s_.mouse_present = r.bx != 0;
-}
+void Desktop::mouse_reset() { s_.mouse_present = mouse_.reset(); }
 
-void Desktop::mouse_show() {
-  pc::Regs r;
-  r.ax = pc::bios::mouse::kShowPointer;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
-}
+void Desktop::mouse_show() { mouse_.show(); }
 
-void Desktop::mouse_hide() {
-  pc::Regs r;
-  r.ax = pc::bios::mouse::kHidePointer;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
-}
+void Desktop::mouse_hide() { mouse_.hide(); }
 
 std::pair<int, int> Desktop::mouse_position() {
-  pc::Regs r;
-  r.ax = pc::bios::mouse::kReadPosition;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, r);
-  return {int16_t(r.cx), int16_t(r.dx)};
+  const base::Mouse::Point at = mouse_.status().at;
+  return {at.x, at.y};
 }
 
-// Left presses since the last call; the right button's count is read too, so that it starts
-// again from 0, and dropped.
+// Left presses since the last call (the right button's start again from 0 too).
 int Desktop::mouse_presses() {
-  pc::Regs left;
-  left.ax = pc::bios::mouse::kPressInformation;
-  left.bx = kLeftButton;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, left);
-  pc::Regs right;
-  right.ax = pc::bios::mouse::kPressInformation;
-  right.bx = kRightButton;
-  rt_.machine().int86(pc::bios::kMouseInterrupt, right);
-  s_.left_presses = left.bx;
+  s_.left_presses = mouse_.left_presses().count;
   return s_.left_presses;
 }
 
