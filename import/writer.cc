@@ -466,6 +466,9 @@ class Writer {
     std::set<std::string> changed_plfs_icons;
     for (const auto& [path, bytes] : files_) {
       std::optional<std::string> now = drive_.read(path);
+      // A level of the user's own where the import's would go is never written over.
+      if (now && *now != bytes && is_level_file(path) && !old_.files.contains(path))
+        throw ImportError(drive_name(path) + " is an item list of your own, not the import's: move it away and import again");
       if (now && changed_by_user(path, *now)) {
         new_.digests[path] = old_.digests.at(path);
         report_.actions.push_back("keep " + drive_name(path) + " as the user changed it");

@@ -316,6 +316,14 @@ TEST_F(Import, DryRunWritesNothingAndABadDriveIsRefused) {
   EXPECT_NE(dry.output.find("assemble the menu screen of C:\\APPMENU\\OFFICE"), std::string::npos) << dry.output;
   EXPECT_EQ(read_tree(c), before);
 
+  // A level of the user's own where the import's would go stays as it is.
+  os::write_host_file(c / "APPMENU/TOLVAFLS.DAT", " 0 \r\n");
+  Outcome mine = run_import();
+  EXPECT_EQ(mine.code, 1);
+  EXPECT_NE(mine.output.find("C:\\APPMENU\\TOLVAFLS.DAT is an item list of your own"), std::string::npos) << mine.output;
+  fs::remove_all(c / "APPMENU");
+  EXPECT_EQ(read_tree(c), before);
+
   fs::create_directories(dir_.path() / "empty");
   Outcome bad = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root", (dir_.path() / "empty").string()});
   EXPECT_EQ(bad.code, 2);
