@@ -27,7 +27,7 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // The headless clock starts here unless --time says otherwise, so scripts see one fixed time.
-constexpr int64_t kHeadlessStartTime_us = int64_t(12) * 3600 * 1'000'000;
+constexpr int64_t kHeadlessStartTime_us = headless::kStartTimeOfDay_us;
 
 // A setup problem found before the machine starts; tolva reports it and exits with 2.
 class SetupError : public std::runtime_error {

@@ -26,7 +26,7 @@ const fs::path kDataFolder = "/data";      // kept in IndexedDB
 const fs::path kScriptRun = "/run";        // a script's scratch folder, in memory only
 
 // The headless default, so that scripts made for the runner see the same time.
-constexpr int64_t kScriptStartTime_us = int64_t(12) * 3600 * 1'000'000;
+constexpr int64_t kScriptStartTime_us = headless::kStartTimeOfDay_us;
 
 // A script's "#! --time HH:MM:SS" header line, as the scenario runner takes it.
 int64_t script_start_time(const std::string& text) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/programs/system.h"
+#include "frontends/headless/script.h"
 #include "platform/pc/address.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
@@ -112,7 +113,7 @@ void HostLaunchCycle(benchmark::State& state) {
   for (auto _ : state) {
     SystemOptions options;
     options.machine.virtual_clock = true;
-    options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
+    options.machine.start_time_of_day_us = headless::kStartTimeOfDay_us;
     options.machine.printer.file = "/dev/null";
     options.root = tree.path;
     System system(options);

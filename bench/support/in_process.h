@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/programs/system.h"
+#include "frontends/headless/script.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
@@ -60,7 +61,7 @@ inline std::unique_ptr<System> make_system(const std::filesystem::path& root, Po
                                            std::string_view directory) {
   SystemOptions options;
   options.machine.virtual_clock = true;
-  options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
+  options.machine.start_time_of_day_us = headless::kStartTimeOfDay_us;
   options.machine.printer.file = "/dev/null";
   options.root = root;
   auto system = std::make_unique<System>(options);

@@ -9,6 +9,10 @@
 
 namespace headless {
 
+// The time of day a headless run starts at when no --time is given: noon, in every runner,
+// page, test and benchmark, so that a script sees the same clock wherever it plays.
+inline constexpr int64_t kStartTimeOfDay_us = int64_t(12) * 3600 * 1'000'000;
+
 enum class Op {
   key,             // key NAME [N]
   type,            // type TEXT

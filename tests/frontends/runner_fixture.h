@@ -18,7 +18,7 @@
 // outputs in a private folder.
 class RunnerTest : public ::testing::Test {
  protected:
-  static constexpr int64_t kNoon_us = int64_t(12) * 3600 * 1'000'000;
+  static constexpr int64_t kNoon_us = headless::kStartTimeOfDay_us;
 
   RunnerTest() : machine_(std::make_unique<pc::Machine>(config())) {
     out_ = std::filesystem::temp_directory_path() /

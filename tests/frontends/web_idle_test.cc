@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "frontends/web/changed_rect.h"
+#include "frontends/headless/script.h"
 #include "frontends/web/idle_wait.h"
 
 namespace {
 
 using pc::IdleKind;
 
-constexpr int64_t kNoon_us = int64_t(12) * 3600 * 1'000'000;
+constexpr int64_t kNoon_us = headless::kStartTimeOfDay_us;
 
 // A moment 10 s into the page's life, the machine clock at 50 s, the next tick 20 ms away.
 web::IdleMoment moment(IdleKind kind, double quiet_for_ms, int64_t time_of_day_us) {

@@ -87,15 +87,13 @@ std::string folder_difference(const fs::path& out, const fs::path& fixture) {
 
 // The options of each run a "#! cases" line asks for; one run without extra options when
 // there is none.
-std::vector<std::vector<std::string>> cases_of(const fs::path& script) {
+std::vector<std::vector<std::string>> cases_of(const fs::path& script,
+                                               const std::vector<std::vector<std::string>>& header) {
   std::vector<std::vector<std::string>> cases;
-  std::ifstream in(script);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> words = os::split_words(line.substr(2));
-    if (!words || words->empty() || (*words)[0] != "cases") continue;
-    for (size_t i = 1; i < words->size(); ++i) {
-      std::optional<std::vector<std::string>> options = os::split_words((*words)[i]);
+  for (const std::vector<std::string>& words : header) {
+    if (words.empty() || words[0] != "cases") continue;
+    for (size_t i = 1; i < words.size(); ++i) {
+      std::optional<std::vector<std::string>> options = os::split_words(words[i]);
       if (!options) die(script.string() + ": unclosed quote in a case");
       cases.push_back(std::move(*options));
     }
@@ -104,17 +102,33 @@ std::vector<std::vector<std::string>> cases_of(const fs::path& script) {
   return cases;
 }
 
-// One run of the script with `extra` options; its status.
-int run_case(const fs::path& tolva, const fs::path& script, const fs::path& install_tree,
-             const std::vector<std::string>& extra) {
-  fs::path script_dir = script.parent_path();
+// The words of every "#!" header line of the script, read once for the cases and the runs.
+std::vector<std::vector<std::string>> header_of(const fs::path& script) {
+  std::ifstream in(script);
+  if (!in) die("cannot read " + script.string());
+  std::vector<std::vector<std::string>> header;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#!", 0) != 0) continue;
+    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
+    if (!split) die(script.string() + ": unclosed quote in a header line");
+    header.push_back(std::move(*split));
+  }
+  return header;
+}
 
-  std::string tmpl = (fs::temp_directory_path() / "tolva-scenario-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) die("cannot make a temporary folder");
-  fs::path run_dir = tmpl;
-
-  std::vector<std::string> args = {tolva.string(), "--headless", "--script", script.string()};
+// How one run goes: tolva's command line, and what the run must leave behind.
+struct RunPlan {
+  std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> expected_files, expected_folders;
+};
+
+// The plan of a run in `run_dir` from the header and the case's own options: fixtures copied
+// into the run folder, drive C: and the printer kept there unless the script names its own.
+RunPlan plan_run(const fs::path& tolva, const fs::path& script, const fs::path& install_tree, const fs::path& run_dir,
+                 const std::vector<std::vector<std::string>>& header, const std::vector<std::string>& extra) {
+  const fs::path script_dir = script.parent_path();
+  RunPlan plan;
+  plan.args = {tolva.string(), "--headless", "--script", script.string()};
   bool has_root = false, has_printer = false;
   int fixture_count = 0;
 
@@ -130,58 +144,50 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
         break;  // run by run, in main
       } else if (w == "install") {
         if (has_root) die(script.string() + ": two folders for drive C:");
-        args.push_back("--root");
-        args.push_back(copy_fixture(install_tree, run_dir, "c").string());
+        plan.args.push_back("--root");
+        plan.args.push_back(copy_fixture(install_tree, run_dir, "c").string());
         has_root = true;
       } else if (w == "--root") {
         if (has_root) die(script.string() + ": two folders for drive C:");
-        args.push_back("--root");
-        args.push_back(copy_fixture(script_dir / value(), run_dir, "c").string());
+        plan.args.push_back("--root");
+        plan.args.push_back(copy_fixture(script_dir / value(), run_dir, "c").string());
         has_root = true;
       } else if (w == "--drive") {
         std::string v = value();
         if (v.size() < 3 || v[1] != '=') die(script.string() + ": --drive needs L=DIR");
         fs::path copy = copy_fixture(script_dir / v.substr(2), run_dir, "drive" + std::to_string(++fixture_count));
-        args.push_back("--drive");
-        args.push_back(v.substr(0, 2) + copy.string());
+        plan.args.push_back("--drive");
+        plan.args.push_back(v.substr(0, 2) + copy.string());
       } else if (w == "expect-file") {
         std::string out = value();
-        expected_files.emplace_back(out, value());
+        plan.expected_files.emplace_back(out, value());
       } else if (w == "expect-folder") {
         std::string out = value();
-        expected_folders.emplace_back(out, value());
+        plan.expected_folders.emplace_back(out, value());
       } else {
         if (w == "--printer-file" || w == "--printer-command") has_printer = true;
-        args.push_back(w);
+        plan.args.push_back(w);
       }
     }
   };
-  std::ifstream in(script);
-  if (!in) die("cannot read " + script.string());
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
-    if (!split) die(script.string() + ": unclosed quote in a header line");
-    take(*split);
-  }
+  for (const std::vector<std::string>& words : header) take(words);
   // A case may bring its own checks and fixtures: what differs from case to case.
   take(extra);
   if (!has_root) {
-    args.push_back("--root");
-    args.push_back(copy_fixture(install_tree, run_dir, "c").string());
+    plan.args.push_back("--root");
+    plan.args.push_back(copy_fixture(install_tree, run_dir, "c").string());
   }
   // Printer output and the data folder stay inside the run folder.
   if (!has_printer) {
-    args.push_back("--printer-file");
-    args.push_back((run_dir / "printer.txt").string());
+    plan.args.push_back("--printer-file");
+    plan.args.push_back((run_dir / "printer.txt").string());
   }
-  setenv("XDG_DATA_HOME", (run_dir / "data").c_str(), 1);
+  return plan;
+}
 
-  if (!extra.empty()) {
-    std::cerr << "scenario: the case";
-    for (const std::string& e : extra) std::cerr << " " << e;
-    std::cerr << "\n";
-  }
+// Runs tolva in `run_dir` and waits for it; its exit status (128 + the signal that ended it).
+int run_tolva(const fs::path& tolva, std::vector<std::string> args, const fs::path& run_dir) {
+  setenv("XDG_DATA_HOME", (run_dir / "data").c_str(), 1);
   if (chdir(run_dir.c_str()) != 0) die("cannot enter " + run_dir.string());
   std::vector<char*> argv_out;
   for (std::string& a : args) argv_out.push_back(a.data());
@@ -192,33 +198,52 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
 
-  for (const auto& [out, golden] : expected_files) {
+// Whether the run left what the plan asks for, and nothing unfinished; each fault is said.
+bool outputs_hold(const RunPlan& plan, const fs::path& run_dir, const fs::path& script_dir) {
+  bool hold = true;
+  for (const auto& [out, golden] : plan.expected_files) {
     fs::path out_path = run_dir / out;
     fs::path golden_path = script_dir / golden;
     if (!fs::exists(out_path)) {
       std::cerr << "scenario: " << out << " was not written\n";
-      code = code ? code : 1;
+      hold = false;
     } else if (read_all(out_path) != read_all(golden_path)) {
       std::cerr << "scenario: " << out << " differs from " << golden_path.string() << "\n";
-      code = code ? code : 1;
+      hold = false;
     }
   }
-
-  for (const auto& [out, fixture] : expected_folders) {
+  for (const auto& [out, fixture] : plan.expected_folders) {
     std::string problems = folder_difference(run_dir / out, script_dir / fixture);
     if (!problems.empty()) {
       std::cerr << "scenario: " << out << " differs from " << (script_dir / fixture).string() << ":" << problems << "\n";
-      code = code ? code : 1;
+      hold = false;
     }
   }
   for (auto& e : fs::recursive_directory_iterator(run_dir))
     if (e.path().filename().string().starts_with(".~tolva-")) {
       std::cerr << "scenario: unfinished content left behind: " << e.path().string() << "\n";
-      code = code ? code : 1;
+      hold = false;
     }
+  return hold;
+}
 
+// One run of the script with `extra` options; its status. A failed run's folder is kept.
+int run_case(const fs::path& tolva, const fs::path& script, const fs::path& install_tree,
+             const std::vector<std::vector<std::string>>& header, const std::vector<std::string>& extra) {
+  std::string tmpl = (fs::temp_directory_path() / "tolva-scenario-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) die("cannot make a temporary folder");
+  const fs::path run_dir = tmpl;
+  const RunPlan plan = plan_run(tolva, script, install_tree, run_dir, header, extra);
+  if (!extra.empty()) {
+    std::cerr << "scenario: the case";
+    for (const std::string& e : extra) std::cerr << " " << e;
+    std::cerr << "\n";
+  }
+  int code = run_tolva(tolva, plan.args, run_dir);
+  if (!outputs_hold(plan, run_dir, script.parent_path())) code = code ? code : 1;
   if (code == 0) {
     std::error_code ec;
     fs::remove_all(run_dir, ec);
@@ -232,9 +257,10 @@ int main(int argc, char** argv) {
   if (argc != 4) die("usage: tolva_scenario TOLVA SCRIPT INSTALL_TREE");
   fs::path tolva = fs::absolute(argv[1]);
   fs::path script = fs::absolute(argv[2]);
+  const std::vector<std::vector<std::string>> header = header_of(script);
   int code = 0;
-  for (const std::vector<std::string>& extra : cases_of(script)) {
-    int c = run_case(tolva, script, fs::absolute(argv[3]), extra);
+  for (const std::vector<std::string>& extra : cases_of(script, header)) {
+    int c = run_case(tolva, script, fs::absolute(argv[3]), header, extra);
     code = code ? code : c;
   }
   return code;

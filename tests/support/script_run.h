@@ -29,7 +29,7 @@ class ScriptRun {
           const std::function<void(pc::Machine&)>& after = {}) {
     SystemOptions options;
     options.machine.virtual_clock = true;
-    options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;
+    options.machine.start_time_of_day_us = headless::kStartTimeOfDay_us;
     options.machine.printer.file = "/dev/null";
     options.root = root;
     if (configure_system) configure_system(options);
