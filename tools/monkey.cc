@@ -293,7 +293,8 @@ bool parse_number(const std::string& text, auto& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line; nullopt (after the usage line) when it is wrong.
+std::optional<Args> parse_args(int argc, char** argv) {
   Args args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -314,20 +315,20 @@ int main(int argc, char** argv) {
     }
     if (!ok || value.empty()) {
       std::cerr << "usage: tolva_monkey [--seed N] [--inputs N] [--tree DIR] [--keep DIR] [--log FILE]\n";
-      return 2;
+      return std::nullopt;
     }
   }
   if (!args.seed_given) args.seed = std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::cout << "tolva_monkey --seed " << args.seed << " --inputs " << args.inputs << std::endl;
+  return args;
+}
 
-  os::TempDir scratch("tolva-monkey-");
-  fs::path base = args.keep ? *args.keep : scratch.path();
-  fs::path root = base / "c";
+// Drive C: at `root`, a fresh copy of the tree. Programs from outside the system (host links,
+// DOS binaries) would take the monkey's keys in real time and write where they like; without
+// them their items say so and come back.
+void prepare_drive(const fs::path& tree, const fs::path& root) {
   fs::remove_all(root);
-  fs::create_directories(base);
-  fs::copy(args.tree, root, fs::copy_options::recursive);
-  // Programs from outside the system (host links, DOS binaries) would take the monkey's keys in
-  // real time and write where they like; without them their items say so and come back.
+  fs::create_directories(root.parent_path());
+  fs::copy(tree, root, fs::copy_options::recursive);
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
     std::string ext = e.path().extension().string();
@@ -335,62 +336,72 @@ int main(int argc, char** argv) {
     if ((ext == ".EXE" || ext == ".COM") && os::read_host_file(e.path()).rfind("TOLVA-PROGRAM ", 0) != 0)
       fs::remove(e.path());
   }
-  const std::map<std::string, std::string> before = contents(root);
+}
 
+// What a run of the monkey came to.
+struct Outcome {
+  int status = 0;
+  int64_t made = 0;
+  std::map<int64_t, int64_t> memory;  // resident bytes after so many inputs
+};
+
+// The whole system under the monkey's stream of input, over drive C: at `root`.
+Outcome run_monkey(const Args& args, const fs::path& base, const fs::path& root,
+                   const std::map<std::string, std::string>& before) {
   SystemOptions options;
   options.machine.virtual_clock = true;
   options.machine.start_time_of_day_us = int64_t(23) * 3600 * 1'000'000;  // midnight comes along
   options.machine.printer.file = base / "printer.txt";
   options.root = root;
 
-  int status = 0;
-  auto started = std::chrono::steady_clock::now();
-  int64_t made = 0;
-  std::map<int64_t, int64_t> memory;
-  {
-    System system(options);
-    ProcessWatch processes;
-    std::ostream trace(&processes);
-    MonkeyScript monkey(args.seed, args.inputs, system.machine(), processes);
-    std::ofstream log_file;
-    if (args.log) {
-      log_file.open(*args.log, std::ios::trunc);
-      monkey.log = &log_file;
-    }
-    monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
-    monkey.restore = [&] {
-      for (const auto& [path, bytes] : before)
-        if (may_change(path)) os::write_host_file(root / path, bytes);
-    };
-    std::istream stream(&monkey);
-    headless::ScriptReader reader(stream);
-    headless::RunnerOptions runner_options;
-    runner_options.trace = &trace;
-    runner_options.output_dir = base;
-    headless::ScriptRunner runner(system.machine(), reader, runner_options);
-    try {
-      status = runner.run([&] { system.boot(); });
-    } catch (const std::exception& e) {
-      std::cerr << "the run stopped: " << e.what() << "\n";
-      status = 1;
-    }
-    made = monkey.made();
-    std::cout << "  files restored " << monkey.restores << " times\n";
-    for (const auto& [program, n] : processes.starts)
-      std::cout << "  " << program << ": started " << n << " times, " << processes.inputs[program] << " inputs\n";
-    memory = monkey.memory;
-    if (monkey.machine_went_off) {
-      std::cerr << "the machine switched itself off after input " << made << "\n";
-      status = 1;
-    }
+  Outcome outcome;
+  System system(options);
+  ProcessWatch processes;
+  std::ostream trace(&processes);
+  MonkeyScript monkey(args.seed, args.inputs, system.machine(), processes);
+  std::ofstream log_file;
+  if (args.log) {
+    log_file.open(*args.log, std::ios::trunc);
+    monkey.log = &log_file;
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
+  monkey.restore = [&] {
+    for (const auto& [path, bytes] : before)
+      if (may_change(path)) os::write_host_file(root / path, bytes);
+  };
+  std::istream stream(&monkey);
+  headless::ScriptReader reader(stream);
+  headless::RunnerOptions runner_options;
+  runner_options.trace = &trace;
+  runner_options.output_dir = base;
+  headless::ScriptRunner runner(system.machine(), reader, runner_options);
+  try {
+    outcome.status = runner.run([&] { system.boot(); });
+  } catch (const std::exception& e) {
+    std::cerr << "the run stopped: " << e.what() << "\n";
+    outcome.status = 1;
+  }
+  outcome.made = monkey.made();
+  std::cout << "  files restored " << monkey.restores << " times\n";
+  for (const auto& [program, n] : processes.starts)
+    std::cout << "  " << program << ": started " << n << " times, " << processes.inputs[program] << " inputs\n";
+  outcome.memory = monkey.memory;
+  if (monkey.machine_went_off) {
+    std::cerr << "the machine switched itself off after input " << outcome.made << "\n";
+    outcome.status = 1;
+  }
+  return outcome;
+}
 
+// Whether nothing was written beside the drive and no file the programs must leave alone
+// changed, went or came; each fault is said.
+bool drive_holds(const fs::path& base, const fs::path& root, const std::map<std::string, std::string>& before) {
+  bool holds = true;
   for (const auto& e : fs::directory_iterator(base)) {
     std::string name = e.path().filename().string();
     if (name != "c" && name != "printer.txt") {
       std::cerr << "written outside the drive: " << e.path() << "\n";
-      status = 1;
+      holds = false;
     }
   }
   const std::map<std::string, std::string> after = contents(root);
@@ -399,19 +410,22 @@ int main(int argc, char** argv) {
     if (may_change(path)) continue;
     if (it == after.end()) {
       std::cerr << "removed: " << path << "\n";
-      status = 1;
+      holds = false;
     } else if (it->second != bytes) {
       std::cerr << "changed: " << path << "\n";
-      status = 1;
+      holds = false;
     }
   }
   for (const auto& [path, bytes] : after)
     if (!before.count(path) && !may_change(path)) {
       std::cerr << "new file: " << path << "\n";
-      status = 1;
+      holds = false;
     }
+  return holds;
+}
 
-  std::cout << made << " inputs in " << seconds << " s (" << int64_t(double(made) / seconds) << " a second)\n";
+// Whether resident memory stayed flat between its two samples.
+bool memory_holds(const std::map<int64_t, int64_t>& memory) {
   for (const auto& [n, bytes] : memory) std::cout << "resident after " << n << " inputs: " << bytes / 1024 << " KiB\n";
   if (!kMemoryMeasured) {
     std::cout << "resident memory not checked: built with the address sanitizer\n";
@@ -420,9 +434,31 @@ int main(int argc, char** argv) {
     // Pages the allocator keeps for reuse come and go; a leak grows with every cycle.
     if (growth > 1024 * 1024) {
       std::cerr << "resident memory grew by " << growth / 1024 << " KiB\n";
-      status = 1;
+      return false;
     }
   }
-  std::cout << (status == 0 ? "every check held" : "a check failed: replay with the line above") << "\n";
-  return status;
+  return true;
+}
+
+int main(int argc, char** argv) {
+  const std::optional<Args> args = parse_args(argc, argv);
+  if (!args) return 2;
+  std::cout << "tolva_monkey --seed " << args->seed << " --inputs " << args->inputs << std::endl;
+
+  os::TempDir scratch("tolva-monkey-");
+  const fs::path base = args->keep ? *args->keep : scratch.path();
+  const fs::path root = base / "c";
+  prepare_drive(args->tree, root);
+  const std::map<std::string, std::string> before = contents(root);
+
+  auto started = std::chrono::steady_clock::now();
+  Outcome outcome = run_monkey(*args, base, root, before);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  if (!drive_holds(base, root, before)) outcome.status = 1;
+  std::cout << outcome.made << " inputs in " << seconds << " s (" << int64_t(double(outcome.made) / seconds)
+            << " a second)\n";
+  if (!memory_holds(outcome.memory)) outcome.status = 1;
+  std::cout << (outcome.status == 0 ? "every check held" : "a check failed: replay with the line above") << "\n";
+  return outcome.status;
 }
