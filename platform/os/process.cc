@@ -69,12 +69,9 @@ std::set<pid_t>& tracked() {
   static std::set<pid_t> pids;
   return pids;
 }
-void track(pid_t pid, bool owned) {
+void untrack(pid_t pid) {
   std::lock_guard<std::mutex> lock(tracked_mutex);
-  if (owned)
-    tracked().insert(pid);
-  else
-    tracked().erase(pid);
+  tracked().erase(pid);
 }
 bool is_tracked(pid_t pid) {
   std::lock_guard<std::mutex> lock(tracked_mutex);
@@ -157,8 +154,15 @@ Process Process::spawn(const SpawnOptions& o) {
     env = envp.data();
   }
   pid_t pid = -1;
-  int rc = o.executable >= 0 ? posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env)
-                             : posix_spawnp(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env);
+  int rc;
+  {
+    // Owned from the start: a sampler in another thread must not take a child that ends at
+    // once for an orphan and reap it.
+    std::lock_guard<std::mutex> lock(tracked_mutex);
+    rc = o.executable >= 0 ? posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env)
+                           : posix_spawnp(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), env);
+    if (rc == 0) tracked().insert(pid);
+  }
   if (rc != 0) {
     std::error_code ec;
     if (o.directory_fd < 0 && !o.directory.empty() && !std::filesystem::is_directory(o.directory, ec))
@@ -167,7 +171,6 @@ Process Process::spawn(const SpawnOptions& o) {
       throw SpawnError(o.argv[0] + ": not found on the host's PATH");
     throw SpawnError(o.argv[0] + ": " + std::strerror(rc));
   }
-  track(pid, true);
   Process p;
   p.pid_ = pid;
   p.exit_fd_.reset(open_exit_descriptor(pid));
@@ -232,7 +235,7 @@ std::optional<int> Process::end_group(int grace_ms) {
     r = ::waitpid(pid_, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r == pid_ && !code_) code_ = exit_code_of_status(status);
-  track(pid_, false);
+  untrack(pid_);
   pid_ = -1;
   exit_fd_.reset();
   return code_;
