@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <ostream>
 #include <string>
@@ -73,6 +74,20 @@ void to_frame(const pc::Picture& picture, std::vector<uint32_t>& frame) {
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = rgb[picture.pixels[i]];
 }
 
+// The text screen asks to press any key on the cursor's row ("Press any key to continue . . .",
+// DIR /P and kin); an answered question further up asks nothing.
+bool asks_for_any_key(pc::Machine& machine) {
+  const pc::VideoAdapter& adapter = machine.active_adapter();
+  if (!adapter.text_mode()) return false;
+  const pc::TextCells cells = adapter.text_cells();
+  const int row = machine.bda().cursor_row(machine.bda().active_page());
+  if (cells.columns <= 0 || row < 0 || row >= cells.rows) return false;
+  std::string line(size_t(cells.columns), ' ');
+  for (size_t i = 0; i < line.size(); ++i)
+    line[i] = char(std::tolower(cells.codes[size_t(row) * size_t(cells.columns) + i]));
+  return line.find("press any key") != std::string::npos;
+}
+
 }  // namespace
 
 PageHost::PageHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
@@ -139,6 +154,9 @@ void PageHost::handle(const PageEvent& e) {
     case PageEvent::Kind::button:
       machine_.mouse().host_move(e.x, e.y);
       machine_.mouse().host_button(e.button, e.down);
+      // On a touch screen there may be no keyboard to answer with: a click on the question is
+      // the key it asks for.
+      if (e.down && asks_for_any_key(machine_) && keys_.size() < kMaxQueuedKeys) keys_.push_back(pc::key_for_char(' '));
       break;
     case PageEvent::Kind::picture:
       page_picture(picture_ink(machine_).c_str());

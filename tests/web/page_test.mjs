@@ -55,6 +55,33 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
+  it('takes a click or a touch on "Press any key" as the key', async () => {
+    const page = await open();
+    await wait_for_picture(page, menu, 'first menu');
+    const prompt = ['idle', 'idle', 'key Enter', 'idle'];
+    await page.keyboard.press('Enter');  // the first item: the DOS prompt
+    await wait_for_picture(page, native_picture(prompt), 'the DOS prompt', 10000);
+    const pause = async () => {
+      await type_on_us_keys(page, 'pause');
+      await page.keyboard.press('Enter');
+    };
+    const asked = [...prompt, 'type pause', 'key Enter'];
+    await pause();
+    await wait_for_picture(page, native_picture(asked), 'Press any key', 10000);
+    const middle = await canvas_point(page, 320, 100);
+    await page.mouse.click(middle.x, middle.y);
+    const answered = [...asked, 'key Space'];
+    await wait_for_picture(page, native_picture(answered), 'after a click', 10000);
+    // A click where nothing asks for a key types nothing.
+    await page.mouse.click(middle.x, middle.y);
+    await pause();
+    const asked_again = [...answered, 'type pause', 'key Enter'];
+    await wait_for_picture(page, native_picture(asked_again), 'Press any key again', 10000);
+    await page.touchscreen.tap(middle.x, middle.y);
+    await wait_for_picture(page, native_picture([...asked_again, 'key Space']), 'after a touch', 10000);
+    await page.close();
+  });
+
   it('keeps a record saved in the record editor over a reload, and puts the installation back when asked', async () => {
     const page = await open();
     await wait_for_picture(page, menu, 'first menu');
