@@ -100,6 +100,35 @@ void StartWithIcons(benchmark::State& state) {
   }
   state.counters["icons"] = double(state.range(0));
 }
+// 10 and 3,000 icons in turn in one run, with the ratio of their medians.
+void StartRatioIcons(benchmark::State& state) {
+  using Clock2 = std::chrono::steady_clock;
+  const fs::path& few = tree_with_icons(10);
+  const fs::path& many = tree_with_icons(3000);
+  std::vector<double> few_ms, many_ms;
+  auto start = [](const fs::path& root) {
+    auto t = Clock2::now();
+    bench_support::PollHost host;
+    auto system = bench_support::make_system(root, host, "\\TOLVACGA");
+    host.at_poll = [&](pc::Machine&) { throw Stop{}; };
+    bench_support::run_until_stopped(*system, "C:\\TOLVACGA\\ENTRYEDT.EXE");
+    system.reset();
+    return std::chrono::duration<double, std::milli>(Clock2::now() - t).count();
+  };
+  for (auto _ : state) {
+    few_ms.push_back(start(few));
+    many_ms.push_back(start(many));
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ms_10"] = median(few_ms);
+  state.counters["ms_3000"] = median(many_ms);
+  state.counters["ratio"] = median(many_ms) / median(few_ms);
+}
+BENCHMARK(StartRatioIcons)->Iterations(21)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(StartWithIcons)
     ->Arg(10)
     ->Arg(300)

@@ -248,7 +248,15 @@ std::array<uint32_t, 8> Cga::drawn_state() const {
 bool Cga::text_row_changed(int row, std::vector<uint8_t>& drawn) const {
   const int columns = text_columns();
   const uint16_t start = crtc_.start_address();
-  bool changed = false;
+  const uint32_t first = (uint32_t(uint16_t(start + row * columns)) * 2) % kMemorySize;
+  const uint32_t bytes = uint32_t(columns) * 2;
+  if (first + bytes <= kMemorySize &&
+      (uint32_t(uint16_t(start + row * columns + columns - 1)) * 2) % kMemorySize == first + bytes - 2) {
+    if (std::memcmp(&drawn[first], &memory_[first], bytes) == 0) return false;
+    std::memcpy(&drawn[first], &memory_[first], bytes);
+    return true;
+  }
+  bool changed = false;  // the row wraps round the memory
   for (int column = 0; column < columns; ++column) {
     const uint32_t offset = (uint32_t(uint16_t(start + row * columns + column)) * 2) % kMemorySize;
     for (uint32_t i = offset; i < offset + 2; ++i)
