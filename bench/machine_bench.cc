@@ -96,7 +96,7 @@ void WindowFrameOneCharacter(benchmark::State& state) {
   pc::Machine machine(headless_config());
   pc::Regs regs;
   regs.ax = 3;
-  machine.int86(0x10, regs);
+  machine.int86(pc::bios::kVideoInterrupt, regs);
   for (uint32_t at = 0; at < 4000; at += 2) machine.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(at)), uint8_t('A' + at % 26));
   const pc::VideoAdapter& adapter = machine.active_adapter();
   std::array<uint32_t, 256> rgb{};
