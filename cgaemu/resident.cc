@@ -47,6 +47,25 @@ constexpr uint8_t kTextModeSetByte = 0x28, kGraphicsModeSetByte = 0x8A;
 constexpr uint16_t kTextCursor = 0x0B0C, kGraphicsCursor = 0x0607;
 constexpr uint8_t kFourColourSelect = 0x30, kTwoColourSelect = 0x3F;
 
+// The CGA modes as the card shows them: 0-1 and 2-3 text, 4-5 and 6 graphics. `colour_select`
+// is what the data area holds in graphics (text leaves it as it was).
+struct EmulatedMode {
+  uint8_t columns;
+  uint16_t page_size;
+  const CrtcTable* crtc;
+  bool graphics;
+  uint8_t colour_select;
+};
+constexpr EmulatedMode kEmulatedModes[kLastCgaMode + 1] = {
+    {40, kText40PageSize, &kText40Table, false, 0},
+    {40, kText40PageSize, &kText40Table, false, 0},
+    {80, kText80PageSize, &kText80Table, false, 0},
+    {80, kText80PageSize, &kText80Table, false, 0},
+    {40, kGraphicsPageSize, &kGraphicsTable, true, kFourColourSelect},
+    {40, kGraphicsPageSize, &kGraphicsTable, true, kFourColourSelect},
+    {80, kGraphicsPageSize, &kGraphicsTable, true, kTwoColourSelect},
+};
+
 // The equipment byte's initial-display bits.
 constexpr uint16_t kEquipMonoBit = 0x0010;
 
@@ -150,6 +169,66 @@ void Resident::copy_page(uint16_t from_segment, uint16_t to_segment) {
   mem.write_block(pc::linear(to_segment, 0), page);
 }
 
+void Resident::home() {
+  machine_.bda().set_active_page(0);
+  machine_.bda().set_cursor_position(0, 0);
+}
+
+// Video off, the timing, the whole 64 KiB cleared (both pages, so CGA memory too), a pause for
+// the monitor to settle, video on.
+void Resident::reset_card(const CrtcTable& table, bool graphics) {
+  pc::Ports& ports = machine_.ports();
+  const uint8_t mode_control = graphics ? kGraphicsModeControl : kTextModeControl;
+  const uint16_t fill = graphics ? 0x0000 : kTextFill;
+  if (!graphics) home();
+  ports.out(Hercules::kModeControlPort, mode_control);
+  for (size_t r = 0; r < table.size(); ++r) {
+    ports.out(Hercules::kCrtcIndexPort, uint8_t(r));
+    ports.out(Hercules::kCrtcDataPort, table[r]);
+  }
+  std::vector<uint8_t> cleared(Hercules::kMemorySize);
+  for (size_t i = 0; i < cleared.size(); i += 2) {
+    cleared[i] = uint8_t(fill);
+    cleared[i + 1] = uint8_t(fill >> 8);
+  }
+  machine_.memory().write_block(pc::linear(pc::kMonoSegment, 0), cleared);
+  machine_.sleep_us(kSettleDelay_us);
+  ports.out(Hercules::kModeControlPort, uint8_t(mode_control | Hercules::kModeVideoEnable));
+}
+
+// The card's own text mode. Back from the emulated 80-column text on page 0, the text shown is
+// carried over instead of cleared.
+void Resident::enter_mono(uint8_t previous, bool already_mono) {
+  if (already_mono) return;
+  if (machine_.bda().active_page() == 0 && internal_call_ &&
+      (previous == kEmulatedText80 || previous == kEmulatedText80 + 1))
+    copy_page(pc::kCgaSegment, pc::kMonoSegment);
+  else
+    reset_card(kText80Table, false);
+}
+
+// CGA mode `mode` shown on the card: text copied from CGA memory, or graphics.
+void Resident::enter_emulated(uint8_t mode, uint8_t previous) {
+  const EmulatedMode& m = kEmulatedModes[mode];
+  pc::BiosData& bda = machine_.bda();
+  bda.set_video_columns(m.columns);
+  bda.set_video_page_size(m.page_size);
+  if (!m.graphics) {
+    text_copy_ = true;
+    if (internal_call_ && previous == kMonoMode)
+      copy_page(pc::kMonoSegment, pc::kCgaSegment);
+    else
+      reset_card(*m.crtc, false);
+    return;
+  }
+  bda.set_colour_select(m.colour_select);
+  graphics_copy_ = true;
+  bda.set_mode_control(kGraphicsModeSetByte);
+  bda.set_cursor_type(kGraphicsCursor);
+  home();
+  reset_card(*m.crtc, true);
+}
+
 void Resident::set_mode(uint8_t mode, bool internal_call) {
   pc::BiosData& bda = machine_.bda();
   pc::Ports& ports = machine_.ports();
@@ -169,33 +248,6 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
   bda.set_video_page_size(kText80PageSize);
   bda.set_mode_control(kTextModeSetByte);
   bda.set_cursor_type(kTextCursor);
-  const CrtcTable* table = &kText80Table;
-
-  auto home = [&] {
-    bda.set_active_page(0);
-    bda.set_cursor_position(0, 0);
-  };
-  // Video off, the timing, the whole 64 KiB cleared (both pages, so CGA memory too), a pause
-  // for the monitor to settle, video on.
-  auto reset_card = [&](bool graphics) {
-    uint8_t mode_control = graphics ? kGraphicsModeControl : kTextModeControl;
-    uint16_t fill = graphics ? 0x0000 : kTextFill;
-    if (graphics) table = &kGraphicsTable;
-    if (!graphics) home();
-    ports.out(Hercules::kModeControlPort, mode_control);
-    for (size_t r = 0; r < table->size(); ++r) {
-      ports.out(Hercules::kCrtcIndexPort, uint8_t(r));
-      ports.out(Hercules::kCrtcDataPort, (*table)[r]);
-    }
-    std::vector<uint8_t> cleared(Hercules::kMemorySize);
-    for (size_t i = 0; i < cleared.size(); i += 2) {
-      cleared[i] = uint8_t(fill);
-      cleared[i + 1] = uint8_t(fill >> 8);
-    }
-    machine_.memory().write_block(pc::linear(pc::kMonoSegment, 0), cleared);
-    machine_.sleep_us(kSettleDelay_us);
-    ports.out(Hercules::kModeControlPort, uint8_t(mode_control | Hercules::kModeVideoEnable));
-  };
 
   if (target <= kLastCgaMode) {
     if (hardware_.cga_present) {
@@ -206,51 +258,12 @@ void Resident::set_mode(uint8_t mode, bool internal_call) {
       bda.set_video_mode(kMonoMode);
     }
   }
-  const bool already_mono = target == kMonoMode && previous == kMonoMode && mode <= kLastCgaMode;
-  switch (target) {
-    case kMonoMode:
-      if (already_mono) break;
-      if (bda.active_page() == 0 && internal_call &&
-          (previous == kEmulatedText80 || previous == kEmulatedText80 + 1))
-        copy_page(pc::kCgaSegment, pc::kMonoSegment);
-      else
-        reset_card(false);
-      break;
-    case kEmulatedBase + 0:
-    case kEmulatedBase + 1:
-      bda.set_video_columns(40);
-      bda.set_video_page_size(kText40PageSize);
-      table = &kText40Table;
-      [[fallthrough]];
-    case kEmulatedBase + 2:
-    case kEmulatedBase + 3:
-      text_copy_ = true;
-      if (internal_call && previous == kMonoMode)
-        copy_page(pc::kMonoSegment, pc::kCgaSegment);
-      else
-        reset_card(false);
-      break;
-    case kEmulatedBase + 4:
-    case kEmulatedBase + 5:
-    case kEmulatedBase + 6:
-      if (target == kEmulatedBase + 6) {
-        bda.set_colour_select(kTwoColourSelect);
-      } else {
-        bda.set_video_columns(40);
-        bda.set_colour_select(kFourColourSelect);
-      }
-      graphics_copy_ = true;
-      bda.set_video_page_size(kGraphicsPageSize);
-      bda.set_mode_control(kGraphicsModeSetByte);
-      bda.set_cursor_type(kGraphicsCursor);
-      home();
-      reset_card(true);
-      break;
-    default:
-      break;  // a real CGA mode: the CGA's own BIOS sets it below
-  }
+  if (target == kMonoMode)
+    enter_mono(previous, previous == kMonoMode && mode <= kLastCgaMode);
+  else if (target >= kEmulatedBase)
+    enter_emulated(uint8_t(target - kEmulatedBase), previous);
+  // else a real CGA mode: the CGA's own BIOS sets it below, and traces it.
 
-  // A real CGA mode is traced by the BIOS that sets it below.
   if (target == kMonoMode || target >= kEmulatedBase)
     machine_.trace("mode " + std::to_string(bda.video_mode()));
   internal_mode_ = target;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/pc/address.h"
@@ -42,8 +43,12 @@ class Resident {
  private:
   void set_state(pc::Regs& regs);
   void query(pc::Regs& regs) const;
+  using CrtcTable = std::array<uint8_t, pc::Crtc6845::kTableLength>;
   void set_mode(uint8_t mode, bool internal_call);
-  void reset_card(bool graphics);
+  void home();
+  void reset_card(const CrtcTable& table, bool graphics);
+  void enter_mono(uint8_t previous, bool already_mono);
+  void enter_emulated(uint8_t mode, uint8_t previous);
   void periodic_copy();
   void emulated_function(pc::Regs& regs);
   void chain(uint16_t saved_vector, pc::Regs& regs);
