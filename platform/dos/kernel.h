@@ -153,6 +153,10 @@ class Kernel {
   void abandon(int handle);
 
   void remove(std::string_view name);
+  // Renames a file or a folder, also into another folder of its drive, in one step: the old
+  // name or the new one holds it, never neither. Err::rename_across_disks for another drive,
+  // Err::file_already_exists when the new name is taken, Err::permission_denied for a device
+  // or a current directory.
   void rename(std::string_view from, std::string_view to);
   void make_directory(std::string_view name);
   void remove_directory(std::string_view name);
@@ -178,9 +182,9 @@ class Kernel {
   const std::vector<std::string>& environment() const;
 
   // Runs a file and returns its exit code: a program stub runs its built-in program with a
-  // fresh state, a .BAT file runs in the command interpreter; anything else fails with a clear
-  // message until host and DOS programs are supported. Err::file_not_found when there is no
-  // such file.
+  // fresh state, a .BAT file runs in the command interpreter; anything else (a host link or
+  // executable, a DOS binary or DOS link) goes to the foreign runner, and fails with a clear
+  // message where none is installed. Err::file_not_found when there is no such file.
   int exec(std::string_view file, std::string_view tail);
   [[noreturn]] void exit(int code);
   // Ends the running program but keeps its memory block (the first `paragraphs` of it) and
