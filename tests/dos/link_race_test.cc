@@ -1,5 +1,6 @@
 // Another host process may swap a link while the kernel uses names through it. Whatever the
-// timing, nothing outside the drive may be read, written, created, renamed or removed.
+// timing, nothing outside the drive may be read, written, created, renamed or removed, nor
+// handed over to be started or started in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "platform/os/unique_fd.h"
 
 namespace {
 
@@ -90,6 +92,63 @@ TEST_F(LinkRace, ALinkFlippedWhileNamesAreUsedNeverLeadsOutside) {
   EXPECT_EQ(outside_reads, 0);
   EXPECT_EQ(snapshot(away), before);
   EXPECT_NE(read_host("DATA/LOG.TXT").find('+'), std::string::npos);  // the names were used all along
+}
+
+TEST_F(LinkRace, WhatIsStartedAndWhereIsWhatWasChecked) {
+  // DATA flips between the drive's own folder and a link to one outside; each holds PROG.COM.
+  // The file a foreign program is handed and the folder it is to be started in are always the
+  // drive's own (the same inodes, whatever names they have by then).
+  const fs::path away = outside / "AWAY";
+  for (const fs::path& folder : {root / "DATA", away})
+    os::write_host_file(folder / "PROG.COM", "#!/bin/sh\n");
+  struct stat inside_file {}, inside_folder {}, root_folder {};
+  ASSERT_EQ(::stat((root / "DATA" / "PROG.COM").c_str(), &inside_file), 0);
+  ASSERT_EQ(::stat((root / "DATA").c_str(), &inside_folder), 0);
+  ASSERT_EQ(::stat(root.c_str(), &root_folder), 0);
+  int started = 0, outside_files = 0, outside_folders = 0;
+  dos.set_foreign_runner([&](const dos::ProgramStart& start, const dos::ForeignProgram& program) {
+    struct stat file {}, folder {};
+    os::UniqueFd here = start.dos.current_folder();
+    if (!program.file || ::fstat(program.file->get(), &file) != 0 || ::fstat(here.get(), &folder) != 0) return 1;
+    ++started;
+    outside_files += file.st_ino != inside_file.st_ino;
+    // Started from the root or from DATA: never from the folder outside.
+    outside_folders += folder.st_ino != inside_folder.st_ino && folder.st_ino != root_folder.st_ino;
+    return 0;
+  });
+
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    std::error_code ec;
+    while (!stop.load(std::memory_order_relaxed)) {
+      fs::create_symlink(away, root / ".flip", ec);
+      fs::rename(root / "DATA", root / ".held", ec);
+      fs::rename(root / ".flip", root / "DATA", ec);
+      std::this_thread::yield();
+      fs::remove(root / "DATA", ec);
+      fs::rename(root / ".held", root / "DATA", ec);
+      std::this_thread::yield();
+    }
+  });
+  auto attempt = [](auto&& f) {
+    try {
+      f();
+    } catch (const dos::Error&) {
+    }
+  };
+  for (int i = 0; i < 500; ++i) {
+    attempt([&] { dos.exec("DATA\\PROG.COM", ""); });
+    attempt([&] {
+      dos.change_directory("\\DATA");
+      dos.exec("PROG.COM", "");
+    });
+    attempt([&] { dos.change_directory("\\"); });
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_GT(started, 0);
+  EXPECT_EQ(outside_files, 0);
+  EXPECT_EQ(outside_folders, 0);
 }
 
 }  // namespace
