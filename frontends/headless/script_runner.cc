@@ -103,6 +103,15 @@ void ScriptRunner::teletype(uint8_t code) {
   console_->put(code);
 }
 
+void ScriptRunner::terminal_output(std::string_view bytes) {
+  if (!options_.console) return;
+  // What DOS printed before comes first; the terminal's own line ends are a host's line ends.
+  if (console_) console_->finish();
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) options_.console->put(bytes[i]);
+  options_.console->flush();
+}
+
 std::filesystem::path ScriptRunner::output_path(const std::string& name) const {
   std::filesystem::path p(name);
   return p.is_absolute() ? p : options_.output_dir / p;

@@ -26,7 +26,8 @@ struct RunnerOptions {
   std::filesystem::path output_dir = ".";
   std::ostream* errors = nullptr;  // failure messages (std::cerr when null)
   std::ostream* trace = nullptr;   // one line per machine event, when set
-  // What programs write through the teletype, line by line as a terminal shows it, when set.
+  // What programs write through the teletype, line by line as a terminal shows it, and what
+  // host programs write to their terminals, when set.
   std::ostream* console = nullptr;
   // Idle points the script may spend waiting for a program that makes no progress (no
   // keyboard poll, no clock moved by a wait) before it gives up.
@@ -57,6 +58,7 @@ class ScriptRunner : public pc::Host {
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override;
   void trace(std::string_view event) override;
   void teletype(uint8_t code) override;
+  void terminal_output(std::string_view bytes) override;
 
  private:
   struct Stroke {

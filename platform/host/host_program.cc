@@ -10,9 +10,9 @@
 
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
+#include "platform/host/terminal_screen.h"
 #include "platform/os/process.h"
 #include "platform/os/pseudo_terminal.h"
-#include "platform/host/terminal_screen.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 
@@ -121,7 +121,9 @@ int run_host_program(const dos::ProgramStart& start, std::vector<std::string> ar
     while (terminal_open && taken < kReadPerPass) {
       ssize_t n = ::read(master, buffer.data(), buffer.size());
       if (n > 0) {
-        screen.feed(std::string_view(buffer.data(), size_t(n)));
+        std::string_view output(buffer.data(), size_t(n));
+        if (pc::Host* host = machine.host()) host->terminal_output(output);
+        screen.feed(output);
         taken += size_t(n);
         continue;
       }

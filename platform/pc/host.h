@@ -36,6 +36,8 @@ class Host {
   // A character written through the video BIOS's teletype (int 10h function 0Eh), which is how
   // DOS's console output reaches the screen.
   virtual void teletype(uint8_t /*code*/) {}
+  // What a host program writes to its terminal, as it comes, before the screen shows it.
+  virtual void terminal_output(std::string_view /*bytes*/) {}
 };
 
 // Thrown through every program when the machine is switched off (the window closed, EXIT at

@@ -1,0 +1,1 @@
+TOLVA-PROGRAM command
