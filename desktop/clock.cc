@@ -15,19 +15,14 @@ constexpr std::string_view kClockOn = "Timer on";
 
 bool Desktop::clock_on() const { return s_.config.clock_mode == kClockOn; }
 
-void Desktop::build_clock_text() {
-  dos::TimeOfDay now = rt_.dos().time_of_day();
-  s_.clock_text = clock_text_of(now.hours, now.minutes);
-}
-
 // A white frame, two pixels wide at the sides, round a black field.
 void Desktop::draw_clock() {
   hide_pointer_if_present();
   rt_.graphics().filled_box(40, 150, 120, 161, 0);
   rt_.graphics().box(39, 150, 120, 161, 1);
   rt_.graphics().box(38, 150, 121, 161, 1);
-  s_.shown_clock_text = s_.clock_text;
-  rt_.screen().print_at(kClockRow, kClockColumn, s_.clock_text, base::Eol::yes);
+  s_.clock.mark_shown();
+  rt_.screen().print_at(kClockRow, kClockColumn, s_.clock.text(), base::Eol::yes);
   show_pointer_if_present();
 }
 
@@ -35,8 +30,7 @@ void Desktop::draw_clock() {
 // built and one comparison unless the minute has changed.
 void Desktop::update_clock() {
   if (!clock_on()) return;
-  build_clock_text();
-  if (s_.clock_text != s_.shown_clock_text) draw_clock();
+  if (s_.clock.read(rt_.dos())) draw_clock();
 }
 
 // Sets the machine's time of day from a typed 24-hour time. A refused entry is the one failure

@@ -98,7 +98,6 @@ class Desktop : public dos::Program {
 
   // clock.cc
   bool clock_on() const;
-  void build_clock_text();
   void draw_clock();
   void update_clock();
   void time_dialog();

@@ -97,7 +97,7 @@ void Desktop::help_frame() {
   screen.print_at(3, 23, "Application Management Environment", base::Eol::no);
   screen.print_at(23, 8, kCreditLine, base::Eol::no);
   if (clock_on()) {
-    s_.shown_clock_text = s_.clock_text;
+    s_.clock.mark_shown();
     print_page_clock();
   }
   screen.print_at(6, 3, "Help Subject: ", base::Eol::no);
@@ -124,9 +124,8 @@ void Desktop::help_page_wait() {
 #pragma GCC diagnostic pop
 #endif
     if (clock_on()) {
-      build_clock_text();
-      if (s_.clock_text != s_.shown_clock_text) {
-        s_.shown_clock_text = s_.clock_text;
+      if (s_.clock.read(rt_.dos())) {
+        s_.clock.mark_shown();
         print_page_clock();
       }
     }
@@ -137,7 +136,7 @@ void Desktop::help_page_wait() {
 // The text screen has no clock box to clear: a shorter text (" 1:00 pm" after " 12:59 pm")
 // is padded so that no character of the longer one stays behind.
 void Desktop::print_page_clock() {
-  std::string text = s_.shown_clock_text;
+  std::string text = s_.clock.shown();
   text.resize(std::max<size_t>(text.size(), 9), ' ');
   rt_.screen().print_at(kPageClockRow, kPageClockColumn, text, base::Eol::yes);
 }

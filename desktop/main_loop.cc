@@ -8,7 +8,7 @@ Step Desktop::main_loop() {
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      s_.shown_clock_text.clear();
+      s_.clock.forget_shown();
       draw_cursor_box();
       redraw = false;
     }

@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "base/plf.h"
+#include "desktop/clock_face.h"
 #include "desktop/one_based.h"
 
 namespace desktop {
@@ -77,8 +78,7 @@ struct State {
   int item_count = 0;
   std::array<Item, kItems + 1> items;
   DesktopConfig config;
-  std::string clock_text;
-  std::string shown_clock_text;
+  ClockFace clock;
   // The built-in saver's crosses now on the screen, 1..kStars.
   static constexpr int kStars = 100;
   std::array<int, kStars + 1> star_x{};
