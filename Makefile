@@ -133,7 +133,7 @@ web: packages web-packages $(BUILD)/build.ninja
 	$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target tolva_install_tree tolva_menu_screens tolva_glyphs
 	[ -f $(BUILD_WEB)/build.ninja ] || emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTOLVA_NATIVE_BUILD=$(abspath $(BUILD)) $(WERROR_OPTION)
+	  "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" -DTOLVA_NATIVE_BUILD=$(abspath $(BUILD)) $(WERROR_OPTION)
 	$(call werror,$(BUILD_WEB))
 	NODE_PATH=/usr/share/nodejs cmake --build $(BUILD_WEB) -j $(JOBS)
 	@echo "The page is in $(BUILD_WEB)/site"
