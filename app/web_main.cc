@@ -28,12 +28,14 @@ const fs::path kScriptRun = "/run";        // a script's scratch folder, in memo
 // The headless default, so that scripts made for the runner see the same time.
 constexpr int64_t kScriptStartTime_us = headless::kStartTimeOfDay_us;
 
-// A script's "#! --time HH:MM:SS" header line, as the scenario runner takes it.
+// A script's "#! --time HH:MM:SS" header option, as the scenario runner takes it. To the runner
+// a header line is a comment, so one the page cannot split leaves the time at its default.
 int64_t script_start_time(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("#! --time ", 0) == 0) return headless::parse_time_of_day(line.substr(10));
+  try {
+    for (const std::vector<std::string>& words : headless::script_header(text))
+      for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "--time") return headless::parse_time_of_day(words[i + 1]);
+  } catch (const headless::ScriptError&) {
   }
   return kScriptStartTime_us;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/os/command_words.h"
+
 namespace headless {
 
 namespace {
@@ -276,6 +278,21 @@ const std::vector<std::string_view>& key_names() {
       "PgUp",  "PgDn", "Ins",       "Del", "F1",    "F2", "F3",   "F4",   "F5",    "F6",   "F7",
       "F8",    "F9",   "F10",       "Ctrl-C", "Ctrl-Break"};
   return names;
+}
+
+std::vector<std::vector<std::string>> script_header(std::string_view text) {
+  std::vector<std::vector<std::string>> header;
+  std::istringstream lines{std::string(text)};
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("#!", 0) != 0) continue;
+    std::optional<std::vector<std::string>> words = os::split_words(line.substr(2));
+    if (!words) throw ScriptError(number, "unclosed quote in a header line");
+    header.push_back(std::move(*words));
+  }
+  return header;
 }
 
 int64_t parse_time_of_day(std::string_view t) {

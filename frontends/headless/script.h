@@ -106,4 +106,9 @@ void check_script(std::istream& in);
 // "HH:MM:SS" or "HH:MM:SS.hh" as microseconds since midnight; throws std::invalid_argument.
 int64_t parse_time_of_day(std::string_view text);
 
+// The words of each "#!" header line of a script, split as a command line is (quotes keep
+// blanks): the options a scenario or the page starts the script's run with. An unclosed quote
+// is a ScriptError naming the line.
+std::vector<std::vector<std::string>> script_header(std::string_view text);
+
 }  // namespace headless

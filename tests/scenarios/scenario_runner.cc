@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/script.h"
 #include "platform/os/command_words.h"
 
 extern char** environ;
@@ -104,16 +105,15 @@ std::vector<std::vector<std::string>> cases_of(const fs::path& script,
 
 // The words of every "#!" header line of the script, read once for the cases and the runs.
 std::vector<std::vector<std::string>> header_of(const fs::path& script) {
-  std::ifstream in(script);
+  std::ifstream in(script, std::ios::binary);
   if (!in) die("cannot read " + script.string());
-  std::vector<std::vector<std::string>> header;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#!", 0) != 0) continue;
-    std::optional<std::vector<std::string>> split = os::split_words(line.substr(2));
-    if (!split) die(script.string() + ": unclosed quote in a header line");
-    header.push_back(std::move(*split));
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    return headless::script_header(text.str());
+  } catch (const headless::ScriptError& e) {
+    die(script.string() + ": " + e.what());
   }
-  return header;
 }
 
 // How one run goes: tolva's command line, and what the run must leave behind.
