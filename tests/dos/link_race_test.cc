@@ -61,7 +61,10 @@ TEST_F(LinkRace, ALinkFlippedWhileNamesAreUsedNeverLeadsOutside) {
     } catch (const dos::Error&) {
     }
   };
-  for (int i = 0; i < 300; ++i) {
+  // On a loaded machine the flipper may hold LINK outside for a long stretch: go on until the
+  // names have been used inside at least once, so the last check below shows the test did work.
+  auto used_inside = [&] { return read_host("DATA/LOG.TXT").find('+') != std::string::npos; };
+  for (int i = 0; i < 300 || (i < 30000 && !used_inside()); ++i) {
     attempt([&] { outside_reads += read_file("LINK\\A.TXT") == "outside"; });
     attempt([&] { outside_reads += read_file("FILE.TXT") == "outside"; });
     attempt([&] { write_file("LINK\\NEW.TXT", "new"); });
@@ -136,7 +139,8 @@ TEST_F(LinkRace, WhatIsStartedAndWhereIsWhatWasChecked) {
     } catch (const dos::Error&) {
     }
   };
-  for (int i = 0; i < 500; ++i) {
+  // As above: go on until something was started, however long the flipper holds DATA outside.
+  for (int i = 0; i < 500 || (i < 30000 && started == 0); ++i) {
     attempt([&] { dos.exec("DATA\\PROG.COM", ""); });
     attempt([&] {
       dos.change_directory("\\DATA");

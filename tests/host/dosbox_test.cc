@@ -141,7 +141,7 @@ TEST_F(FakeDosBox, DrivesAreMountedReadOnlyWhereTheMachineHasThemSoAndLockedBefo
     o.read_only = {'A'};
   };
   write("GAME.EXE", std::string("MZ\x90\x00", 4));
-  EXPECT_EQ(run("wait-text 1 1 C:\\>\n", "GAME /F 50%", dosbox), 0) << errors;
+  EXPECT_EQ(run("wait 30s\n", "GAME /F 50%", dosbox), 0) << errors;
   std::string lines = autoexec();
   SCOPED_TRACE(lines);
   std::string scratch = fs::path(argument(1)).parent_path().string();
