@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     }
   }
   if (what.empty()) return usage("say what to import: apps or dos FOLDER");
-  if (what != "apps" && what != "dos") return usage("cannot import " + what + " (apps and dos are what it knows)");
+  if (what != "apps" && what != "dos")
+    return usage("cannot import " + what + " (apps and dos are what it knows)");
   if (what == "dos" && !dos_folder) return usage("say which folder of DOS programs to import");
 
   std::error_code ec;
@@ -123,13 +124,14 @@ int main(int argc, char** argv) {
     if (report.actions.empty()) std::cout << "  change nothing\n";
   }
   for (const import::LevelReport& level : report.levels)
-    std::cout << level.folder << "  " << level.title << ": " << level.items << (level.items == 1 ? " item" : " items")
-              << "\n";
+    std::cout << level.folder << "  " << level.title << ": " << level.items
+              << (level.items == 1 ? " item" : " items") << "\n";
   std::cout << "Skipped: " << skipped.hidden << " hidden, " << skipped.not_shown << " not shown here, "
             << skipped.program_missing << " program missing, " << skipped.unreadable << " unreadable\n";
   if (!dry_run)
-    std::cout << collection.items.size() << " applications: " << report.written << " files written, " << report.removed
-              << " removed, " << report.unchanged << " unchanged, " << report.screens << " screens assembled\n";
+    std::cout << collection.items.size() << " applications: " << report.written << " files written, "
+              << report.removed << " removed, " << report.unchanged << " unchanged, " << report.screens
+              << " screens assembled\n";
   if (times)
     std::cout << "Times: reading " << reading << " s, icons " << report.icon_seconds << " s, screens "
               << report.machine_seconds << " s, whole " << whole << " s\n";

@@ -174,7 +174,9 @@ constexpr auto kTable = std::to_array<OptionSpec>({
      "cga (default), hercules, hercules+cga, leading-edge, ega", set_machine},
     {"mouse", "", ValueType::boolean, Where::both, "", "a machine with a mouse driver (default) or without",
      [](Options& o, const OptionValue& v) { o.mouse = std::get<bool>(v); }},
-    {"read-only", "", ValueType::letter, Where::both, "L", "make drive L write-protected for DOS, the system's programs and DOSBox; host programs still write with your own rights (may be repeated)",
+    {"read-only", "", ValueType::letter, Where::both, "L",
+     "make drive L write-protected for DOS, the system's programs and DOSBox; host programs still write with "
+     "your own rights (may be repeated)",
      add_read_only},
     {"printer-file", "", ValueType::path, Where::both, "FILE",
      "append PRN output to FILE (default $XDG_DATA_HOME/tolva/printer.txt)", set_printer_file},

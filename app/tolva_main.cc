@@ -100,7 +100,8 @@ int hand_over_to_import(int argc, char** argv) {
   for (std::string& w : words) args.push_back(w.data());
   args.push_back(nullptr);
   execv(path.c_str(), args.data());
-  if (errno == ENOENT) return setup_error("this tolva was built without GLib and GdkPixbuf, so it has no import");
+  if (errno == ENOENT)
+    return setup_error("this tolva was built without GLib and GdkPixbuf, so it has no import");
   return setup_error("cannot start the import program " + path + ": " + std::strerror(errno));
 }
 

@@ -58,11 +58,13 @@ int main(int argc, char** argv) {
       options.machine.virtual_clock = true;
       options.machine.start_time_of_day_us = script_start_time(text);
       System system(options);
-      return web::play_script(system.machine(), [&] { system.boot(); }, text, kScriptRun.string());
+      return web::play_script(
+          system.machine(), [&] { system.boot(); }, text, kScriptRun.string());
     }
     options.root = ensure_installation(kDataFolder, kInstallTree);
     System system(options);
-    return web::run_page(system.machine(), [&] { system.boot(); }, nullptr);
+    return web::run_page(
+        system.machine(), [&] { system.boot(); }, nullptr);
   } catch (const std::exception& e) {
     std::cerr << "tolva: " << e.what() << "\n";
     return 1;

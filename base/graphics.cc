@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/pc/cga_layout.h"
 #include "platform/dos/error.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/machine.h"
 
 namespace base {

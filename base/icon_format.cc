@@ -29,7 +29,8 @@ std::optional<Icon> icon_of_file_text(std::string_view text) {
     const size_t start = text.find_first_not_of(kSeparators, pos);
     if (start == std::string_view::npos) return std::nullopt;
     pos = text.find_first_of(kSeparators, start);
-    const std::string_view field = text.substr(start, pos == std::string_view::npos ? text.npos : pos - start);
+    const std::string_view field =
+        text.substr(start, pos == std::string_view::npos ? text.npos : pos - start);
     if (!is_number_text(field)) return std::nullopt;
     Number value;
     try {

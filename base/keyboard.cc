@@ -11,7 +11,6 @@ namespace base {
 
 namespace {
 
-
 std::string key_text(const pc::Regs& r) {
   if (r.al() == 0) return std::string{'\0', char(r.ah())};
   return std::string(1, char(r.al()));

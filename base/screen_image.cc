@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/pc/cga_layout.h"
 #include "base/whole_file.h"
 #include "platform/dos/error.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/memory.h"
 
 namespace base {
@@ -20,9 +20,9 @@ void save_screen_image(dos::Kernel& dos, const pc::Memory& memory, std::string_v
   std::string bytes(kScreenImageSize, '\0');
   auto header = screen_image_header();
   std::copy(header.begin(), header.end(), bytes.begin());
-  memory.read_block(
-      cga_base(),
-      std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()) + kScreenImageHeader, pc::cga::kMemorySize));
+  memory.read_block(cga_base(),
+                    std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()) + kScreenImageHeader,
+                                       pc::cga::kMemorySize));
   write_whole_file(dos, name, bytes);
 }
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "platform/pc/cga_layout.h"
 #include "base/screen_image.h"
 #include "platform/dos/error.h"
+#include "platform/pc/cga_layout.h"
 
 namespace base {
 

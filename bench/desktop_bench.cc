@@ -70,7 +70,8 @@ struct BenchTree {
     }
     write_file(path / "TOLVACGA" / "BIG" / "TOLVAFLS.DAT", list);
     write_file(path / "TOLVACGA" / "PLF" / "DOSPROMT.PLF",
-               "\"Nothing, as an ordinary program\",\"DOS\",\"PROMPT.CGA\",\"C:\",\"\\TOLVACGA\",\"NOTHING\",\"1\",\"1\","
+               "\"Nothing, as an ordinary "
+               "program\",\"DOS\",\"PROMPT.CGA\",\"C:\",\"\\TOLVACGA\",\"NOTHING\",\"1\",\"1\","
                "\"NONE\"\r\n");
     for (int i = 0; i < extra_files; ++i) {
       char name[16];

@@ -11,15 +11,15 @@
 // The figures are medians of the repetitions (see README.md).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
-#include <map>
-#include <vector>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
@@ -70,7 +70,8 @@ const fs::path& tree_with_icons(int count) {
   static std::map<int, std::unique_ptr<bench_support::TreeCopy>> trees;
   auto& t = trees[count];
   if (t) return t->path();
-  t = std::make_unique<bench_support::TreeCopy>(TOLVA_BENCH_TREE, "tolva-bench-icons-" + std::to_string(count) + "-");
+  t = std::make_unique<bench_support::TreeCopy>(TOLVA_BENCH_TREE,
+                                                "tolva-bench-icons-" + std::to_string(count) + "-");
   const fs::path icons = t->path() / "TOLVACGA" / "ICONS";
   std::vector<fs::path> own;
   for (const auto& e : fs::directory_iterator(icons))

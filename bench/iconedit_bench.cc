@@ -89,7 +89,8 @@ BENCHMARK(KeyToPixel)
 void SaveWithIconScan(benchmark::State& state) {
   Editor e;
   // A pixel and a name first: "Save as:", so every Save after asks "(y/n)?".
-  std::deque<std::string> keys = {"e", "Space", "Enter", "s", "i", "c", "o", "n", "b", "n", "c", "h", "Enter"};
+  std::deque<std::string> keys = {"e", "Space", "Enter", "s", "i", "c",    "o",
+                                  "n", "b",     "n",     "c", "h", "Enter"};
   const std::deque<std::string> save = {"s", "y"};
   bool timing = false;
   Clock::time_point started;
@@ -109,8 +110,10 @@ void SaveWithIconScan(benchmark::State& state) {
     keys.pop_front();
   };
   e.run();
-  if (!fs::exists(tree() / "TOLVACGA" / "ICONS" / "ICONBNCH.CGA")) state.SkipWithError("the icon was not saved");
-  if (os::read_host_file(tree() / "TOLVACGA" / "ICONS" / "ICONS.DAT").find("ICONBNCH.CGA\r\n") == std::string::npos)
+  if (!fs::exists(tree() / "TOLVACGA" / "ICONS" / "ICONBNCH.CGA"))
+    state.SkipWithError("the icon was not saved");
+  if (os::read_host_file(tree() / "TOLVACGA" / "ICONS" / "ICONS.DAT").find("ICONBNCH.CGA\r\n") ==
+      std::string::npos)
     state.SkipWithError("iconscan did not list the icon");
 }
 BENCHMARK(SaveWithIconScan)

@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_tolva = TOLVA_BENCH_TOLVA;
-const char* kCategories[] = {"Utility", "Game", "Development", "Office", "Network", "Graphics", "AudioVideo", "System"};
+const char* kCategories[] = {"Utility", "Game",     "Development", "Office",
+                             "Network", "Graphics", "AudioVideo",  "System"};
 
 // N entries with icons of their own: a PNG of a pattern that differs by entry, or an SVG.
 void make_entries(const fs::path& data, int count) {
@@ -41,7 +42,8 @@ void make_entries(const fs::path& data, int count) {
     std::string id = "org.example.App" + std::to_string(k);
     std::ofstream(data / "applications" / (id + ".desktop"))
         << "[Desktop Entry]\nType=Application\nName=Application number " << k << "\nExec=true --app " << k
-        << " %U\nIcon=" << id << "\nCategories=" << kCategories[k % 8] << ";\n" << (k % 3 ? "" : "Terminal=true\n");
+        << " %U\nIcon=" << id << "\nCategories=" << kCategories[k % 8] << ";\n"
+        << (k % 3 ? "" : "Terminal=true\n");
     if (k % 2) {
       std::ofstream(data / "icons/hicolor/scalable/apps" / (id + ".svg"))
           << "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><circle cx='24' cy='24' r='"
@@ -58,7 +60,8 @@ void make_entries(const fs::path& data, int count) {
             guchar* q = px + y * stride + x * 4;
             q[0] = guchar(k * 37), q[1] = guchar(200 - k), q[2] = 90, q[3] = 255;
           }
-      gdk_pixbuf_save(p, (data / "icons/hicolor/48x48/apps" / (id + ".png")).c_str(), "png", nullptr, nullptr);
+      gdk_pixbuf_save(p, (data / "icons/hicolor/48x48/apps" / (id + ".png")).c_str(), "png", nullptr,
+                      nullptr);
       g_object_unref(p);
     }
   }
@@ -93,7 +96,8 @@ Figures import_once(const fs::path& data, const fs::path& root, const fs::path& 
   std::string text = os::read_host_file(out);
   size_t at = text.find("Times: reading ");
   if (at != std::string::npos)
-    std::sscanf(text.c_str() + at, "Times: reading %lf s, icons %lf s, screens %lf s", &f.reading, &f.icons, &f.screens);
+    std::sscanf(text.c_str() + at, "Times: reading %lf s, icons %lf s, screens %lf s", &f.reading, &f.icons,
+                &f.screens);
   return f;
 }
 
@@ -110,7 +114,8 @@ void FirstImport(benchmark::State& state) {
     Figures f = import_once(dir.path() / "xdg", dir.path() / "c", dir.path());
     if (!f.ok) state.SkipWithError("the import failed");
     state.SetIterationTime(f.whole);
-    whole.add(f.whole * 1000), reading.add(f.reading * 1000), icons.add(f.icons * 1000), screens.add(f.screens * 1000);
+    whole.add(f.whole * 1000), reading.add(f.reading * 1000), icons.add(f.icons * 1000),
+        screens.add(f.screens * 1000);
   }
   whole.report(state, "whole_ms");
   reading.report(state, "reading_ms");
@@ -123,7 +128,8 @@ void Reimport(benchmark::State& state) {
   os::TempDir dir("tolva-bench-import-");
   make_entries(dir.path() / "xdg", int(state.range(0)));
   fs::copy(fs::path(g_tolva).parent_path() / "install-tree", dir.path() / "c", fs::copy_options::recursive);
-  if (!import_once(dir.path() / "xdg", dir.path() / "c", dir.path()).ok) state.SkipWithError("the first import failed");
+  if (!import_once(dir.path() / "xdg", dir.path() / "c", dir.path()).ok)
+    state.SkipWithError("the first import failed");
   bench_support::Samples whole, reading;
   for (auto _ : state) {
     Figures f = import_once(dir.path() / "xdg", dir.path() / "c", dir.path());

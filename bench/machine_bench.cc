@@ -97,7 +97,8 @@ void WindowFrameOneCharacter(benchmark::State& state) {
   pc::Regs regs;
   regs.ax = 3;
   machine.int86(pc::bios::kVideoInterrupt, regs);
-  for (uint32_t at = 0; at < 4000; at += 2) machine.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(at)), uint8_t('A' + at % 26));
+  for (uint32_t at = 0; at < 4000; at += 2)
+    machine.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(at)), uint8_t('A' + at % 26));
   const pc::VideoAdapter& adapter = machine.active_adapter();
   std::array<uint32_t, 256> rgb{};
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = pc::palette_rgb(uint8_t(i));

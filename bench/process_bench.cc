@@ -47,7 +47,8 @@ using bench_support::start;
 
 void StartToPrompt(benchmark::State& state) {
   for (auto _ : state) {
-    pid_t pid = start({g_tolva, "--headless", "--no-config", "--root", g_root.string(), "--printer-file", "/dev/null"}, {});
+    pid_t pid = start(
+        {g_tolva, "--headless", "--no-config", "--root", g_root.string(), "--printer-file", "/dev/null"}, {});
     int status = 0;
     finish(pid, &status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -75,8 +76,8 @@ void StartToMenu(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 21; ++i) {
       auto t0 = std::chrono::steady_clock::now();
-      pid_t pid = start({g_tolva, "--headless", "--no-config", "--root", root.string(), "--printer-file", "/dev/null", "--script",
-                         script.string()});
+      pid_t pid = start({g_tolva, "--headless", "--no-config", "--root", root.string(), "--printer-file",
+                         "/dev/null", "--script", script.string()});
       int status = 0;
       finish(pid, &status);
       runs.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

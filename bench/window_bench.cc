@@ -9,8 +9,8 @@
 //   IdleMenu/Prompt    CPU and wake-ups of the waiting window (all threads, from /proc)
 // Options besides Google Benchmark's: --tolva=PATH, --samples=N (default 40), --idle-seconds=N
 // (default 5). Each benchmark prints its median and worst case as counters.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -51,7 +51,9 @@ std::string g_display;
 pid_t g_xvfb = 0;
 Display* g_x = nullptr;
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 // The picture's 640x200 pixels as the window shows them: on the server's 1280x1024 screen the
@@ -89,11 +91,12 @@ Bitmap read_pbm(const fs::path& p) {
 void run_headless(const fs::path& root, const std::string& script) {
   fs::path file = g_work / "probe.tolva";
   std::ofstream(file) << script;
-  pid_t pid = bench_support::start({g_tolva, "--headless", "--no-config", "--root", root.string(), "--printer-file", "/dev/null",
-                                    "--script", file.string()});
+  pid_t pid = bench_support::start({g_tolva, "--headless", "--no-config", "--root", root.string(),
+                                    "--printer-file", "/dev/null", "--script", file.string()});
   int status = 0;
   bench_support::finish(pid, &status);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the headless probe run failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the headless probe run failed");
 }
 
 bool start_display() {
@@ -107,7 +110,8 @@ bool start_display() {
     for (const char* c : candidates)
       if (access(c, X_OK) == 0) xvfb = c;
     if (xvfb.empty()) return false;
-    g_xvfb = bench_support::start({xvfb, g_display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, true);
+    g_xvfb =
+        bench_support::start({xvfb, g_display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, true);
     for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i) sleep_ms(10);
   }
   for (int i = 0; i < 100 && !g_x; ++i) {
@@ -124,8 +128,8 @@ std::optional<Window> find_window(Window w, pid_t pid) {
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(g_x, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(g_x, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
         data) {
       bool match = count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
       XFree(data);
@@ -385,7 +389,8 @@ void KeyToFramePrompt(benchmark::State& state) {
     int y0 = window_y(p.row * 8) - 1, y1 = window_y(p.row * 8 + 6) - 2;
     for (int i = 0; i < g_samples; ++i) {
       pause_between();
-      double ms = to_changed(t.window, 0, y0, kWindowWidth, y1 - y0, [&] { tap(i % 2 ? XK_BackSpace : XK_a); });
+      double ms =
+          to_changed(t.window, 0, y0, kWindowWidth, y1 - y0, [&] { tap(i % 2 ? XK_BackSpace : XK_a); });
       if (!add_sample(state, key, ms, "the prompt did not echo")) return;
     }
   }
@@ -417,7 +422,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"--tolva=", [](const std::string& v) { g_tolva = v; }},
        {"--samples=", [](const std::string& v) { g_samples = std::max(2, std::atoi(v.c_str())); }},
-       {"--idle-seconds=", [](const std::string& v) { g_idle_seconds = std::max(1, std::atoi(v.c_str())); }}});
+       {"--idle-seconds=",
+        [](const std::string& v) { g_idle_seconds = std::max(1, std::atoi(v.c_str())); }}});
   if (!start_display()) {
     std::cout << "bench_window: skipped, no X display and no Xvfb to start one\n";
     return 0;

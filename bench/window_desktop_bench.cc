@@ -69,7 +69,8 @@ Run window_cpu(const std::string& config, const std::vector<const char*>& keys) 
     run.percent = used / waited * 100.0;
     kill(::getpid(), SIGTERM);
   });
-  sdl::run_window(system.machine(), [&] { system.boot(); }, nullptr);
+  sdl::run_window(
+      system.machine(), [&] { system.boot(); }, nullptr);
   watcher.join();
   run.video_mode = system.machine().bda().video_mode();
   run.row12 = headless::screen_text(system.machine())[11];

@@ -7,7 +7,8 @@ namespace desktop {
 namespace {
 
 constexpr std::string_view kReturn = "Press the Spacebar or Click Mouse to return to the Tolva Desktop....";
-constexpr std::string_view kReturnFromMouse = "Press the Spacebar or Click Mouse to return to Tolva Desktop...";
+constexpr std::string_view kReturnFromMouse =
+    "Press the Spacebar or Click Mouse to return to Tolva Desktop...";
 
 // Consecutive rows from `first`.
 std::vector<HelpLine> rows_from(int first, std::initializer_list<std::string_view> texts) {
@@ -55,8 +56,7 @@ const std::array<HelpPage, 6>& help_pages() {
       {"Screen Updater",
        joined(rows_from(8, {"A window will open showing a list of PLF files.  This list",
                             "indicates which applications are accessable from the current menu",
-                            "level.  You may edit this list by following the on screen",
-                            "instructions."}),
+                            "level.  You may edit this list by following the on screen", "instructions."}),
               rows_from(13, {"When you have finished making changes select CONTINUE, at which point",
                              "the computer will assemble the screen and save it.  This may",
                              "take some time.  When all is finished, you will be returned to",
@@ -68,8 +68,7 @@ const std::array<HelpPage, 6>& help_pages() {
                      "Tolva is located and the interval in seconds of no activity before",
                      "the screen saver starts (Min 30, Max 900)",
                      "Print:  This command asks for a file which it will then print the",
-                     "contents of on the printer.",
-                     "Show:  Runs Show, the file viewer!",
+                     "contents of on the printer.", "Show:  Runs Show, the file viewer!",
                      "Shell:  This invokes DOS.  To return to Tolva type EXIT."}),
        {17, kReturn}},
       {"Using the Mouse",

@@ -79,7 +79,8 @@ void EntryEdit::enter_drive() {
   prompt("Enter Drive (Enter to skip)");
   std::string answer = upper_case(edit_field_text(2, Typed::name));
   if (answer.size() == 1) answer += ':';
-  if (answer.size() == 2 && answer[0] >= 'A' && answer[0] <= 'Z' && answer[1] == ':') plf_record_.drive = answer;
+  if (answer.size() == 2 && answer[0] >= 'A' && answer[0] <= 'Z' && answer[1] == ':')
+    plf_record_.drive = answer;
   draw_editor_screen();
 }
 

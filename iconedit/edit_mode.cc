@@ -25,12 +25,24 @@ std::optional<char> IconEdit::edit_mode() {
     const std::string k = rt_.keyboard().poll_key();
     if (base::key::is_extended(k)) {
       switch (k[1]) {
-        case base::key::kUp: move_cursor(0, -1); break;
-        case base::key::kDown: move_cursor(0, 1); break;
-        case base::key::kLeft: move_cursor(-1, 0); break;
-        case base::key::kRight: move_cursor(1, 0); break;
-        case kIns: colour_at_cursor(); break;
-        case kDel: colour_white_ = !colour_white_; break;
+        case base::key::kUp:
+          move_cursor(0, -1);
+          break;
+        case base::key::kDown:
+          move_cursor(0, 1);
+          break;
+        case base::key::kLeft:
+          move_cursor(-1, 0);
+          break;
+        case base::key::kRight:
+          move_cursor(1, 0);
+          break;
+        case kIns:
+          colour_at_cursor();
+          break;
+        case kDel:
+          colour_white_ = !colour_white_;
+          break;
       }
     } else if (!k.empty()) {
       const char c = char(std::toupper(static_cast<unsigned char>(k[0])));

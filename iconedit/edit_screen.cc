@@ -83,7 +83,8 @@ void IconEdit::draw_status_line() {
 
 void IconEdit::message(std::string_view text) {
   const size_t room = size_t(kLastColumn - kFirstColumn + 1);
-  rt_.screen().print_at(kMessageRow, kFirstColumn, padded(std::string(text.substr(0, room)), room), base::Eol::no);
+  rt_.screen().print_at(kMessageRow, kFirstColumn, padded(std::string(text.substr(0, room)), room),
+                        base::Eol::no);
   rt_.screen().locate(kMessageRow, kFirstColumn + int(std::min(text.size(), room)));
 }
 

@@ -43,7 +43,8 @@ std::string read_start_of_file(dos::Kernel& dos, const std::string& path) {
 std::optional<std::string> IconEdit::read_icon_name(std::string_view prompt_text) {
   message(prompt_text);
   const int room = kLastColumn - rt_.screen().column() + 1;
-  std::string name = upper_case(base::without_outer_blanks(rt_.keyboard().line_input(size_t(std::max(room, 1)))));
+  std::string name =
+      upper_case(base::without_outer_blanks(rt_.keyboard().line_input(size_t(std::max(room, 1)))));
   forget_presses();
   if (name.find('.') == std::string::npos && !name.empty()) name += kExtension;
   const std::optional<std::string> canonical = dos::names::canonical_component(name);

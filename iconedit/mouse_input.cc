@@ -17,11 +17,11 @@ struct MenuWord {
   char command;
 };
 constexpr std::array<MenuWord, 5> kMenuWords = {{
-    {3, 6, 'E'},     // Edit
-    {9, 12, 'S'},    // Save
-    {15, 18, 'L'},   // Load
-    {21, 23, 'N'},   // New
-    {26, 29, 'X'},   // eXit
+    {3, 6, 'E'},    // Edit
+    {9, 12, 'S'},   // Save
+    {15, 18, 'L'},  // Load
+    {21, 23, 'N'},  // New
+    {26, 29, 'X'},  // eXit
 }};
 
 std::optional<char> menu_word_at(base::Mouse::Point at) {

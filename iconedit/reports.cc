@@ -20,7 +20,9 @@ void show_report(base::Runtime& rt, std::initializer_list<std::string> lines) {
   rt.keyboard().wait_key();
 }
 
-std::string code(int error_number) { return "(Code: " + base::console_number(base::Number(error_number)) + ")"; }
+std::string code(int error_number) {
+  return "(Code: " + base::console_number(base::Number(error_number)) + ")";
+}
 
 }  // namespace
 
@@ -35,8 +37,9 @@ void IconEdit::start_up_report(int error_number) {
 
 void IconEdit::failure_screen(int error_number) {
   try {
-    show_report(rt_, {"Tolva Icon Editor", "", "Unfortunately an error " + code(error_number) + " has occurred",
-                      "Contact author if this persists", "", "Press a key to return to desktop"});
+    show_report(rt_,
+                {"Tolva Icon Editor", "", "Unfortunately an error " + code(error_number) + " has occurred",
+                 "Contact author if this persists", "", "Press a key to return to desktop"});
   } catch (const std::exception&) {
   }
 }

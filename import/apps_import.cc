@@ -63,7 +63,8 @@ std::string source_of(const std::filesystem::path& file) {
 base::IconBits fallback_icon(std::string_view description) {
   std::string label;
   for (char c : description) {
-    if (std::isalnum(static_cast<unsigned char>(c))) label += char(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      label += char(std::toupper(static_cast<unsigned char>(c)));
     if (label.size() == 5) break;
   }
   return drawn_icon(Drawing::window, label);
@@ -73,7 +74,8 @@ std::string main_category(std::string_view categories) {
   size_t start = 0;
   while (start < categories.size()) {
     size_t end = categories.find(';', start);
-    std::string_view c = categories.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view c =
+        categories.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (c == "Audio" || c == "Video") return "AudioVideo";
     for (const MainCategory& m : kCategories)
       if (c == m.key) return m.key;
@@ -156,7 +158,9 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
       item.make_icon = [f, fallback] {
         std::string why;
         std::optional<base::IconBits> icon = render_icon(f, &why);
-        if (!icon) std::cerr << "tolva import: the icon " << f.string() << " cannot be read (" << why << "); the item gets one of ours\n";
+        if (!icon)
+          std::cerr << "tolva import: the icon " << f.string() << " cannot be read (" << why
+                    << "); the item gets one of ours\n";
         return icon ? *icon : fallback;
       };
     } else {

@@ -81,7 +81,8 @@ EntryScan read_desktop_entries() {
     if (listed.contains(id)) continue;
     GKeyFile* kf = g_key_file_new();
     if (g_key_file_load_from_file(kf, file.c_str(), G_KEY_FILE_NONE, nullptr)) {
-      std::string type = owned(g_key_file_get_string(kf, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
+      std::string type =
+          owned(g_key_file_get_string(kf, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
       if (type == G_KEY_FILE_DESKTOP_TYPE_APPLICATION) {
         if (g_key_file_get_boolean(kf, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr))
           ++scan.hidden;
@@ -91,7 +92,8 @@ EntryScan read_desktop_entries() {
     }
     g_key_file_free(kf);
   }
-  std::sort(scan.entries.begin(), scan.entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  std::sort(scan.entries.begin(), scan.entries.end(),
+            [](const auto& a, const auto& b) { return a.id < b.id; });
   return scan;
 }
 

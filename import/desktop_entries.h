@@ -18,9 +18,9 @@ struct DesktopEntry {
 
 struct EntryScan {
   std::vector<DesktopEntry> entries;  // sorted by ID
-  int hidden = 0;           // Hidden=true (a user's copy so masks the system's entry)
-  int not_shown = 0;        // NoDisplay, or OnlyShowIn/NotShowIn for this desktop
-  int program_missing = 0;  // TryExec or the Exec program not found, or no Exec
+  int hidden = 0;                     // Hidden=true (a user's copy so masks the system's entry)
+  int not_shown = 0;                  // NoDisplay, or OnlyShowIn/NotShowIn for this desktop
+  int program_missing = 0;            // TryExec or the Exec program not found, or no Exec
 };
 
 // The host's applications: GIO's list of desktop entries (the XDG data folders in their

@@ -49,7 +49,8 @@ std::vector<bool> atkinson(const GreyImage& picture) {
       const float share = (level[at] - (on ? 1.0f : 0.0f)) / 8;
       for (Tap t : kTaps) {
         int nx = x + t.dx, ny = y + t.dy;
-        if (nx >= 0 && nx < picture.width && ny < picture.height) level[size_t(ny * picture.width + nx)] += share;
+        if (nx >= 0 && nx < picture.width && ny < picture.height)
+          level[size_t(ny * picture.width + nx)] += share;
       }
     }
   return white;
@@ -65,7 +66,8 @@ base::IconBits dither_icon(const GreyImage& picture) {
   const size_t lit = size_t(std::count(white.begin(), white.end(), true));
   const bool invert = lit * 2 > white.size();
   base::IconBits icon;
-  const int left = (base::IconBits::kColumns - fitted.width) / 2, top = (base::IconBits::kRows - fitted.height) / 2;
+  const int left = (base::IconBits::kColumns - fitted.width) / 2,
+            top = (base::IconBits::kRows - fitted.height) / 2;
   for (int y = 0; y < fitted.height; ++y)
     for (int x = 0; x < fitted.width; ++x)
       icon.set(left + x, top + y, white[size_t(y * fitted.width + x)] != invert);

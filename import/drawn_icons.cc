@@ -24,7 +24,8 @@ void label_at(base::IconBits& icon, std::string_view text, int x0, int y0) {
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c) {
         int x = x0 + int(k) * 8 + c, y = y0 + r;
-        if ((g[size_t(r)] >> (7 - c)) & 1 && x >= 0 && x < base::IconBits::kColumns && y < base::IconBits::kRows)
+        if ((g[size_t(r)] >> (7 - c)) & 1 && x >= 0 && x < base::IconBits::kColumns &&
+            y < base::IconBits::kRows)
           icon.set(x, y, true);
       }
   }

@@ -29,7 +29,8 @@ std::optional<std::vector<std::string>> exec_words(std::string_view exec, const 
       for (++i;; ++i) {
         if (i >= exec.size()) return std::nullopt;
         if (exec[i] == '"') break;
-        if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+        if (exec[i] == '\\' && i + 1 < exec.size() &&
+            std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
           ++i;
         put(exec[i], exec[i] == '%');
       }
@@ -76,12 +77,33 @@ std::optional<std::vector<std::string>> exec_words(std::string_view exec, const 
       }
       char code = w.text[++k];
       switch (code) {
-        case '%': out += '%'; break;
-        case 'c': out += fields.name; break;
-        case 'k': out += fields.location; break;
-        case 'i': out += fields.icon; break;
-        case 'f': case 'F': case 'u': case 'U': case 'd': case 'D': case 'n': case 'N': case 'v': case 'm': break;
-        default: out += '%'; out += code; break;  // not a code the rules know: kept as written
+        case '%':
+          out += '%';
+          break;
+        case 'c':
+          out += fields.name;
+          break;
+        case 'k':
+          out += fields.location;
+          break;
+        case 'i':
+          out += fields.icon;
+          break;
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+        case 'd':
+        case 'D':
+        case 'n':
+        case 'N':
+        case 'v':
+        case 'm':
+          break;
+        default:
+          out += '%';
+          out += code;
+          break;  // not a code the rules know: kept as written
       }
     }
     words.push_back(std::move(out));

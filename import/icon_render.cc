@@ -34,8 +34,11 @@ void fit_draw_size(GdkPixbufLoader* loader, int width, int height, gpointer) {
 Pixbuf load(const std::filesystem::path& file, std::string* error) {
   std::string ext = file.extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  const char* type = ext == ".png" ? "png" : ext == ".svg" || ext == ".svgz" ? "svg" : ext == ".xpm" ? "xpm"
-                     : ext == ".ico" ? "ico" : nullptr;
+  const char* type = ext == ".png"                     ? "png"
+                     : ext == ".svg" || ext == ".svgz" ? "svg"
+                     : ext == ".xpm"                   ? "xpm"
+                     : ext == ".ico"                   ? "ico"
+                                                       : nullptr;
   GError* e = nullptr;
   auto failed = [&](const char* why) -> Pixbuf {
     if (error) *error = e ? e->message : why;
@@ -75,8 +78,10 @@ Pixbuf scaled_over_black(const std::filesystem::path& file, std::string* error) 
   gdk_pixbuf_composite(source.get(), black.get(), 0, 0, w, h, 0, 0, 1, 1, GDK_INTERP_NEAREST, 255);
   // Screen pixels are 12/5 as high as wide: the width fits 48, the height 48 * 5 / 12.
   double scale = std::min(double(kWidth) / w, double(kWidth) / h);
-  int tw = std::max(1, int(std::lround(w * scale))), th = std::max(1, int(std::lround(h * scale * kHeight / kWidth)));
-  return Pixbuf(gdk_pixbuf_scale_simple(black.get(), std::min(tw, kWidth), std::min(th, kHeight), GDK_INTERP_HYPER));
+  int tw = std::max(1, int(std::lround(w * scale))),
+      th = std::max(1, int(std::lround(h * scale * kHeight / kWidth)));
+  return Pixbuf(
+      gdk_pixbuf_scale_simple(black.get(), std::min(tw, kWidth), std::min(th, kHeight), GDK_INTERP_HYPER));
 }
 
 }  // namespace

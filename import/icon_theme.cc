@@ -17,7 +17,9 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
-bool is_icon_extension(std::string_view ext) { return ext == ".png" || ext == ".svg" || ext == ".xpm" || ext == ".svgz"; }
+bool is_icon_extension(std::string_view ext) {
+  return ext == ".png" || ext == ".svg" || ext == ".xpm" || ext == ".svgz";
+}
 
 bool is_bitmap(const fs::path& p) {
   std::string ext = p.extension().string();
@@ -110,7 +112,8 @@ void IconThemes::read_theme_folder(Theme& t, const fs::path& folder) {
   g_key_file_set_list_separator(kf, ',');
   if (g_key_file_load_from_file(kf, (folder / "index.theme").c_str(), G_KEY_FILE_NONE, nullptr)) {
     for (const std::string& parent : key_list(kf, "Icon Theme", "Inherits"))
-      if (std::find(t.inherits.begin(), t.inherits.end(), parent) == t.inherits.end()) t.inherits.push_back(parent);
+      if (std::find(t.inherits.begin(), t.inherits.end(), parent) == t.inherits.end())
+        t.inherits.push_back(parent);
     for (const std::string& dir : key_list(kf, "Icon Theme", "Directories")) {
       int scale = g_key_file_get_integer(kf, dir.c_str(), "Scale", nullptr);
       if (scale > 1) continue;
@@ -156,7 +159,8 @@ std::optional<fs::path> IconThemes::find(std::string_view icon, int size) {
   }
   std::string name(icon);
   std::string stem = name;
-  if (size_t dot = name.rfind('.'); dot != std::string::npos && is_icon_extension(name.substr(dot))) stem = name.substr(0, dot);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && is_icon_extension(name.substr(dot)))
+    stem = name.substr(0, dot);
   for (const std::string& theme_name : chain_) {
     const Theme& t = theme(theme_name);
     auto it = t.icons.find(stem);
@@ -166,7 +170,8 @@ std::optional<fs::path> IconThemes::find(std::string_view icon, int size) {
       if (c.size == 0) continue;
       auto distance = [&](const Candidate& x) { return std::abs(x.size - size); };
       // Nearest first; of two as near, the larger, which loses less when scaled.
-      if (!best || distance(c) < distance(*best) || (distance(c) == distance(*best) && c.size > best->size)) best = &c;
+      if (!best || distance(c) < distance(*best) || (distance(c) == distance(*best) && c.size > best->size))
+        best = &c;
     }
     if (!best)
       for (const Candidate& c : it->second)
@@ -179,7 +184,8 @@ std::optional<fs::path> IconThemes::find(std::string_view icon, int size) {
       for (const auto& f : fs::directory_iterator(*folder, ec)) {
         std::string file = f.path().filename().string();
         pixmap_files_[file] = f.path();
-        if (is_icon_extension(f.path().extension().string())) pixmap_files_[f.path().stem().string() + "\n"] = f.path();
+        if (is_icon_extension(f.path().extension().string()))
+          pixmap_files_[f.path().stem().string() + "\n"] = f.path();
       }
   }
   if (auto it = pixmap_files_.find(name); it != pixmap_files_.end() && name != stem) return it->second;

@@ -20,7 +20,8 @@ namespace {
 std::string script_text(const std::vector<std::string>& level_folders, bool icon_catalogue) {
   std::string s = "idle\n";
   for (const std::string& folder : level_folders)
-    s += "type cd " + folder + "\nkey Enter\nidle\ntype \\TOLVACGA\\SCRNBLD\nkey Enter\nidle\ntype GO\nkey Enter\nidle\n";
+    s += "type cd " + folder +
+         "\nkey Enter\nidle\ntype \\TOLVACGA\\SCRNBLD\nkey Enter\nidle\ntype GO\nkey Enter\nidle\n";
   if (icon_catalogue) s += "type \\TOLVACGA\\ICONSCAN\nkey Enter\nidle\n";
   s += "type exit\nkey Enter\n";
   return s;
@@ -29,9 +30,11 @@ std::string script_text(const std::vector<std::string>& level_folders, bool icon
 struct TempFile {
   fs::path path;
   TempFile(const char* tag) {
-    std::string pattern = (fs::temp_directory_path() / (std::string("tolva-import-") + tag + "-XXXXXX")).string();
+    std::string pattern =
+        (fs::temp_directory_path() / (std::string("tolva-import-") + tag + "-XXXXXX")).string();
     int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("cannot make a temporary file in " + fs::temp_directory_path().string());
+    if (fd < 0)
+      throw std::runtime_error("cannot make a temporary file in " + fs::temp_directory_path().string());
     ::close(fd);
     path = pattern;
   }
@@ -43,8 +46,8 @@ struct TempFile {
 
 }  // namespace
 
-void run_on_machine(const fs::path& tolva, const fs::path& root, const std::vector<std::string>& level_folders,
-                    bool icon_catalogue) {
+void run_on_machine(const fs::path& tolva, const fs::path& root,
+                    const std::vector<std::string>& level_folders, bool icon_catalogue) {
   if (level_folders.empty() && !icon_catalogue) return;
   TempFile script("script"), output("output");
   {
@@ -56,8 +59,8 @@ void run_on_machine(const fs::path& tolva, const fs::path& root, const std::vect
   if (out_fd < 0) throw std::runtime_error("cannot write " + output.path.string());
   os::SpawnOptions options;
   // The user's configuration (a Hercules machine, other drives) is no part of assembling levels.
-  options.argv = {tolva.string(), "--headless", "--no-config", "--root", root.string(), "--run", "command", "--script",
-                  script.path.string()};
+  options.argv = {tolva.string(), "--headless", "--no-config",       "--root", root.string(), "--run",
+                  "command",      "--script",   script.path.string()};
   options.out = os::Stream::descriptor(out_fd);
   options.err = os::Stream::descriptor(out_fd);
   std::optional<int> code;
@@ -76,9 +79,10 @@ void run_on_machine(const fs::path& tolva, const fs::path& root, const std::vect
     std::ifstream in(output.path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    throw std::runtime_error("the screen updater's run on the machine failed" +
-                             (code ? " (exit status " + std::to_string(*code) + ")" : std::string(" (no end)")) +
-                             (text.str().empty() ? std::string() : ":\n" + text.str()));
+    throw std::runtime_error(
+        "the screen updater's run on the machine failed" +
+        (code ? " (exit status " + std::to_string(*code) + ")" : std::string(" (no end)")) +
+        (text.str().empty() ? std::string() : ":\n" + text.str()));
   }
 }
 

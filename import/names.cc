@@ -11,10 +11,12 @@ std::string name_stem(std::string_view hint) {
   std::string_view id = hint;
   if (id.ends_with(".desktop")) id.remove_suffix(8);
   // Reverse-domain IDs say the most in their last part.
-  if (size_t dots = size_t(std::count(id.begin(), id.end(), '.')); dots >= 2) id = id.substr(id.rfind('.') + 1);
+  if (size_t dots = size_t(std::count(id.begin(), id.end(), '.')); dots >= 2)
+    id = id.substr(id.rfind('.') + 1);
   std::string stem;
   for (char c : id) {
-    if (std::isalnum(static_cast<unsigned char>(c))) stem += char(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      stem += char(std::toupper(static_cast<unsigned char>(c)));
     if (stem.size() == 8) break;
   }
   return stem.empty() ? "APP" : stem;

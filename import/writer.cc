@@ -60,7 +60,9 @@ std::string drive_name(std::string_view path) { return "C:" + std::string(path);
 // outside the drive's folder, every file replaced whole.
 class Drive {
  public:
-  explicit Drive(const fs::path& root) : machine_(config()), dos_(machine_, programs_) { dos_.map_drive('C', root); }
+  explicit Drive(const fs::path& root) : machine_(config()), dos_(machine_, programs_) {
+    dos_.map_drive('C', root);
+  }
 
   dos::Kernel& dos() { return dos_; }
 
@@ -93,7 +95,8 @@ class Drive {
   std::vector<std::string> files(std::string_view pattern) {
     std::vector<std::string> names;
     dos::Search search;
-    for (auto e = dos_.find_first(pattern, kHidden | kSystem, search); e; e = dos_.find_next(search)) names.push_back(e->name);
+    for (auto e = dos_.find_first(pattern, kHidden | kSystem, search); e; e = dos_.find_next(search))
+      names.push_back(e->name);
     return names;
   }
   std::vector<std::string> folders(std::string_view folder) {
@@ -160,8 +163,10 @@ struct MadeList {
         size_t second = rest.find(' ');
         if (second == std::string_view::npos) continue;
         std::string name(rest.substr(0, second)), value(rest.substr(second + 1));
-        if (kind == "name") m.names[value] = name;
-        else m.sources[name] = value;
+        if (kind == "name")
+          m.names[value] = name;
+        else
+          m.sources[name] = value;
       }
     }
     return m;
@@ -199,7 +204,8 @@ std::optional<Cell> cell_of(const base::PlfRecord& r) {
 
 class Writer {
  public:
-  Writer(const fs::path& root, const Collection& c, const WriteOptions& o) : root_(root), c_(c), o_(o), drive_(root) {}
+  Writer(const fs::path& root, const Collection& c, const WriteOptions& o)
+      : root_(root), c_(c), o_(o), drive_(root) {}
 
   Report run() {
     check_installation();
@@ -215,19 +221,22 @@ class Writer {
 
  private:
   void check_installation() {
-    for (std::string_view need : {"\\TOLVACGA\\TOLVAFLS.DAT", "\\TOLVACGA\\SCRNBLD.EXE", "\\TOLVACGA\\ICONSCAN.EXE"})
+    for (std::string_view need :
+         {"\\TOLVACGA\\TOLVAFLS.DAT", "\\TOLVACGA\\SCRNBLD.EXE", "\\TOLVACGA\\ICONSCAN.EXE"})
       if (!drive_.dos().exists(need))
         throw NotAnInstallation(root_.string() + " is not an installation of the Tolva Desktop: it has no " +
-                          drive_name(need));
+                                drive_name(need));
     if (!drive_.is_folder("\\TOLVACGA\\PLF"))
-      throw NotAnInstallation(root_.string() + " is not an installation of the Tolva Desktop: it has no C:\\TOLVACGA\\PLF");
+      throw NotAnInstallation(root_.string() +
+                              " is not an installation of the Tolva Desktop: it has no C:\\TOLVACGA\\PLF");
   }
 
   void read_top_level() {
     try {
       top_list_ = base::read_item_list(drive_.dos(), join(kTopLevel, kListFile));
     } catch (const dos::Error& e) {
-      throw ImportError("the top level's item list C:\\TOLVACGA\\TOLVAFLS.DAT cannot be read: " + std::string(e.what()));
+      throw ImportError("the top level's item list C:\\TOLVACGA\\TOLVAFLS.DAT cannot be read: " +
+                        std::string(e.what()));
     }
     for (int k = 1; k <= top_list_.loaded(); ++k) {
       const std::string& name = top_list_.entry(k);
@@ -282,12 +291,10 @@ class Writer {
     return name;
   }
 
-  void want(const std::string& path, std::string bytes) {
-    files_[upper(path)] = std::move(bytes);
-  }
+  void want(const std::string& path, std::string bytes) { files_[upper(path)] = std::move(bytes); }
 
-  std::string plf(std::string_view description, std::string_view type, std::string_view icon, std::string_view directory,
-                  std::string_view file_name, Cell cell) {
+  std::string plf(std::string_view description, std::string_view type, std::string_view icon,
+                  std::string_view directory, std::string_view file_name, Cell cell) {
     base::PlfRecord r;
     r.description = std::string(description);
     r.program_type = std::string(type);
@@ -301,8 +308,8 @@ class Writer {
   }
 
   // A MENU item leading to `folder`, with its own icon.
-  std::string menu_item(const std::string& id, std::string_view hint, std::string_view title, const std::string& folder,
-                        const base::IconBits& icon, Cell cell) {
+  std::string menu_item(const std::string& id, std::string_view hint, std::string_view title,
+                        const std::string& folder, const base::IconBits& icon, Cell cell) {
     std::string name = name_for(id + "@" + std::to_string(cell.x) + "," + std::to_string(cell.y), hint);
     want(join(kPlfFolder, name + ".PLF"), plf(title, "MENU", name + ".CGA", folder, "", cell));
     want(join(base::kIconFolder, name + ".CGA"), base::icon_file_text(icon));
@@ -322,13 +329,16 @@ class Writer {
         if (ch == '%') echoed += '%';
         echoed += ch;
       }
-      want(join(c_.links_folder, run), "@echo off\r\necho " + echoed + "\r\n" + name + item.link_extension + "\r\n");
+      want(join(c_.links_folder, run),
+           "@echo off\r\necho " + echoed + "\r\n" + name + item.link_extension + "\r\n");
     }
-    want(join(kPlfFolder, name + ".PLF"), plf(item.description, "DOS", name + ".CGA", c_.links_folder, run, cell));
+    want(join(kPlfFolder, name + ".PLF"),
+         plf(item.description, "DOS", name + ".CGA", c_.links_folder, run, cell));
     std::string icon_path = join(base::kIconFolder, name + ".CGA");
     std::optional<std::string> current;
     auto source = old_.sources.find(name);
-    if (item.make_icon && !item.icon_source.empty() && source != old_.sources.end() && source->second == item.icon_source)
+    if (item.make_icon && !item.icon_source.empty() && source != old_.sources.end() &&
+        source->second == item.icon_source)
       current = drive_.read(icon_path);
     if (current) {
       want(icon_path, *current);
@@ -351,19 +361,22 @@ class Writer {
     for (int p = 1; p <= pages; ++p) {
       LevelPlan level;
       level.folder = join(parent_folder, page_folder(leaf, p));
-      level.title = std::string(title) + (pages > 1 ? " (" + std::to_string(p) + "/" + std::to_string(pages) + ")" : "");
+      level.title = std::string(title) +
+                    (pages > 1 ? " (" + std::to_string(p) + "/" + std::to_string(pages) + ")" : "");
       std::map<Cell, std::string> cells;
       int first = (p - 1) * kCellsPerPage, last = std::min(count, p * kCellsPerPage);
       for (int k = first; k < last; ++k) cells[page_cell(k - first)] = fill(k, page_cell(k - first));
       level.items = last - first;
       if (p < pages)
-        cells[kMoreCell] = menu_item(id + "/more" + std::to_string(p + 1), "MORE", "More of " + std::string(title),
-                                     join(parent_folder, page_folder(leaf, p + 1)), c_.more_icon, kMoreCell);
+        cells[kMoreCell] =
+            menu_item(id + "/more" + std::to_string(p + 1), "MORE", "More of " + std::string(title),
+                      join(parent_folder, page_folder(leaf, p + 1)), c_.more_icon, kMoreCell);
       cells[kBackCell] = menu_item("back:" + back_to, "BACK", "Back", back_to, c_.back_icon, kBackCell);
       for (const auto& [cell, name] : reserved_) cells[cell] = name;
       std::vector<std::pair<Cell, std::string>> ordered(cells.begin(), cells.end());
-      std::sort(ordered.begin(), ordered.end(),
-                [](const auto& a, const auto& b) { return std::pair(a.first.y, a.first.x) < std::pair(b.first.y, b.first.x); });
+      std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.y, a.first.x) < std::pair(b.first.y, b.first.x);
+      });
       int k = 1;
       for (const auto& [cell, name] : ordered) level.list.entry(k++) = name;
       level.list.count = int(ordered.size());
@@ -387,16 +400,18 @@ class Writer {
       paged_level(c_.top_id, c_.menu_folder, parent, std::string(kTopLevel), c_.top_title, int(shown.size()),
                   [&](int k, Cell cell) {
                     const Category& cat = *shown[size_t(k)];
-                    return menu_item("level:" + cat.key, cat.folder, cat.title, join(c_.menu_folder, cat.folder), cat.icon,
-                                     cell);
+                    return menu_item("level:" + cat.key, cat.folder, cat.title,
+                                     join(c_.menu_folder, cat.folder), cat.icon, cell);
                   });
       for (const Category* cat : shown) {
         const std::vector<const Item*>& items = by_key[cat->key];
-        paged_level("level:" + cat->key, join(c_.menu_folder, cat->folder), c_.menu_folder, c_.menu_folder, cat->title,
-                    int(items.size()), [&](int k, Cell cell) { return item_files(*items[size_t(k)], cell); });
+        paged_level("level:" + cat->key, join(c_.menu_folder, cat->folder), c_.menu_folder, c_.menu_folder,
+                    cat->title, int(items.size()),
+                    [&](int k, Cell cell) { return item_files(*items[size_t(k)], cell); });
       }
     } else {
-      paged_level(c_.top_id, c_.menu_folder, parent, std::string(kTopLevel), c_.top_title, int(c_.items.size()),
+      paged_level(c_.top_id, c_.menu_folder, parent, std::string(kTopLevel), c_.top_title,
+                  int(c_.items.size()),
                   [&](int k, Cell cell) { return item_files(c_.items[size_t(k)], cell); });
     }
     plan_top_level();
@@ -408,7 +423,8 @@ class Writer {
     if (!old_name.empty())
       if (std::optional<std::string> bytes = drive_.read(base::plf_path(old_name))) try {
           base::FieldReader in = base::FieldReader::from_text(*bytes);
-          if (std::optional<Cell> c = cell_of(base::parse_plf_any(in).record); c && !top_taken_.contains(*c)) cell = c;
+          if (std::optional<Cell> c = cell_of(base::parse_plf_any(in).record); c && !top_taken_.contains(*c))
+            cell = c;
         } catch (const dos::Error&) {
         }
     for (int k = 0; !cell && k < kCellsPerPage; ++k)
@@ -417,7 +433,8 @@ class Writer {
       if (!cell && !top_taken_.contains(c)) cell = c;
     if (!cell) throw ImportError("the top level has no free cell for the " + c_.top_title + " item");
     std::string name = name_for(c_.top_id, c_.top_title);
-    want(join(kPlfFolder, name + ".PLF"), plf(c_.top_title, "MENU", name + ".CGA", c_.menu_folder, "", *cell));
+    want(join(kPlfFolder, name + ".PLF"),
+         plf(c_.top_title, "MENU", name + ".CGA", c_.menu_folder, "", *cell));
     want(join(base::kIconFolder, name + ".CGA"), base::icon_file_text(c_.top_icon));
     LevelPlan top;
     top.folder = std::string(kTopLevel);
@@ -434,7 +451,8 @@ class Writer {
       for (int k = 1; k <= n; ++k)
         if (old_name.empty() || upper(top.list.entry(k)) != old_name) kept.push_back(top.list.entry(k));
       if (kept.size() >= size_t(base::ItemList::kMaxSaved))
-        throw ImportError("the top level's item list is full (45 items): there is no room for " + c_.top_title);
+        throw ImportError("the top level's item list is full (45 items): there is no room for " +
+                          c_.top_title);
       kept.push_back(name);
       top.list = base::ItemList{};
       for (size_t k = 0; k < kept.size(); ++k) top.list.entry(int(k) + 1) = kept[k];
@@ -468,7 +486,8 @@ class Writer {
       std::optional<std::string> now = drive_.read(path);
       // A level of the user's own where the import's would go is never written over.
       if (now && *now != bytes && is_level_file(path) && !old_.files.contains(path))
-        throw ImportError(drive_name(path) + " is an item list of your own, not the import's: move it away and import again");
+        throw ImportError(drive_name(path) +
+                          " is an item list of your own, not the import's: move it away and import again");
       if (now && changed_by_user(path, *now)) {
         new_.digests[path] = old_.digests.at(path);
         report_.actions.push_back("keep " + drive_name(path) + " as the user changed it");
@@ -516,7 +535,8 @@ class Writer {
         rebuilds_.push_back(&level);
         report_.actions.push_back("assemble the menu screen of " + drive_name(level.folder));
       }
-      if (!(level.top && c_.top_title.empty())) report_.levels.push_back({drive_name(level.folder), level.title, level.items});
+      if (!(level.top && c_.top_title.empty()))
+        report_.levels.push_back({drive_name(level.folder), level.title, level.items});
     }
     for (const std::string& path : changed_)
       if (path.starts_with(upper(std::string(base::kIconFolder)))) icons_changed_ = true;
@@ -571,7 +591,8 @@ class Writer {
       if (!staged.empty()) progress("assembling " + std::to_string(staged.size()) + " menu screens");
       auto start = std::chrono::steady_clock::now();
       run_on_machine(o_.tolva, root_, staged, icons_changed_ && stale_files_.empty());
-      report_.machine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      report_.machine_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       report_.screens = int(staged.size());
       for (const std::string& folder : staged) {
         std::optional<std::string> screen = drive_.read(join(folder, kScreenFile));
@@ -584,8 +605,10 @@ class Writer {
       std::stable_partition(order.begin(), order.end(), [&](size_t k) { return !rebuilds_[k]->top; });
       for (size_t k : order) {
         const LevelPlan& level = *rebuilds_[k];
-        base::write_whole_file(drive_.dos(), join(level.folder, kScreenFile), *drive_.read(join(staged[k], kScreenFile)));
-        base::write_whole_file(drive_.dos(), join(level.folder, kListFile), *drive_.read(join(staged[k], kListFile)));
+        base::write_whole_file(drive_.dos(), join(level.folder, kScreenFile),
+                               *drive_.read(join(staged[k], kScreenFile)));
+        base::write_whole_file(drive_.dos(), join(level.folder, kListFile),
+                               *drive_.read(join(staged[k], kListFile)));
         report_.written += 2;
       }
       // A level whose list changed without a new picture cannot happen: any change of its list
@@ -614,7 +637,8 @@ class Writer {
     if (icons_changed_ && !stale_files_.empty()) {
       auto start = std::chrono::steady_clock::now();
       run_on_machine(o_.tolva, root_, {}, true);
-      report_.machine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      report_.machine_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     write_made_list(new_);
   }

@@ -60,12 +60,12 @@ struct LevelReport {
 
 struct Report {
   std::vector<LevelReport> levels;
-  int written = 0;    // files made or changed
-  int removed = 0;    // files and folders taken away
-  int unchanged = 0;  // files that already held what the import would write
-  int screens = 0;    // menu screens assembled
-  double icon_seconds = 0;    // drawing icons (make_icon)
-  double machine_seconds = 0; // the system's programs on the machine
+  int written = 0;                   // files made or changed
+  int removed = 0;                   // files and folders taken away
+  int unchanged = 0;                 // files that already held what the import would write
+  int screens = 0;                   // menu screens assembled
+  double icon_seconds = 0;           // drawing icons (make_icon)
+  double machine_seconds = 0;        // the system's programs on the machine
   std::vector<std::string> actions;  // what was (or, dry, would be) done, one line each
 };
 
@@ -93,6 +93,7 @@ class NotAnInstallation : public ImportError {
 // catalogue. Whatever an earlier import of the same collection made and this one does not is
 // removed; nothing else on the drive is changed. New files are written first and the levels
 // switched last, so a failure leaves the old levels in force.
-Report write_collection(const std::filesystem::path& root, const Collection& collection, const WriteOptions& options);
+Report write_collection(const std::filesystem::path& root, const Collection& collection,
+                        const WriteOptions& options);
 
 }  // namespace import

@@ -38,7 +38,9 @@ class Program {
   void land(size_t jump_at) { code_[jump_at] = uint8_t(code_.size() - (jump_at + 1)); }
   size_t here() const { return code_.size(); }
   // A jump of one byte's displacement back to `label`, a here() taken before.
-  void jump_back(uint8_t opcode, size_t label) { bytes({opcode, uint8_t(int(label) - int(code_.size() + 2))}); }
+  void jump_back(uint8_t opcode, size_t label) {
+    bytes({opcode, uint8_t(int(label) - int(code_.size() + 2))});
+  }
   int text(const std::string& t) {
     texts_.push_back(t);
     return int(texts_.size() - 1);
@@ -116,8 +118,8 @@ std::vector<uint8_t> writer() {
   int body = p.text(content);
   p.bytes({0xBE, 0x81, 0x00});  // mov si, 81h: the command tail
   size_t skip = p.here();
-  p.bytes({0xAC, 0x3C, 0x20});  // lodsb; cmp al, ' '
-  p.jump_back(0x74, skip);      // je skip
+  p.bytes({0xAC, 0x3C, 0x20});              // lodsb; cmp al, ' '
+  p.jump_back(0x74, skip);                  // je skip
   p.bytes({0x4E, 0x89, 0xF2, 0x89, 0xF7});  // dec si; mov dx, si; mov di, si
   size_t find = p.here();
   p.bytes({0x80, 0x3D, 0x0D});  // cmp byte [di], 0Dh: the tail's end
@@ -155,7 +157,7 @@ std::vector<uint8_t> probe() {
   p.with_text({0xBA}, mount);                           // mov dx, mount
   p.bytes({0xB8, 0x00, 0x4B, 0xCD, 0x21});              // mov ax, 4B00h: run it; int 21h
   // A program run by EXEC may leave every register but CS:IP changed.
-  p.bytes({0x8C, 0xC8, 0x8E, 0xD8, 0x8E, 0xC0});  // mov ax, cs; mov ds, ax; mov es, ax
+  p.bytes({0x8C, 0xC8, 0x8E, 0xD8, 0x8E, 0xC0});        // mov ax, cs; mov ds, ax; mov es, ax
   p.bytes({0xFA, 0x8E, 0xD0, 0xBC, 0xFE, 0xFF, 0xFB});  // cli; mov ss, ax; mov sp, 0FFFEh; sti
   p.bytes({0xBD, 0x10, 0x00});                          // mov bp, 16
   p.with_text({0xBA}, escaped);                         // mov dx, escaped

@@ -103,7 +103,8 @@ std::vector<fs::path> machine_icons(size_t count) {
   std::error_code ec;
   std::vector<fs::path> more;
   for (const fs::path& data : import::xdg_data_folders())
-    for (const fs::path& dir : {data / "icons/hicolor/48x48/apps", data / "icons/hicolor/scalable/apps", data / "pixmaps"})
+    for (const fs::path& dir :
+         {data / "icons/hicolor/48x48/apps", data / "icons/hicolor/scalable/apps", data / "pixmaps"})
       for (const auto& f : fs::directory_iterator(dir, ec)) more.push_back(f.path());
   std::sort(more.begin(), more.end());
   for (const fs::path& f : more) add(f);
@@ -123,9 +124,12 @@ int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (int k = 2; k < argc; ++k) {
     std::string a = argv[k];
-    if (a == "--count" && k + 1 < argc) count = size_t(std::stoi(argv[++k]));
-    else if (a == "--methods") methods = true;
-    else files.emplace_back(a);
+    if (a == "--count" && k + 1 < argc)
+      count = size_t(std::stoi(argv[++k]));
+    else if (a == "--methods")
+      methods = true;
+    else
+      files.emplace_back(a);
   }
   if (files.empty()) files = machine_icons(count);
   std::vector<std::pair<std::string, Method>> columns;

@@ -39,10 +39,10 @@
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/bda.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/video_adapter.h"
-#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +99,8 @@ class ProcessWatch : public std::streambuf {
       ++starts[stack_.back()];
       if (is_desktop(stack_.back())) desktop_started_at_ = total_inputs();
     } else if (line_.rfind("exit ", 0) == 0 && !stack_.empty()) {
-      if (is_desktop(stack_.back())) short_desktop_runs = total_inputs() - desktop_started_at_ < 4 ? short_desktop_runs + 1 : 0;
+      if (is_desktop(stack_.back()))
+        short_desktop_runs = total_inputs() - desktop_started_at_ < 4 ? short_desktop_runs + 1 : 0;
       stack_.pop_back();
     }
     line_.clear();
@@ -224,8 +225,8 @@ class MonkeyScript : public std::streambuf {
       int roll = pick(10);
       return roll < 3 ? "key Space" : roll < 4 ? "key N" : "wait 200ms";
     }
-    static const char* const keys[] = {"Up",  "Down", "Left", "Right", "Enter", "Esc",       "Backspace",
-                                       "Tab", "Home", "End",  "PgUp",  "PgDn",  "Ins",       "Del",
+    static const char* const keys[] = {"Up",  "Down", "Left", "Right", "Enter", "Esc", "Backspace",
+                                       "Tab", "Home", "End",  "PgUp",  "PgDn",  "Ins", "Del",
                                        "F1",  "F2",   "F10",  "Space", "Y",     "N"};
     static const char* const commands[] = {"h", "s", "p", "o", "e", "x", "1", "2", "5", "0", "y", "n", "c"};
     int roll = pick(1000);
@@ -318,7 +319,9 @@ std::optional<Args> parse_args(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!args.seed_given) args.seed = std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!args.seed_given)
+    args.seed =
+        std::random_device{}() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   return args;
 }
 
@@ -384,7 +387,8 @@ Outcome run_monkey(const Args& args, const fs::path& base, const fs::path& root,
   outcome.made = monkey.made();
   std::cout << "  files restored " << monkey.restores << " times\n";
   for (const auto& [program, n] : processes.starts)
-    std::cout << "  " << program << ": started " << n << " times, " << processes.inputs[program] << " inputs\n";
+    std::cout << "  " << program << ": started " << n << " times, " << processes.inputs[program]
+              << " inputs\n";
   outcome.memory = monkey.memory;
   if (monkey.machine_went_off) {
     std::cerr << "the machine switched itself off after input " << outcome.made << "\n";
@@ -395,7 +399,8 @@ Outcome run_monkey(const Args& args, const fs::path& base, const fs::path& root,
 
 // Whether nothing was written beside the drive and no file the programs must leave alone
 // changed, went or came; each fault is said.
-bool drive_holds(const fs::path& base, const fs::path& root, const std::map<std::string, std::string>& before) {
+bool drive_holds(const fs::path& base, const fs::path& root,
+                 const std::map<std::string, std::string>& before) {
   bool holds = true;
   for (const auto& e : fs::directory_iterator(base)) {
     std::string name = e.path().filename().string();
@@ -426,7 +431,8 @@ bool drive_holds(const fs::path& base, const fs::path& root, const std::map<std:
 
 // Whether resident memory stayed flat between its two samples.
 bool memory_holds(const std::map<int64_t, int64_t>& memory) {
-  for (const auto& [n, bytes] : memory) std::cout << "resident after " << n << " inputs: " << bytes / 1024 << " KiB\n";
+  for (const auto& [n, bytes] : memory)
+    std::cout << "resident after " << n << " inputs: " << bytes / 1024 << " KiB\n";
   if (!kMemoryMeasured) {
     std::cout << "resident memory not checked: built with the address sanitizer\n";
   } else if (memory.size() == 2) {
@@ -459,6 +465,7 @@ int main(int argc, char** argv) {
   std::cout << outcome.made << " inputs in " << seconds << " s (" << int64_t(double(outcome.made) / seconds)
             << " a second)\n";
   if (!memory_holds(outcome.memory)) outcome.status = 1;
-  std::cout << (outcome.status == 0 ? "every check held" : "a check failed: replay with the line above") << "\n";
+  std::cout << (outcome.status == 0 ? "every check held" : "a check failed: replay with the line above")
+            << "\n";
   return outcome.status;
 }

@@ -29,7 +29,8 @@ void System::boot() {
   };
   if (!kernel_->exists(kComspec)) {
     switch_off();
-    throw std::runtime_error(std::string(kComspec) + " is missing from drive C: (" + options_.root.string() + ")");
+    throw std::runtime_error(std::string(kComspec) + " is missing from drive C: (" + options_.root.string() +
+                             ")");
   }
   try {
     if (options_.run_line) {

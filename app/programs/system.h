@@ -14,7 +14,7 @@
 // Everything tolva runs: the virtual PC, the built-in programs and DOS with its drives.
 struct SystemOptions {
   pc::MachineConfig machine;
-  std::filesystem::path root;                                   // drive C:
+  std::filesystem::path root;                                  // drive C:
   std::vector<std::pair<char, std::filesystem::path>> drives;  // further drives (C: too, overriding root)
   // Runs "COMMAND /C" with this line instead of the starting batch file, then powers off.
   std::optional<std::string> run_line;

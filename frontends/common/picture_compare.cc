@@ -27,7 +27,9 @@ std::string encode(const Bitmap&, const Pixels& p) {
   Bitmap b{p.width, p.height, {p.values.begin(), p.values.end()}};
   return encode_pbm(b);
 }
-std::string encode(const ColourPicture&, const Pixels& p) { return encode_ppm({p.width, p.height, p.values}); }
+std::string encode(const ColourPicture&, const Pixels& p) {
+  return encode_ppm({p.width, p.height, p.values});
+}
 Pixels decode(const Bitmap&, const std::string& bytes) { return pixels_of(decode_pbm(bytes)); }
 Pixels decode(const ColourPicture&, const std::string& bytes) { return pixels_of(decode_ppm(bytes)); }
 // Lit where the two differ: white on black in colour, ink on two colours.

@@ -274,9 +274,9 @@ Command parse_line(int line, std::string_view text) {
 
 const std::vector<std::string_view>& key_names() {
   static const std::vector<std::string_view> names = {
-      "Enter", "Esc",  "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right", "Home", "End",
-      "PgUp",  "PgDn", "Ins",       "Del", "F1",    "F2", "F3",   "F4",   "F5",    "F6",   "F7",
-      "F8",    "F9",   "F10",       "Ctrl-C", "Ctrl-Break"};
+      "Enter", "Esc", "Backspace", "Tab",  "Space", "Up",  "Down", "Left",   "Right",
+      "Home",  "End", "PgUp",      "PgDn", "Ins",   "Del", "F1",   "F2",     "F3",
+      "F4",    "F5",  "F6",        "F7",   "F8",    "F9",  "F10",  "Ctrl-C", "Ctrl-Break"};
   return names;
 }
 

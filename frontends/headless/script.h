@@ -37,12 +37,12 @@ enum class Op {
 // One script line. Only the fields its Op uses are set.
 struct Command {
   Op op = Op::idle;
-  int line = 0;          // 1-based line in the script
-  std::string text;      // key name, typed text, file name or expected text
-  int x = 0, y = 0;      // pointer or pixel position; row and column (from 1) for expect-text
-  int count = 1;         // key repetitions
-  bool right = false;    // click, press or release with the right button
-  int value = 0;         // expected pixel
+  int line = 0;        // 1-based line in the script
+  std::string text;    // key name, typed text, file name or expected text
+  int x = 0, y = 0;    // pointer or pixel position; row and column (from 1) for expect-text
+  int count = 1;       // key repetitions
+  bool right = false;  // click, press or release with the right button
+  int value = 0;       // expected pixel
   int64_t duration_us = 0;
   int64_t time_of_day_us = 0;
 };

@@ -39,17 +39,28 @@ pc::Picture current_picture(pc::Machine& machine) {
 
 const char* op_name(Op op) {
   switch (op) {
-    case Op::key: return "key";
-    case Op::type: return "type";
-    case Op::click: return "click";
-    case Op::move: return "move";
-    case Op::press: return "press";
-    case Op::release: return "release";
-    case Op::wait: return "wait";
-    case Op::idle: return "idle";
-    case Op::time: return "time";
-    case Op::wait_text: return "wait-text";
-    default: return "command";
+    case Op::key:
+      return "key";
+    case Op::type:
+      return "type";
+    case Op::click:
+      return "click";
+    case Op::move:
+      return "move";
+    case Op::press:
+      return "press";
+    case Op::release:
+      return "release";
+    case Op::wait:
+      return "wait";
+    case Op::idle:
+      return "idle";
+    case Op::time:
+      return "time";
+    case Op::wait_text:
+      return "wait-text";
+    default:
+      return "command";
   }
 }
 
@@ -145,8 +156,8 @@ int ScriptRunner::run(const std::function<void()>& boot) {
         } else if (now - since > std::chrono::seconds(stall_seconds)) {
           // The runner is still in its run (it sets done under the lock held here), so its
           // error stream is alive.
-          out << "script:" << watched->line.load() << ": the machine reached no idle point for " << stall_seconds
-              << " s (a program loops without polling); giving up" << std::endl;
+          out << "script:" << watched->line.load() << ": the machine reached no idle point for "
+              << stall_seconds << " s (a program loops without polling); giving up" << std::endl;
           std::fflush(nullptr);
           std::_Exit(1);
         }
@@ -356,7 +367,8 @@ void ScriptRunner::push_next_key() {
 
 ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
   auto ignored = [&] {
-    errors() << "script:" << c.line << ": note: the machine is off; " << op_name(c.op) << " ignored" << std::endl;
+    errors() << "script:" << c.line << ": note: the machine is off; " << op_name(c.op) << " ignored"
+             << std::endl;
     return Step::next_command;
   };
   try {
@@ -406,9 +418,11 @@ ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
         return Step::next_command;
       case Op::screenshot: {
         pc::Picture picture = current_picture(machine_);
-        bool png = c.text.size() >= 4 && (c.text.substr(c.text.size() - 4) == ".png" ||
-                                          c.text.substr(c.text.size() - 4) == ".PNG");
-        frontends::write_file(output_path(c.text), png ? frontends::encode_png(picture) : frontends::encode_pbm(frontends::to_bitmap(picture)));
+        bool png = c.text.size() >= 4 &&
+                   (c.text.substr(c.text.size() - 4) == ".png" || c.text.substr(c.text.size() - 4) == ".PNG");
+        frontends::write_file(
+            output_path(c.text),
+            png ? frontends::encode_png(picture) : frontends::encode_pbm(frontends::to_bitmap(picture)));
         return Step::next_command;
       }
       case Op::dump_video:

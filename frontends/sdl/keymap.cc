@@ -14,17 +14,24 @@ std::optional<pc::KeyStroke> named(const char* name) { return pc::key_by_name(na
 
 std::optional<pc::KeyStroke> keypad(SDL_Keycode key, bool num_lock) {
   switch (key) {
-    case SDLK_KP_ENTER: return named("Enter");
-    case SDLK_KP_DIVIDE: return pc::key_for_char('/');
-    case SDLK_KP_MULTIPLY: return pc::key_for_char('*');
-    case SDLK_KP_MINUS: return pc::key_for_char('-');
-    case SDLK_KP_PLUS: return pc::key_for_char('+');
-    default: break;
+    case SDLK_KP_ENTER:
+      return named("Enter");
+    case SDLK_KP_DIVIDE:
+      return pc::key_for_char('/');
+    case SDLK_KP_MULTIPLY:
+      return pc::key_for_char('*');
+    case SDLK_KP_MINUS:
+      return pc::key_for_char('-');
+    case SDLK_KP_PLUS:
+      return pc::key_for_char('+');
+    default:
+      break;
   }
   static constexpr SDL_Keycode kDigits[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
                                             SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
   // The keypad's cursor keys without Num Lock: 7 8 9 / 4 5 6 / 1 2 3 / 0.
-  static constexpr const char* kMoves[] = {"Ins", "End", "Down", "PgDn", "Left", nullptr, "Right", "Home", "Up", "PgUp"};
+  static constexpr const char* kMoves[] = {"Ins",   "End",   "Down", "PgDn", "Left",
+                                           nullptr, "Right", "Home", "Up",   "PgUp"};
   for (int d = 0; d < 10; ++d) {
     if (key != kDigits[d]) continue;
     if (num_lock) return pc::key_for_char(char('0' + d));
@@ -44,9 +51,12 @@ std::optional<pc::KeyStroke> pc_key(SDL_Keycode key, Uint16 mod) {
   bool caps = mod & KMOD_CAPS;
 
   switch (key) {
-    case SDLK_RETURN: return named("Enter");
-    case SDLK_ESCAPE: return named("Esc");
-    case SDLK_BACKSPACE: return named("Backspace");
+    case SDLK_RETURN:
+      return named("Enter");
+    case SDLK_ESCAPE:
+      return named("Esc");
+    case SDLK_BACKSPACE:
+      return named("Backspace");
     case SDLK_TAB:
       if (shift) {
         // Shift+Tab is an extended key: no character, the Tab scan code.
@@ -55,22 +65,34 @@ std::optional<pc::KeyStroke> pc_key(SDL_Keycode key, Uint16 mod) {
         return tab;
       }
       return named("Tab");
-    case SDLK_SPACE: return pc::key_for_char(' ');
-    case SDLK_UP: return named("Up");
-    case SDLK_DOWN: return named("Down");
-    case SDLK_LEFT: return named("Left");
-    case SDLK_RIGHT: return named("Right");
-    case SDLK_HOME: return named("Home");
-    case SDLK_END: return named("End");
-    case SDLK_PAGEUP: return named("PgUp");
-    case SDLK_PAGEDOWN: return named("PgDn");
-    case SDLK_INSERT: return named("Ins");
-    case SDLK_DELETE: return named("Del");
+    case SDLK_SPACE:
+      return pc::key_for_char(' ');
+    case SDLK_UP:
+      return named("Up");
+    case SDLK_DOWN:
+      return named("Down");
+    case SDLK_LEFT:
+      return named("Left");
+    case SDLK_RIGHT:
+      return named("Right");
+    case SDLK_HOME:
+      return named("Home");
+    case SDLK_END:
+      return named("End");
+    case SDLK_PAGEUP:
+      return named("PgUp");
+    case SDLK_PAGEDOWN:
+      return named("PgDn");
+    case SDLK_INSERT:
+      return named("Ins");
+    case SDLK_DELETE:
+      return named("Del");
     case SDLK_PAUSE:
     case SDLK_SCROLLLOCK:
       if (ctrl) return named("Ctrl-Break");
       return std::nullopt;
-    default: break;
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) {
     char name[4] = {'F', 0, 0, 0};

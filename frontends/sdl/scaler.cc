@@ -13,7 +13,9 @@ namespace {
 // The monitor's face is 4:3 whatever the picture's size.
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
 
-Rect centred(int window_w, int window_h, int w, int h) { return {(window_w - w) / 2, (window_h - h) / 2, w, h}; }
+Rect centred(int window_w, int window_h, int w, int h) {
+  return {(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
 
 Rect four_by_three(int window_w, int window_h) {
   int w = window_w, h = window_h;
@@ -74,10 +76,17 @@ std::array<uint32_t, 256> monitor_palette(Monitor monitor) {
   // The phosphors' colours at full brightness.
   uint32_t tube = 0;
   switch (monitor) {
-    case Monitor::colour: break;
-    case Monitor::white: tube = 0xFFFFFF; break;
-    case Monitor::green: tube = 0x33FF33; break;
-    case Monitor::amber: tube = 0xFFB000; break;
+    case Monitor::colour:
+      break;
+    case Monitor::white:
+      tube = 0xFFFFFF;
+      break;
+    case Monitor::green:
+      tube = 0x33FF33;
+      break;
+    case Monitor::amber:
+      tube = 0xFFB000;
+      break;
   }
   std::array<uint32_t, 256> table{};
   for (size_t i = 0; i < table.size(); ++i) {
@@ -88,7 +97,8 @@ std::array<uint32_t, 256> monitor_palette(Monitor monitor) {
     }
     const uint32_t luma = (299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF) + 500) / 1000;
     uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) out |= (((tube >> shift) & 0xFF) * luma + 127) / 255 << shift;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= (((tube >> shift) & 0xFF) * luma + 127) / 255 << shift;
     table[i] = out;
   }
   return table;

@@ -68,21 +68,24 @@ bool SurfaceFrame::show(SDL_Window* window, const std::vector<uint32_t>& frame, 
 void SurfaceFrame::draw(SDL_Surface* surface, const std::vector<uint32_t>& frame, const SDL_Rect& target) {
   if (target.w <= 0 || target.h <= 0) return;
   const Rect t{target.x, target.y, target.w, target.h};
-  auto* corner = static_cast<uint8_t*>(surface->pixels) + size_t(viewport_.y + target.y) * size_t(surface->pitch) +
+  auto* corner = static_cast<uint8_t*>(surface->pixels) +
+                 size_t(viewport_.y + target.y) * size_t(surface->pitch) +
                  size_t(viewport_.x + target.x) * surface->format->BytesPerPixel;
   if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % sizeof(uint32_t) == 0) {
-    scaler_.draw(frame.data(), t, reinterpret_cast<uint32_t*>(corner), size_t(surface->pitch) / sizeof(uint32_t));
+    scaler_.draw(frame.data(), t, reinterpret_cast<uint32_t*>(corner),
+                 size_t(surface->pitch) / sizeof(uint32_t));
     return;
   }
   const size_t row_pixels = size_t(target.w);
   converted_.resize(row_pixels * size_t(target.h));
   scaler_.draw(frame.data(), t, converted_.data(), row_pixels);
-  SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(), int(row_pixels * sizeof(uint32_t)),
-                    surface->format->format, corner, surface->pitch);
+  SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, converted_.data(),
+                    int(row_pixels * sizeof(uint32_t)), surface->format->format, corner, surface->pitch);
 }
 
 SDL_Point SurfaceFrame::to_logical(int x, int y, int logical_width, int logical_height) const {
-  const Point p = screen_point({viewport_.x, viewport_.y, viewport_.w, viewport_.h}, x, y, logical_width, logical_height);
+  const Point p =
+      screen_point({viewport_.x, viewport_.y, viewport_.w, viewport_.h}, x, y, logical_width, logical_height);
   return {p.x, p.y};
 }
 

@@ -39,7 +39,7 @@ class SurfaceFrame {
   SDL_Rect viewport_{};
   Filter filter_ = Filter::sharp_bilinear;
   Scaler scaler_;
-  std::vector<uint32_t> shown_;                  // the picture as last sent
+  std::vector<uint32_t> shown_;  // the picture as last sent
   int shown_width_ = 0, shown_height_ = 0;
   std::vector<uint32_t> converted_;  // for a surface in another pixel format
   SDL_Rect last_update_{};

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/sdl/keymap.h"
 #include "frontends/common/pointer.h"
+#include "frontends/sdl/keymap.h"
 #include "platform/os/termination.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/keyboard.h"
@@ -87,8 +87,8 @@ WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace, const WindowOp
   const int scale = options_.scale > 0 ? options_.scale : default_scale();
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth * scale,
-                             kLogicalHeight * scale, flags);
+  window_ = SDL_CreateWindow("Tolva Desktop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kLogicalWidth * scale, kLogicalHeight * scale, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!gpu && SDL_GetWindowSurface(window_)) {
     // Without a GPU the renderer would scale and send the whole window for every frame.
@@ -139,7 +139,7 @@ void WindowHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_u
     if (wait_for_events(timeout_us, machine.wake_descriptor())) {
       take_events();
     } else {
-      last_event_check_ms_ = SDL_GetTicks64();  // the wait saw nothing come
+      last_event_check_ms_ = SDL_GetTicks64();                    // the wait saw nothing come
       if (machine_.active_adapter().text_mode()) present(false);  // the cursor's blink
     }
   } else if (SDL_GetTicks64() - last_event_check_ms_ >= kEventCheckInterval_ms) {
@@ -266,7 +266,9 @@ void WindowHost::handle(const SDL_Event& e) {
     return;
   }
   switch (e.type) {
-    case SDL_QUIT: close_asked(); break;
+    case SDL_QUIT:
+      close_asked();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_asked();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -290,7 +292,9 @@ void WindowHost::handle(const SDL_Event& e) {
         keys_.push_back(*k);
       update_shift_flags(e.key.keysym.mod);
       break;
-    case SDL_KEYUP: update_shift_flags(e.key.keysym.mod); break;
+    case SDL_KEYUP:
+      update_shift_flags(e.key.keysym.mod);
+      break;
     case SDL_MOUSEMOTION:
       move_pointer(e.motion.x, e.motion.y);
       break;
@@ -302,11 +306,14 @@ void WindowHost::handle(const SDL_Event& e) {
       machine_.mouse().host_button(button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
-void WindowHost::update_shift_flags(Uint16 mod) { machine_.keyboard().set_shift_flags(pc_shift_flags(mod, insert_)); }
+void WindowHost::update_shift_flags(Uint16 mod) {
+  machine_.keyboard().set_shift_flags(pc_shift_flags(mod, insert_));
+}
 
 // Mouse events come in the window's points; the driver counts in 640x200.
 void WindowHost::move_pointer(int event_x, int event_y) {
@@ -372,7 +379,8 @@ void WindowHost::present(bool force) {
   const size_t pixels = picture_.pixels.size();
   const bool resized = frame_.size() != pixels || frame_width_ != picture_.width;
   if (whole || resized) std::fill(changed_rows_.begin(), changed_rows_.end(), 1);
-  if (shown != last_shown_ || text != last_text_ || (shown && (mouse.x() != last_x_ || mouse.y() != last_y_))) {
+  if (shown != last_shown_ || text != last_text_ ||
+      (shown && (mouse.x() != last_x_ || mouse.y() != last_y_))) {
     mark_pointer_rows(last_shown_, last_y_, last_text_);
     mark_pointer_rows(shown, mouse.y(), text);
   }
@@ -429,7 +437,8 @@ void WindowHost::draw_with_renderer(int first_row, int end_row) {
   }
   if (end_row < 0) first_row = 0, end_row = h;
   const SDL_Rect rows{0, first_row, w, end_row - first_row};
-  SDL_UpdateTexture(texture_, &rows, frame_.data() + size_t(first_row) * size_t(w), w * int(sizeof(uint32_t)));
+  SDL_UpdateTexture(texture_, &rows, frame_.data() + size_t(first_row) * size_t(w),
+                    w * int(sizeof(uint32_t)));
 
   int output_w = 0, output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);

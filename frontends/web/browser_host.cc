@@ -10,8 +10,8 @@ namespace host {
 dos::ForeignRunner foreign_runner(HostOptions) {
   return [](const dos::ProgramStart& start, const dos::ForeignProgram& program) -> int {
     bool dos = program.kind == dos::ForeignKind::dos_binary || program.kind == dos::ForeignKind::dos_link;
-    start.dos.write(dos::kStderr,
-                    dos ? "DOS programs cannot run in a web page\r\n" : "Host programs cannot run in a web page\r\n");
+    start.dos.write(dos::kStderr, dos ? "DOS programs cannot run in a web page\r\n"
+                                      : "Host programs cannot run in a web page\r\n");
     return 1;
   };
 }

@@ -5,9 +5,11 @@
 
 namespace web {
 
-Rect changed_rect(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width, int height) {
+Rect changed_rect(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width,
+                  int height) {
   const size_t row = size_t(width);
-  if (width <= 0 || height <= 0 || before.size() < row * size_t(height) || after.size() < row * size_t(height))
+  if (width <= 0 || height <= 0 || before.size() < row * size_t(height) ||
+      after.size() < row * size_t(height))
     return Rect{0, 0, std::max(width, 0), std::max(height, 0)};
   auto row_differs = [&](int y) {
     return std::memcmp(&before[size_t(y) * row], &after[size_t(y) * row], row * sizeof(uint32_t)) != 0;

@@ -13,6 +13,7 @@ struct Rect {
 
 // The smallest rectangle holding every pixel in which two pictures of `width` x `height`
 // differ (w == 0 when none does).
-Rect changed_rect(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width, int height);
+Rect changed_rect(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width,
+                  int height);
 
 }  // namespace web

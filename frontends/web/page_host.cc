@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -156,7 +156,8 @@ void PageHost::handle(const PageEvent& e) {
       machine_.mouse().host_button(e.button, e.down);
       // On a touch screen there may be no keyboard to answer with: a click on the question is
       // the key it asks for.
-      if (e.down && asks_for_any_key(machine_) && keys_.size() < kMaxQueuedKeys) keys_.push_back(pc::key_for_char(' '));
+      if (e.down && asks_for_any_key(machine_) && keys_.size() < kMaxQueuedKeys)
+        keys_.push_back(pc::key_for_char(' '));
       break;
     case PageEvent::Kind::picture:
       page_picture(picture_ink(machine_).c_str());
@@ -193,7 +194,8 @@ void PageHost::present(bool force) {
   if (shown) frontends::draw_pointer(frame_, width, height, mouse.x(), mouse.y(), text);
   // Only what differs from the canvas goes to it; a rewrite of the same pixels sends nothing.
   const bool resized = width != shown_width_ || height != shown_height_;
-  const Rect rect = resized || force ? Rect{0, 0, width, height} : changed_rect(shown_, frame_, width, height);
+  const Rect rect =
+      resized || force ? Rect{0, 0, width, height} : changed_rect(shown_, frame_, width, height);
   if (rect.w == 0) return;
   // Blinking alone is no sign of life: it must not keep the page from its long sleeps.
   if (moved) quiet_since_ms_ = emscripten_get_now();

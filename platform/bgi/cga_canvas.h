@@ -21,9 +21,7 @@ class CgaCanvas {
   static constexpr bool on_screen(int64_t x, int64_t y) {
     return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
   }
-  static constexpr uint16_t byte_offset(int x, int y) {
-    return uint16_t(pc::cga::pixel_offset(x, y));
-  }
+  static constexpr uint16_t byte_offset(int x, int y) { return uint16_t(pc::cga::pixel_offset(x, y)); }
   static constexpr uint8_t bit_mask(int x) { return pc::cga::pixel_mask(x); }
 
   void put_pixel(int64_t x, int64_t y, int colour);

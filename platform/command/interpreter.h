@@ -38,7 +38,7 @@ class Interpreter : public dos::Program {
     std::vector<std::string> args;  // %0 first
     size_t shift = 0;
     uint64_t offset = 0;
-    uint64_t serial = 0;          // tells a batch file from the one that took its place
+    uint64_t serial = 0;  // tells a batch file from the one that took its place
     // The bytes from block_at as they were read last, good while the kernel's change stamp
     // stays at block_stamp.
     std::string block;

@@ -143,7 +143,8 @@ uint8_t attributes_of(const struct stat& status, std::optional<uint8_t> stored) 
 
 uint8_t host_attributes(const host_tree::Place& place, const struct stat& status) {
   uint8_t stored = 0;
-  return attributes_of(status, read_stored_bits(place, stored) == 1 ? std::optional<uint8_t>(stored) : std::nullopt);
+  return attributes_of(status,
+                       read_stored_bits(place, stored) == 1 ? std::optional<uint8_t>(stored) : std::nullopt);
 }
 
 void pack_dos_time(const struct stat& st, uint16_t& date, uint16_t& time) {
@@ -461,7 +462,8 @@ void Kernel::remove_directory(std::string_view name) {
     if (letter == r.path.drive && within(d.cwd, gone))
       throw Error(Err::permission_denied, "Attempt to remove the current directory");
   if (!r.entry->link) remove_leftovers(r.dir(), r.entry->host_name);
-  if (os::UniqueFd gone_folder{::openat(r.dir(), r.entry->host_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)})
+  if (os::UniqueFd gone_folder{
+          ::openat(r.dir(), r.entry->host_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)})
     impl_->listings.changed(gone_folder.get());
   impl_->listings.before_change(r.dir());
   int failed = ::unlinkat(r.dir(), r.entry->host_name.c_str(), AT_REMOVEDIR);

@@ -10,9 +10,9 @@ namespace dos {
 // file (and a created file is then dropped at its close), a create makes no file, a rename
 // leaves both names as they were.
 struct FaultPlan {
-  std::optional<uint64_t> write{};    // the Nth write to a file fails with Err::device_io_error
-  std::optional<uint64_t> create{};    // the Nth create fails with Err::permission_denied
-  std::optional<uint64_t> rename{};    // the Nth rename fails with Err::permission_denied
+  std::optional<uint64_t> write{};      // the Nth write to a file fails with Err::device_io_error
+  std::optional<uint64_t> create{};     // the Nth create fails with Err::permission_denied
+  std::optional<uint64_t> rename{};     // the Nth rename fails with Err::permission_denied
   std::optional<uint64_t> disk_full{};  // after this many bytes written to files, Err::disk_full
 
   bool empty() const { return !write && !create && !rename && !disk_full; }

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <thread>
-#include <cerrno>
 
 #include "platform/dos/error.h"
 #include "platform/dos/leftovers.h"
@@ -153,7 +153,8 @@ bool descend(Trail& t, const std::string& name) {
 
 Trail Trail::clone() const {
   Trail t(*root_);
-  for (const Folder& f : below_) t.push(Folder{os::UniqueFd(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0)), f.path});
+  for (const Folder& f : below_)
+    t.push(Folder{os::UniqueFd(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0)), f.path});
   return t;
 }
 

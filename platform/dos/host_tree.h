@@ -33,7 +33,7 @@ std::string join(std::string_view dir, std::string_view name);
 
 // A folder reached from a drive's root without leaving it.
 struct Folder {
-  os::UniqueFd fd;       // O_PATH
+  os::UniqueFd fd;   // O_PATH
   std::string path;  // the host path it was reached by: for messages, never used for access
 };
 

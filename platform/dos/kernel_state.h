@@ -97,8 +97,8 @@ struct Kernel::Impl {
   pc::Machine& machine;
   std::map<char, Drive> drives;
   char current_drive = 'C';
-  std::vector<std::unique_ptr<OpenFile>> files;            // null: a free slot
-  OpenFile* buffered = nullptr;  // the one file whose written bytes may still be pending
+  std::vector<std::unique_ptr<OpenFile>> files;  // null: a free slot
+  OpenFile* buffered = nullptr;                  // the one file whose written bytes may still be pending
   // Hands the pending bytes to the host; a failure is the file's failure from then on.
   void flush_pending();
   std::vector<std::unique_ptr<Process>> processes;         // [0] is DOS itself; back() runs

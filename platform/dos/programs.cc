@@ -312,8 +312,8 @@ int Kernel::exec(std::string_view file, std::string_view tail) {
     else
       foreign.link_command = marker_line(kHostLinkMagic);
   } else if (head.starts_with(kDosLinkMagic) &&
-             (head.size() == kDosLinkMagic.size() || std::string_view(" \t\r\n").find(head[kDosLinkMagic.size()]) !=
-                                                         std::string_view::npos)) {
+             (head.size() == kDosLinkMagic.size() ||
+              std::string_view(" \t\r\n").find(head[kDosLinkMagic.size()]) != std::string_view::npos)) {
     foreign.kind = ForeignKind::dos_link;
     foreign.link_command = marker_line(kDosLinkMagic);
   } else if (head.starts_with("\x7f"

@@ -18,7 +18,8 @@ std::vector<std::string> tail_words(std::string_view tail) {
   // programs take it.
   std::vector<std::string> words;
   size_t quote = tail.find_first_of("\"'");
-  if (std::optional<std::vector<std::string>> before = os::split_words(tail.substr(0, quote))) words = *before;
+  if (std::optional<std::vector<std::string>> before = os::split_words(tail.substr(0, quote)))
+    words = *before;
   words.emplace_back(tail.substr(quote + 1));
   return words;
 }

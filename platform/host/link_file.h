@@ -22,6 +22,7 @@ std::optional<std::string> link_name(dos::Kernel& dos, std::string_view typed, s
 // Writes the link, asking `NAME exists. Replace it (Y/N)? ` before it replaces a file; the
 // program's exit code (1 when it was left as it was). `what` ends the report, e.g. "runs the
 // host command top".
-int write_link(dos::Kernel& dos, const std::string& name, const std::string& content, const std::string& what);
+int write_link(dos::Kernel& dos, const std::string& name, const std::string& content,
+               const std::string& what);
 
 }  // namespace host

@@ -7,8 +7,8 @@ namespace host {
 namespace {
 
 constexpr char kEsc = 0x1B;
-constexpr char kCancel = 0x18;      // CAN
-constexpr char kSubstitute = 0x1A;  // SUB
+constexpr char kCancel = 0x18;                             // CAN
+constexpr char kSubstitute = 0x1A;                         // SUB
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that leads nothing.
@@ -25,7 +25,8 @@ bool is_continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
 void OutputFilter::end_character(std::string& out) {
   const auto second = static_cast<unsigned char>(character_.size() > 1 ? character_[1] : 0);
-  bool c1_control = character_.size() == 2 && static_cast<unsigned char>(character_[0]) == 0xC2 && second <= 0x9F;
+  bool c1_control =
+      character_.size() == 2 && static_cast<unsigned char>(character_[0]) == 0xC2 && second <= 0x9F;
   if (!c1_control) {
     out += character_;
     last_character_ = character_;
@@ -40,7 +41,8 @@ void OutputFilter::end_sequence(char final_byte, std::string& out) {
   } else if (plain_ && !last_character_.empty()) {
     // The first parameter, 0 or none meaning once.
     int count = 0;
-    for (size_t i = sequence_.find('[') + 1; i < sequence_.size() && sequence_[i] >= '0' && sequence_[i] <= '9'; ++i)
+    for (size_t i = sequence_.find('[') + 1;
+         i < sequence_.size() && sequence_[i] >= '0' && sequence_[i] <= '9'; ++i)
       count = std::min(count * 10 + (sequence_[i] - '0'), kMaxRepeat);
     for (int i = std::max(count, 1); i > 0; --i) out += last_character_;
   }

@@ -38,8 +38,8 @@ class OutputFilter {
   int separators_ = 0;
   std::string character_;  // a UTF-8 sequence begun
   int continuations_left_ = 0;
-  std::string sequence_;  // the control sequence so far, from its ESC [
-  bool plain_ = true;      // no private marker or intermediate in it
+  std::string sequence_;        // the control sequence so far, from its ESC [
+  bool plain_ = true;           // no private marker or intermediate in it
   std::string last_character_;  // the last character printed, for a repeat
 };
 

@@ -131,8 +131,8 @@ void TerminalScreen::take_over_screen() {
     picture += "\x1b[" + std::to_string(row + 1) + ";1H";
     std::string line;
     for (int col = 0; col < kColumns; ++col)
-      pc::append_utf8(line,
-                  code_page_.to_unicode(machine_.memory().read8(base + uint32_t(row * kColumns + col) * 2)));
+      pc::append_utf8(
+          line, code_page_.to_unicode(machine_.memory().read8(base + uint32_t(row * kColumns + col) * 2)));
     picture += line;
   }
   uint8_t page = bda.active_page();

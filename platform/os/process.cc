@@ -140,7 +140,8 @@ Process Process::spawn(const SpawnOptions& o) {
   // Nothing else of tolva's goes along: its trace, its script, the window's connection.
   posix_spawn_file_actions_addclosefrom_np(&s.actions, o.executable >= 0 ? kExecutableFd + 1 : kExecutableFd);
 #else
-  if (o.executable >= 0 || o.directory_fd >= 0) throw SpawnError(o.argv[0] + ": cannot be started by descriptor here");
+  if (o.executable >= 0 || o.directory_fd >= 0)
+    throw SpawnError(o.argv[0] + ": cannot be started by descriptor here");
 #endif
 
   std::vector<char*> argv;
@@ -325,7 +326,8 @@ std::vector<pid_t> descendants_of(pid_t root) {
     buf[n] = '\0';
     char* close = std::strrchr(buf, ')');
     if (!close || close[1] != ' ' || !close[2]) continue;
-    parent_of.emplace_back(pid_t(std::strtol(e->d_name, nullptr, 10)), pid_t(std::strtol(close + 3, nullptr, 10)));
+    parent_of.emplace_back(pid_t(std::strtol(e->d_name, nullptr, 10)),
+                           pid_t(std::strtol(close + 3, nullptr, 10)));
   }
   ::closedir(proc);
   std::vector<pid_t> out{root};

@@ -140,8 +140,8 @@ TextCells Cga::text_cells() const {
           ink[size_t(line)] = memory_[graphics_offset(y, column)];
           continue;
         }
-        const uint16_t word =
-            uint16_t((memory_[graphics_offset(y, column * 2)] << 8) | memory_[graphics_offset(y, column * 2 + 1)]);
+        const uint16_t word = uint16_t((memory_[graphics_offset(y, column * 2)] << 8) |
+                                       memory_[graphics_offset(y, column * 2 + 1)]);
         uint8_t bits = 0;
         for (int p = 0; p < 8; ++p)
           if ((word >> (14 - 2 * p)) & 3) bits |= uint8_t(0x80 >> p);
@@ -241,8 +241,14 @@ std::array<uint32_t, 8> Cga::drawn_state() const {
   uint32_t cursor_lines = 0;
   for (int line = 0; line < kCellLines; ++line)
     if (crtc_.cursor_covers_line(line, kCellLines)) cursor_lines |= 1u << line;
-  return {mode_control_, colour_select_, crtc_.start_address(), uint32_t(crtc_.cursor_address() & 0x3FFF),
-          cursor_lines, 0, 0, 0};
+  return {mode_control_,
+          colour_select_,
+          crtc_.start_address(),
+          uint32_t(crtc_.cursor_address() & 0x3FFF),
+          cursor_lines,
+          0,
+          0,
+          0};
 }
 
 bool Cga::text_row_changed(int row, std::vector<uint8_t>& drawn) const {
@@ -286,7 +292,8 @@ bool Cga::graphics_line_changed(int y, std::vector<uint8_t>& drawn) const {
   return changed;
 }
 
-void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vector<uint8_t>& changed_rows) const {
+void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on,
+                         std::vector<uint8_t>& changed_rows) const {
   const std::array<uint32_t, 8> state = drawn_state();
   const bool whole = !from.valid || out.width != kWidth || out.height != kHeight ||
                      out.pixels.size() != size_t(kWidth) * kHeight || from.memory.size() != kMemorySize ||
@@ -300,7 +307,8 @@ void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vect
   } else if (text_mode()) {
     const int columns = text_columns();
     const uint16_t start = crtc_.start_address();
-    const bool cursor_moved = state[3] != from.state[3] || state[4] != from.state[4] || blink_on != from.blink_on;
+    const bool cursor_moved =
+        state[3] != from.state[3] || state[4] != from.state[4] || blink_on != from.blink_on;
     const bool blink_turned = blink_on != from.blink_on && (mode_control_ & kModeBlink);
     auto cursor_row = [&](uint32_t cursor) {
       const int cell = int((cursor - start) & 0x3FFF);
@@ -311,7 +319,8 @@ void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vect
       bool dirty = text_row_changed(row, from.memory);
       dirty = dirty || (cursor_moved && (row == old_cursor || row == new_cursor));
       for (int column = 0; !dirty && blink_turned && column < columns; ++column)
-        dirty = memory_[(uint32_t(uint16_t(start + row * columns + column)) * 2 + 1) % kMemorySize] & kBlinkAttribute;
+        dirty = memory_[(uint32_t(uint16_t(start + row * columns + column)) * 2 + 1) % kMemorySize] &
+                kBlinkAttribute;
       if (!dirty) continue;
       render_text_row(out, row, blink_on);
       std::fill_n(changed_rows.begin() + row * kCellLines, kCellLines, 1);

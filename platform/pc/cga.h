@@ -60,7 +60,8 @@ class Cga : public VideoAdapter, public PortDevice {
 
   std::string_view name() const override { return "cga"; }
   void render(Picture& out, bool blink_on) const override;
-  void render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vector<uint8_t>& changed_rows) const override;
+  void render_changes(Picture& out, DrawnFrom& from, bool blink_on,
+                      std::vector<uint8_t>& changed_rows) const override;
   uint64_t change_stamp() const override;
   bool text_mode() const override { return !(mode_control_ & kModeGraphics); }
   TextCells text_cells() const override;

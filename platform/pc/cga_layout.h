@@ -20,7 +20,9 @@ constexpr uint32_t kBankPixelBytes = 0x1F40;
 
 constexpr bool on_screen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 // Where pixel row y begins.
-constexpr uint32_t row_offset(int y) { return kBankSize * uint32_t(y % 2) + uint32_t(kBytesPerRow * (y / 2)); }
+constexpr uint32_t row_offset(int y) {
+  return kBankSize * uint32_t(y % 2) + uint32_t(kBytesPerRow * (y / 2));
+}
 // Byte `byte` (0-79) of pixel row y.
 constexpr uint32_t byte_offset(int y, int byte) { return row_offset(y) + uint32_t(byte); }
 // The byte holding pixel (x, y) of the 640x200 two-colour picture, and its bit.

@@ -1,6 +1,6 @@
-#include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 
 namespace pc {

@@ -20,9 +20,9 @@ namespace {
 // With the fraction of the second: whole seconds alone would start the machine's clock up to a
 // second behind the host's, and a clock on the screen would turn its minute that late.
 int64_t host_local_time_of_day_us() {
-  const int64_t since_epoch_us =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
+  const int64_t since_epoch_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
   const std::time_t seconds = std::time_t(since_epoch_us / 1'000'000);
   std::tm local{};
   localtime_r(&seconds, &local);
@@ -42,8 +42,7 @@ std::optional<MachineKind> parse_machine_kind(std::string_view name) {
 }
 
 Machine::Machine(MachineConfig config)
-    : config_(std::move(config)),
-      clock_(config_.virtual_clock ? Clock::virtual_time() : Clock::real_time()) {
+    : config_(std::move(config)), clock_(config_.virtual_clock ? Clock::virtual_time() : Clock::real_time()) {
   glyphs_ = std::make_unique<GlyphRom>();
   build_adapters();
   video_bios_ = std::make_unique<VideoBios>(*this);

@@ -33,16 +33,12 @@ class Memory {
     uint8_t* page = pages_[address / kPageSize];
     if (page) page[address % kPageSize] = value;
   }
-  uint16_t read16(uint32_t address) const {
-    return uint16_t(read8(address) | (read8(address + 1) << 8));
-  }
+  uint16_t read16(uint32_t address) const { return uint16_t(read8(address) | (read8(address + 1) << 8)); }
   void write16(uint32_t address, uint16_t value) {
     write8(address, uint8_t(value));
     write8(address + 1, uint8_t(value >> 8));
   }
-  uint32_t read32(uint32_t address) const {
-    return read16(address) | (uint32_t(read16(address + 2)) << 16);
-  }
+  uint32_t read32(uint32_t address) const { return read16(address) | (uint32_t(read16(address + 2)) << 16); }
   void write32(uint32_t address, uint32_t value) {
     write16(address, uint16_t(value));
     write16(address + 2, uint16_t(value >> 16));
@@ -65,7 +61,9 @@ class Memory {
   // Maps `buffer` (kPageSize bytes, owned by the caller) at the video page holding `address`;
   // nullptr leaves nothing answering there.
   void map_video_page(uint32_t address, uint8_t* buffer);
-  const uint8_t* page_buffer(uint32_t address) const { return pages_[(address & (kAddressSpace - 1)) / kPageSize]; }
+  const uint8_t* page_buffer(uint32_t address) const {
+    return pages_[(address & (kAddressSpace - 1)) / kPageSize];
+  }
   uint8_t* page_buffer(uint32_t address) { return pages_[(address & (kAddressSpace - 1)) / kPageSize]; }
 
  private:

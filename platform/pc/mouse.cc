@@ -1,9 +1,9 @@
-#include "platform/pc/bios_numbers.h"
 #include "platform/pc/mouse.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 
 namespace pc {

@@ -51,7 +51,7 @@ class ChangeWatch {
 // What one frontend's picture was last drawn from: kept by the frontend, read and brought up to
 // date by its adapter's render_changes(), so that only what changed since is drawn again.
 struct DrawnFrom {
-  std::vector<uint8_t> memory;     // display memory as it was drawn
+  std::vector<uint8_t> memory;      // display memory as it was drawn
   std::array<uint32_t, 8> state{};  // the registers the picture was drawn with, as the adapter sums them up
   bool blink_on = false;
   bool valid = false;  // false: nothing drawn yet, draw all of it
@@ -70,7 +70,8 @@ class VideoAdapter {
   // `changed_rows[y]` (one flag a picture row) for each row that may differ from it now.
   // A frame with nothing changed compares the display memory and draws nothing. The default
   // draws the whole picture and compares it row by row.
-  virtual void render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vector<uint8_t>& changed_rows) const;
+  virtual void render_changes(Picture& out, DrawnFrom& from, bool blink_on,
+                              std::vector<uint8_t>& changed_rows) const;
   // Changes whenever something that render() reads may have changed, so a frontend can skip
   // frames that would be identical.
   virtual uint64_t change_stamp() const = 0;

@@ -152,9 +152,7 @@ void VideoBios::power_on() {
   set_mode(colour ? 3 : kMonoMode);
 }
 
-bool VideoBios::graphics_mode() const {
-  return mode_info(machine_.bda().video_mode()).bits_per_pixel != 0;
-}
+bool VideoBios::graphics_mode() const { return mode_info(machine_.bda().video_mode()).bits_per_pixel != 0; }
 
 int VideoBios::columns() const {
   int c = machine_.bda().video_columns();

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/cga_layout.h"
 #include "base/runtime.h"
 #include "platform/dos/kernel.h"
 #include "platform/pc/address.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"

@@ -14,7 +14,8 @@ namespace base_test {
 inline frontends::Bitmap bitmap_of(const base::Graphics& g, int left, int top, int width, int height) {
   frontends::Bitmap b{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) b.ink[size_t(y) * size_t(width) + size_t(x)] = g.pixel(left + x, top + y) ? 0 : 1;
+    for (int x = 0; x < width; ++x)
+      b.ink[size_t(y) * size_t(width) + size_t(x)] = g.pixel(left + x, top + y) ? 0 : 1;
   return b;
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "golden.h"
 #include "platform/dos/error.h"
+#include "platform/pc/cga_layout.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc/cga_layout.h"
 #include "base/field_reader.h"
 #include "base_machine.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
 
 namespace {

@@ -31,12 +31,13 @@ TEST(Numbers, NumericValueIsTheLeadingNumber) {
     const char* text;
     Number value;
   };
-  for (const Case& c : {Case{"7up", 7}, Case{"letters", 0}, Case{"", 0}, Case{"   -3.5x", -3.5f},
-                        Case{"+4", 4}, Case{".5", 0.5f}, Case{"5.", 5}, Case{"-", 0}, Case{".", 0},
-                        Case{" 1 2", 1}, Case{"1e5", 1}, Case{"\"7\"", 0}, Case{"0045.250", 45.25f},
-                        // whole numbers, read by a shorter way up to nine digits, rounded alike
-                        Case{"16777217", 16777216}, Case{"123456789", 123456792}, Case{"1234567891", 1234567936},
-                        Case{"-000000000000123", -123}, Case{"000000001", 1}}) {
+  for (const Case& c :
+       {Case{"7up", 7}, Case{"letters", 0}, Case{"", 0}, Case{"   -3.5x", -3.5f}, Case{"+4", 4},
+        Case{".5", 0.5f}, Case{"5.", 5}, Case{"-", 0}, Case{".", 0}, Case{" 1 2", 1}, Case{"1e5", 1},
+        Case{"\"7\"", 0}, Case{"0045.250", 45.25f},
+        // whole numbers, read by a shorter way up to nine digits, rounded alike
+        Case{"16777217", 16777216}, Case{"123456789", 123456792}, Case{"1234567891", 1234567936},
+        Case{"-000000000000123", -123}, Case{"000000001", 1}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(base::numeric_value(c.text), c.value);
   }
@@ -62,9 +63,10 @@ TEST(Numbers, RoundingHalvesGoToEven) {
     Number value;
     int rounded;
   };
-  for (const Case& c : {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{3.5f, 4}, Case{-0.5f, 0},
-                        Case{-1.5f, -2}, Case{-2.5f, -2}, Case{2.4f, 2}, Case{2.6f, 3}, Case{-2.6f, -3},
-                        Case{1e20f, 1 << 30}, Case{-1e20f, -(1 << 30)}, Case{7, 7}, Case{-3, -3}, Case{-0.0f, 0}}) {
+  for (const Case& c :
+       {Case{0.5f, 0}, Case{1.5f, 2}, Case{2.5f, 2}, Case{3.5f, 4}, Case{-0.5f, 0}, Case{-1.5f, -2},
+        Case{-2.5f, -2}, Case{2.4f, 2}, Case{2.6f, 3}, Case{-2.6f, -3}, Case{1e20f, 1 << 30},
+        Case{-1e20f, -(1 << 30)}, Case{7, 7}, Case{-3, -3}, Case{-0.0f, 0}}) {
     EXPECT_EQ(base::round_half_even(c.value), c.rounded) << c.value;
   }
 }

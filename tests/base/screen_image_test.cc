@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
+#include "platform/pc/cga_layout.h"
 #include "tests/support/dos_error.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <bit>
 
-#include "platform/pc/cga_layout.h"
 #include "base_machine.h"
 #include "platform/dos/error.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/video_adapter.h"

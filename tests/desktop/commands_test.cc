@@ -166,8 +166,7 @@ TEST_F(Shell, ComesBackOnTheDesktopsDriveInItsFolder) {
   os::TempDir d_dir("tolva-d-");
   std::filesystem::copy(root_ / "TOLVACGA", d_dir.path() / "TOLVACGA",
                         std::filesystem::copy_options::recursive);
-  os::write_host_file(d_dir.path() / "TOLVACGA" / "TOLVA.CFG",
-                           "300,\"Timer on\",\"D:\",\"DEFAULT\"\r\n");
+  os::write_host_file(d_dir.path() / "TOLVACGA" / "TOLVA.CFG", "300,\"Timer on\",\"D:\",\"DEFAULT\"\r\n");
   write("TOLVACGA/TOLVA.CFG", "300,\"Timer on\",\"D:\",\"DEFAULT\"\r\n");
   dos_.map_drive('D', d_dir.path());
   dos_.set_env("COMSPEC", "C:\\COMMAND.COM");  // as the system sets it: found from any drive

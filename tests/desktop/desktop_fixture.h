@@ -18,6 +18,7 @@
 #include "frontends/headless/screen_text.h"
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/address.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/cga_layout.h"
@@ -28,7 +29,6 @@
 #include "platform/pc/mouse.h"
 #include "platform/pc/video_adapter.h"
 #include "platform/pc/video_bios.h"
-#include "platform/os/temp_dir.h"
 
 namespace desktop_test {
 

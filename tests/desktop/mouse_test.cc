@@ -116,9 +116,9 @@ TEST(MousePlaces, MenuBandWordsGiveTheirLetters) {
   };
   // Help and "B" beep not.
   const std::vector<Case> cases = {
-      {586, 15, Token::help, 0},         {638, 23, Token::help, 0},         {300, 21, Token::band, 0},
-      {11, 20, Token::mouse_press, 1},  {60, 20, Token::mouse_press, 1},  {585, 20, Token::mouse_press, 1},
-      {30, 24, Token::mouse_press, 1},  {30, 14, Token::mouse_press, 1},  {230, 19, Token::mouse_press, 1},
+      {586, 15, Token::help, 0},       {638, 23, Token::help, 0},       {300, 21, Token::band, 0},
+      {11, 20, Token::mouse_press, 1}, {60, 20, Token::mouse_press, 1}, {585, 20, Token::mouse_press, 1},
+      {30, 24, Token::mouse_press, 1}, {30, 14, Token::mouse_press, 1}, {230, 19, Token::mouse_press, 1},
   };
   for (const Case& c : cases) {
     DesktopRig rig;

@@ -2,8 +2,8 @@
 #include "desktop/panel.h"
 
 #include "base/graphics.h"
-#include "tests/desktop/desktop_fixture.h"
 #include "platform/pc/bios_numbers.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace desktop_test {
 namespace {

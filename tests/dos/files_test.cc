@@ -265,8 +265,8 @@ TEST_F(Files, FaultPlanFailsTheNthCallAndLeavesTheFilesAsTheyWere) {
 
   EXPECT_EQ(error_of([&] { dos.create("OLD.TXT"); }), Err::permission_denied);  // create 3
   EXPECT_EQ(read_file("OLD.TXT"), "old content");
-  write_file("B.TXT", "b");                                                      // create 4
-  dos.rename("B.TXT", "C.TXT");                                                  // rename 1
+  write_file("B.TXT", "b");      // create 4
+  dos.rename("B.TXT", "C.TXT");  // rename 1
   EXPECT_EQ(error_of([&] { dos.rename("C.TXT", "D.TXT"); }), Err::permission_denied);
   dos.rename("C.TXT", "E.TXT");  // rename 3: only the Nth fails
   // ">>" making a file is a create too.
@@ -278,7 +278,7 @@ TEST_F(Files, FaultPlanFailsTheNthCallAndLeavesTheFilesAsTheyWere) {
   for (const std::string& t : host.traces)
     if (t.starts_with("fault ")) faults.push_back(t);
   EXPECT_EQ(faults, (std::vector<std::string>{"fault write 3 D:\\NEW.TXT", "fault create 3 C:\\OLD.TXT",
-                                               "fault rename 2 C:\\C.TXT", "fault create 5 C:\\LOG.TXT"}));
+                                              "fault rename 2 C:\\C.TXT", "fault create 5 C:\\LOG.TXT"}));
 }
 
 TEST_F(Files, FaultPlanFillsTheDisksAfterItsBytes) {

@@ -104,15 +104,18 @@ TEST_F(LinkRace, WhatIsStartedAndWhereIsWhatWasChecked) {
   const fs::path away = outside / "AWAY";
   for (const fs::path& folder : {root / "DATA", away})
     os::write_host_file(folder / "PROG.COM", "#!/bin/sh\n");
-  struct stat inside_file {}, inside_folder {}, root_folder {};
+  struct stat inside_file {
+  }, inside_folder{}, root_folder{};
   ASSERT_EQ(::stat((root / "DATA" / "PROG.COM").c_str(), &inside_file), 0);
   ASSERT_EQ(::stat((root / "DATA").c_str(), &inside_folder), 0);
   ASSERT_EQ(::stat(root.c_str(), &root_folder), 0);
   int started = 0, outside_files = 0, outside_folders = 0;
   dos.set_foreign_runner([&](const dos::ProgramStart& start, const dos::ForeignProgram& program) {
-    struct stat file {}, folder {};
+    struct stat file {
+    }, folder{};
     os::UniqueFd here = start.dos.current_folder();
-    if (!program.file || ::fstat(program.file->get(), &file) != 0 || ::fstat(here.get(), &folder) != 0) return 1;
+    if (!program.file || ::fstat(program.file->get(), &file) != 0 || ::fstat(here.get(), &folder) != 0)
+      return 1;
     ++started;
     outside_files += file.st_ino != inside_file.st_ino;
     // Started from the root or from DATA: never from the folder outside.

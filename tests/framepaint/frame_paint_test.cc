@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "platform/pc/bios_numbers.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/interrupts.h"
 #include "tests/bgi/dos_machine.h"
 #include "tests/support/pictures.h"
-#include "platform/pc/cga_layout.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(FramePaint, OddRowsStopAtTheEdgeWithoutWrapping) {
 }
 
 frontends::Bitmap frame_picture(DosMachine& m) {
-  frontends::Bitmap b{pc::cga::kWidth, pc::cga::kHeight, std::vector<uint8_t>(size_t(pc::cga::kWidth) * pc::cga::kHeight)};
+  frontends::Bitmap b{pc::cga::kWidth, pc::cga::kHeight,
+                      std::vector<uint8_t>(size_t(pc::cga::kWidth) * pc::cga::kHeight)};
   for (int y = 0; y < pc::cga::kHeight; ++y)
     for (int x = 0; x < pc::cga::kWidth; ++x)
       b.ink[size_t(y) * pc::cga::kWidth + size_t(x)] =
@@ -152,12 +153,15 @@ frontends::Bitmap frame_picture(DosMachine& m) {
   return b;
 }
 
-TEST_F(FramePaint, MatchesTheGoldenFrame) { support::expect_picture(frame_picture(p.m), "framepaint/frame.pbm"); }
+TEST_F(FramePaint, MatchesTheGoldenFrame) {
+  support::expect_picture(frame_picture(p.m), "framepaint/frame.pbm");
+}
 
 // A video BIOS that cannot set any graphics mode on a colour display, chained in front of the
 // machine's own as a resident extension would be.
 struct TextOnlyVideo {
-  explicit TextOnlyVideo(pc::Machine& m) : machine(m), bios(m.interrupts().vector(pc::bios::kVideoInterrupt)) {
+  explicit TextOnlyVideo(pc::Machine& m)
+      : machine(m), bios(m.interrupts().vector(pc::bios::kVideoInterrupt)) {
     pc::FarPtr here = m.interrupts().next_rom_address();
     hook = m.interrupts().install(here, [this](pc::Regs& r) {
       if (r.ah() == 0x00 && r.al() >= 4 && r.al() != 7) return;

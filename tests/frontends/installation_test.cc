@@ -1,3 +1,5 @@
+#include "app/programs/installation.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include "app/programs/installation.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +24,9 @@ class Installation : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
   static std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -97,7 +99,8 @@ TEST(UserDataFolder, FollowsXdgAndFallsBackToHome) {
 TEST_F(Installation, TheTreeIsFoundUnderTheExecutablesPrefixOrBesideIt) {
   fs::create_directories(dir_ / "prefix" / "bin");
   fs::create_directories(dir_ / "prefix" / "share" / "tolva" / "install-tree");
-  EXPECT_EQ(installed_tree(dir_ / "prefix" / "bin" / "tolva"), dir_ / "prefix" / "share" / "tolva" / "install-tree");
+  EXPECT_EQ(installed_tree(dir_ / "prefix" / "bin" / "tolva"),
+            dir_ / "prefix" / "share" / "tolva" / "install-tree");
   // A build folder keeps the tree beside the executable.
   EXPECT_EQ(installed_tree(dir_ / "build" / "tolva"), dir_ / "build" / "install-tree");
   EXPECT_EQ(installed_tree(dir_ / "tree" / "bin" / "tolva"), dir_ / "tree" / "bin" / "install-tree");

@@ -35,7 +35,8 @@ TEST(PictureCompare, MissingThenMadeThenMatchedThenDiffering) {
 
   {
     Updating updating;
-    EXPECT_EQ(frontends::check_picture(small(), reference, dir.path(), "").outcome, PictureCheck::Outcome::updated);
+    EXPECT_EQ(frontends::check_picture(small(), reference, dir.path(), "").outcome,
+              PictureCheck::Outcome::updated);
   }
   EXPECT_EQ(frontends::decode_pbm(frontends::read_file(reference)), small());
 
@@ -53,15 +54,19 @@ TEST(PictureCompare, MissingThenMadeThenMatchedThenDiffering) {
                                  " in 2 pixels, the first at (2, 1); seen: " + actual.string() +
                                  ", differences: " + diff.string());
   EXPECT_EQ(frontends::decode_pbm(frontends::read_file(actual)), changed);
-  EXPECT_EQ(frontends::decode_pbm(frontends::read_file(diff)), (Bitmap{4, 3, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
-  EXPECT_EQ(frontends::decode_pbm(frontends::read_file(reference)), small()) << "a failure leaves the reference";
+  EXPECT_EQ(frontends::decode_pbm(frontends::read_file(diff)),
+            (Bitmap{4, 3, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}));
+  EXPECT_EQ(frontends::decode_pbm(frontends::read_file(reference)), small())
+      << "a failure leaves the reference";
 
   PictureCheck other_size = frontends::check_picture(Bitmap{2, 1, {1, 0}}, reference, dir.path(), "");
   EXPECT_EQ(other_size.outcome, PictureCheck::Outcome::differs);
-  EXPECT_NE(other_size.message.find("the picture is 2x1, " + reference.string() + " is 4x3"), std::string::npos);
+  EXPECT_NE(other_size.message.find("the picture is 2x1, " + reference.string() + " is 4x3"),
+            std::string::npos);
 
   frontends::write_file(reference, "P4\n4 3\n");  // cut short
-  EXPECT_EQ(frontends::check_picture(small(), reference, dir.path(), "").outcome, PictureCheck::Outcome::differs);
+  EXPECT_EQ(frontends::check_picture(small(), reference, dir.path(), "").outcome,
+            PictureCheck::Outcome::differs);
 }
 
 TEST(PictureCompare, ColourPicturesAsPpm) {
@@ -72,7 +77,8 @@ TEST(PictureCompare, ColourPicturesAsPpm) {
   EXPECT_EQ(frontends::decode_ppm(frontends::encode_ppm(seen)), seen);
   EXPECT_EQ(frontends::decode_ppm(std::string("P6\n2 1\n255\n\xAA\x00\x00\x00\x00\xAA", 17)),
             (ColourPicture{2, 1, {0xAA0000, 0x0000AA}}));
-  for (const char* bad : {"P3\n2 2\n255\n1 2 3\n", "P3\n1 1\n65535\n1 2 3\n", "P5\n1 1\n255\n0", "P3\n1 1\n255\n300 0 0\n"})
+  for (const char* bad :
+       {"P3\n2 2\n255\n1 2 3\n", "P3\n1 1\n65535\n1 2 3\n", "P5\n1 1\n255\n0", "P3\n1 1\n255\n300 0 0\n"})
     EXPECT_THROW(frontends::decode_ppm(bad), std::runtime_error) << bad;
 
   frontends::write_file(reference, frontends::encode_ppm(seen));

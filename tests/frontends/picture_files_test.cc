@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "frontends/common/picture_files.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "frontends/common/picture_files.h"
 #include "platform/os/temp_dir.h"
 
 #ifdef TOLVA_HAVE_PNG
@@ -47,13 +47,13 @@ TEST(PictureFiles, PlainPbmWithCommentsIsRead) {
 TEST(PictureFiles, DamagedPbmIsRefusedWithAReason) {
   using namespace std::string_literals;
   const std::string damaged[] = {
-      ""s,                 // empty
-      "P6\n1 1\n\xff"s,    // not a bitmap
-      "P4\n8 2\n\0"s,      // one row of two
-      "P4\n0 5\n"s,        // no width
-      "P1\n2 1\n1 2\n"s,   // a raster digit that is not 0 or 1
-      "P4\n99999 99999\n"s, // larger than any screen
-      "P4\n8"s,             // header cut short
+      ""s,                   // empty
+      "P6\n1 1\n\xff"s,      // not a bitmap
+      "P4\n8 2\n\0"s,        // one row of two
+      "P4\n0 5\n"s,          // no width
+      "P1\n2 1\n1 2\n"s,     // a raster digit that is not 0 or 1
+      "P4\n99999 99999\n"s,  // larger than any screen
+      "P4\n8"s,              // header cut short
   };
   for (const std::string& bad : damaged) EXPECT_THROW(frontends::decode_pbm(bad), std::runtime_error) << bad;
 }
@@ -66,7 +66,8 @@ TEST(PictureFiles, WriteFileReplacesWholeOrNotAtAll) {
   EXPECT_EQ(frontends::read_file(dir / "a.bin"), "new content");
   EXPECT_THROW(frontends::write_file(dir / "missing" / "b.bin", "x"), std::runtime_error);
   // Nothing but the one file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
 }
 
 #ifdef TOLVA_HAVE_PNG

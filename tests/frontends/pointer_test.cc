@@ -1,7 +1,7 @@
 #ifdef TOLVA_HAVE_SDL
-#include <gtest/gtest.h>
-
 #include "frontends/common/pointer.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,10 +10,10 @@ constexpr uint32_t kGrey = 0xAAAAAA;
 TEST(Pointer, GraphicsArrowHasItsHotSpotAtThePointerAndClipsAtTheEdges) {
   std::vector<uint32_t> frame(640 * 200, kGrey);
   frontends::draw_pointer(frame, 640, 200, 100, 50, false);
-  EXPECT_EQ(frame[50 * 640 + 100], 0x000000u);      // the tip's outline
-  EXPECT_EQ(frame[52 * 640 + 101], 0xFFFFFFu);      // filled inside
-  EXPECT_EQ(frame[50 * 640 + 99], kGrey);           // nothing left of the tip
-  EXPECT_EQ(frame[49 * 640 + 100], kGrey);          // nothing above it
+  EXPECT_EQ(frame[50 * 640 + 100], 0x000000u);  // the tip's outline
+  EXPECT_EQ(frame[52 * 640 + 101], 0xFFFFFFu);  // filled inside
+  EXPECT_EQ(frame[50 * 640 + 99], kGrey);       // nothing left of the tip
+  EXPECT_EQ(frame[49 * 640 + 100], kGrey);      // nothing above it
 
   // In the bottom-right corner only what fits is drawn (the sanitizers watch the bounds).
   std::vector<uint32_t> corner(640 * 200, kGrey);

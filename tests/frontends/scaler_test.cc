@@ -44,12 +44,14 @@ TEST(WindowFilters, ThePatternAsEachFilterShowsIt) {
   };
   // 14x9: a viewport of 12x9, 1.5 and 2.25 window pixels a picture pixel (whole numbers: 1x2);
   // 40x20: 3.25 and 5 (whole numbers: 2x3, exactly 4:3, before the larger 4x5 of the wrong shape).
-  for (const Case& c : {Case{Filter::sharp_bilinear, "sharp-14x9", 14, 9}, Case{Filter::integer, "integer-14x9", 14, 9},
-                        Case{Filter::nearest, "nearest-14x9", 14, 9}, Case{Filter::sharp_bilinear, "sharp-40x20", 40, 20},
-                        Case{Filter::integer, "integer-40x20", 40, 20}, Case{Filter::nearest, "nearest-40x20", 40, 20}}) {
+  for (const Case& c :
+       {Case{Filter::sharp_bilinear, "sharp-14x9", 14, 9}, Case{Filter::integer, "integer-14x9", 14, 9},
+        Case{Filter::nearest, "nearest-14x9", 14, 9}, Case{Filter::sharp_bilinear, "sharp-40x20", 40, 20},
+        Case{Filter::integer, "integer-40x20", 40, 20}, Case{Filter::nearest, "nearest-40x20", 40, 20}}) {
     SCOPED_TRACE(c.name);
-    support::expect_picture(frontends::ColourPicture{c.window_w, c.window_h, window_picture(c.filter, c.window_w, c.window_h)},
-                            std::string("frontends/filters/") + c.name + ".ppm");
+    support::expect_picture(
+        frontends::ColourPicture{c.window_w, c.window_h, window_picture(c.filter, c.window_w, c.window_h)},
+        std::string("frontends/filters/") + c.name + ".ppm");
   }
 }
 
@@ -65,10 +67,10 @@ TEST(WindowFilters, ViewportsAndPrescaleAtTheUsualSizes) {
       {Filter::sharp_bilinear, 1280, 960, {0, 0, 1280, 960}},
       {Filter::sharp_bilinear, 1920, 1080, {240, 0, 1440, 1080}},
       {Filter::nearest, 960, 720, {0, 0, 960, 720}},
-      {Filter::integer, 1280, 960, {0, 80, 1280, 800}},   // 2x4: the shape nearest 4:3 that fits
+      {Filter::integer, 1280, 960, {0, 80, 1280, 800}},      // 2x4: the shape nearest 4:3 that fits
       {Filter::integer, 1920, 1080, {320, 40, 1280, 1000}},  // 2x5
-      {Filter::integer, 960, 720, {160, 160, 640, 400}},  // 1x2
-      {Filter::integer, 600, 150, {200, 0, 200, 150}},    // smaller than the picture: as nearest
+      {Filter::integer, 960, 720, {160, 160, 640, 400}},     // 1x2
+      {Filter::integer, 600, 150, {200, 0, 200, 150}},       // smaller than the picture: as nearest
   };
   for (const Case& c : cases) {
     const sdl::Rect v = sdl::picture_viewport(c.filter, c.window_w, c.window_h, 640, 200);

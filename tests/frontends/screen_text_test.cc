@@ -1,6 +1,7 @@
+#include "frontends/headless/screen_text.h"
+
 #include <gtest/gtest.h>
 
-#include "frontends/headless/screen_text.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/cga_layout.h"
 #include "platform/pc/glyph_rom.h"
@@ -24,7 +25,9 @@ class ScreenText : public ::testing::Test {
     r.ax = mode;
     machine_.int86(pc::bios::kVideoInterrupt, r);
   }
-  void poke(uint32_t offset, uint8_t value) { machine_.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(offset)), value); }
+  void poke(uint32_t offset, uint8_t value) {
+    machine_.memory().write8(pc::linear(pc::kCgaSegment, uint16_t(offset)), value);
+  }
   // The 8 rows of one 640x200 cell, with the CGA's two banks.
   void draw_cell(int row, int col, const pc::GlyphRom::CgaGlyph& rows, bool inverted = false) {
     for (int i = 0; i < 8; ++i) {

@@ -91,20 +91,21 @@ TEST_F(RunnerTest, TimeSetsTheTimeOfDay) {
 }
 
 TEST_F(RunnerTest, FailedExpectationsNameTheirLinesAndTheRunGoesOn) {
-  int status = run(
-      "expect-text 1 1 HELLO\n"
-      "expect-text 1 1 WORLD\n"
-      "# comment\n"
-      "expect-pixel 639 199 1\n"
-      "expect-text 1 3 LLO\n",
-      [&] {
-        put_text(0, 0, "HELLO");
-        poll_forever();
-      });
+  int status =
+      run("expect-text 1 1 HELLO\n"
+          "expect-text 1 1 WORLD\n"
+          "# comment\n"
+          "expect-pixel 639 199 1\n"
+          "expect-text 1 3 LLO\n",
+          [&] {
+            put_text(0, 0, "HELLO");
+            poll_forever();
+          });
   EXPECT_EQ(status, 1);
   std::string e = errors_.str();
   EXPECT_EQ(e.find("script:1:"), std::string::npos) << e;
-  EXPECT_NE(e.find("script:2: expected \"WORLD\" at row 1 column 1, the screen shows \"HELLO\""), std::string::npos)
+  EXPECT_NE(e.find("script:2: expected \"WORLD\" at row 1 column 1, the screen shows \"HELLO\""),
+            std::string::npos)
       << e;
   EXPECT_NE(e.find("script:4: expected pixel (639, 199) to be 1, it is 0"), std::string::npos) << e;
   EXPECT_EQ(e.find("script:5:"), std::string::npos) << e;
@@ -193,15 +194,24 @@ TEST_F(RunnerTest, AProgramThatStopsAskingForInputFailsTheScriptInsteadOfHanging
     std::function<void()> loop;
   };
   const Case cases[] = {
-      {"sleeping no time", [&] { for (;;) machine_->sleep_us(0); }},
-      {"polling the mouse only", [&] { for (;;) mouse(3); }},
+      {"sleeping no time",
+       [&] {
+         for (;;) machine_->sleep_us(0);
+       }},
+      {"polling the mouse only",
+       [&] {
+         for (;;) mouse(3);
+       }},
   };
   for (const Case& c : cases) {
     errors_.str("");
-    int status = run("key a\nexpect-text 1 1 X\n", [&] {
-      bios_key(0x01);
-      c.loop();
-    }, 1000);
+    int status = run(
+        "key a\nexpect-text 1 1 X\n",
+        [&] {
+          bios_key(0x01);
+          c.loop();
+        },
+        1000);
     EXPECT_EQ(status, 1) << c.name;
     EXPECT_NE(errors_.str().find("script:1: the program made no progress"), std::string::npos)
         << c.name << ": " << errors_.str();
@@ -232,7 +242,8 @@ TEST_F(RunnerTest, PicturesAndDumpsFollowTheMode) {
   };
   for (Case c : {Case{3, 4000}, Case{6, 16384}}) {
 #ifdef TOLVA_HAVE_PNG
-    const char* script = "screenshot shot.pbm\nscreenshot shot.png\ndump-video video.bin\ndump-text text.txt\n";
+    const char* script =
+        "screenshot shot.pbm\nscreenshot shot.png\ndump-video video.bin\ndump-text text.txt\n";
 #else
     const char* script = "screenshot shot.pbm\ndump-video video.bin\ndump-text text.txt\n";
 #endif

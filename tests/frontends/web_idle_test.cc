@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/web/changed_rect.h"
 #include "frontends/headless/script.h"
+#include "frontends/web/changed_rect.h"
 #include "frontends/web/idle_wait.h"
 
 namespace {

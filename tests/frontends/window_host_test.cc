@@ -1,21 +1,21 @@
 #ifdef TOLVA_HAVE_SDL
+#include "frontends/sdl/window_host.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "app/programs/system.h"
 #include "frontends/sdl/keymap.h"
-#include "frontends/sdl/window_host.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
 #include "tests/support/processes.h"
-#include "platform/os/temp_dir.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ TEST(WindowKeys, HostKeysBecomeTheKeysOfAUsPcKeyboard) {
 
 TEST(WindowKeys, ShiftStateByteFollowsTheBiosLayout) {
   EXPECT_EQ(sdl::pc_shift_flags(KMOD_LSHIFT | KMOD_CAPS, false), 0x42);
-  EXPECT_EQ(sdl::pc_shift_flags(KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT | KMOD_NUM, true), 0x01 | 0x04 | 0x08 | 0x20 | 0x80);
+  EXPECT_EQ(sdl::pc_shift_flags(KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT | KMOD_NUM, true),
+            0x01 | 0x04 | 0x08 | 0x20 | 0x80);
 }
 
 // The window under SDL's dummy video driver: no display needed.
@@ -215,10 +216,10 @@ class WindowCloseTest : public ::testing::Test {
 TEST_F(WindowCloseTest, NoKeepsTheProgramRunningAndYesEndsIt) {
   os::write_host_file(root_ / "WORK.EXE", "TOLVA-HOST sh work.sh\r\n");
   os::write_host_file(root_ / "work.sh",
-                           "trap '' HUP\n"
-                           "echo $$ > shell.pid\n"
-                           "while [ ! -e go ]; do sleep 0.02; done\n"
-                           "echo saved > done\n");
+                      "trap '' HUP\n"
+                      "echo $$ > shell.pid\n"
+                      "while [ ! -e go ]; do sleep 0.02; done\n"
+                      "echo saved > done\n");
   // N: the question goes, the program goes on and ends as it will.
   bool asked = false, still_running = false;
   run("WORK", [&](sdl::WindowHost& host) {

@@ -1,6 +1,6 @@
-#include "platform/os/command_words.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/os/command_words.h"
 
 namespace headless {
 namespace {

@@ -12,9 +12,9 @@
 #include "cgaemu/cgaemu.h"
 #include "cgaemu/resident_layout.h"
 #include "platform/dos/kernel.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
-#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 
 #include "platform/command/interpreter.h"
 #include "platform/dos/kernel.h"
-#include "platform/pc/machine.h"
 #include "platform/os/temp_dir.h"
+#include "platform/pc/machine.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
-#include "tests/fuzz/installation_copy.h"
 #include "platform/os/temp_dir.h"
+#include "tests/fuzz/installation_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runner_options.errors = &quiet;
     runner_options.output_dir = base;
     runner_options.idle_budget = 200'000;
-    headless::ScriptRunner runner(system.machine(), headless::parse_script("wait 75s\nkey Down\nwait 2s\nquit\n"),
-                                  runner_options);
+    headless::ScriptRunner runner(
+        system.machine(), headless::parse_script("wait 75s\nkey Down\nwait 2s\nquit\n"), runner_options);
     try {
       runner.run([&] { system.boot(); });
     } catch (const std::runtime_error&) {

@@ -16,12 +16,12 @@
 
 #include "base/field_reader.h"
 #include "frontends/headless/screen_text.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/installation_copy.h"
 #include "tests/fuzz/program_run.h"
-#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
 // Runs a fuzz target over files, so its corpus is an ordinary test without libFuzzer:
 //   fuzz_corpus_NAME FILE_OR_FOLDER...
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -20,11 +20,11 @@
 #include "base/field_reader.h"
 #include "base/plf.h"
 #include "frontends/headless/screen_text.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/program_run.h"
-#include "platform/os/temp_dir.h"
 
 namespace fuzz {
 
@@ -53,7 +53,8 @@ inline std::deque<pc::KeyStroke> keys_of(const uint8_t* data, size_t size, size_
 // made once for a fuzzing run and put back as it was after each input.
 class ScratchDrive {
  public:
-  ScratchDrive(const char* prefix, std::initializer_list<const char*> parts) : dir_(prefix), root_(dir_.path() / "c") {
+  ScratchDrive(const char* prefix, std::initializer_list<const char*> parts)
+      : dir_(prefix), root_(dir_.path() / "c") {
     const fs::path tree = TOLVA_TREE_DIR;
     for (const char* part : parts) {
       fs::create_directories((root_ / part).parent_path());

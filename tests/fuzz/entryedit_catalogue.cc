@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   typed += std::string(size_t(downs) * 2, '\0');
   for (int i = 0; i < downs; ++i) typed[6 + size_t(i) * 2 + 1] = char(pc::scan::down);
   typed += "\r1\r1\r";
-  fuzz::EditorHost host('e', fuzz::keys_of(reinterpret_cast<const uint8_t*>(typed.data()), typed.size(), 1000));
+  fuzz::EditorHost host('e',
+                        fuzz::keys_of(reinterpret_cast<const uint8_t*>(typed.data()), typed.size(), 1000));
   host.on_wait = check_outside_frame;
   fuzz::run_editor(drive(), host);
   check(!host.failed_start());

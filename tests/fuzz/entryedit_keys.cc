@@ -31,7 +31,9 @@ std::set<std::string> catalogue() {
   return names;
 }
 
-bool has_lower_case(const std::string& text) { return text.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos; }
+bool has_lower_case(const std::string& text) {
+  return text.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+}
 
 bool plain_text(const std::string& text, size_t limit) {
   if (text.size() > limit) return false;
@@ -57,7 +59,8 @@ void check_record(const std::string& file, const std::string& bytes, bool edited
   check(plain_text(r.description, 33));
   check(r.program_type == "DOS" || r.program_type == "TOLVA" || r.program_type == "MENU");
   check(icons.count(r.icon_name) == 1);
-  check(r.drive == "c:" || (r.drive.size() == 2 && r.drive[0] >= 'A' && r.drive[0] <= 'Z' && r.drive[1] == ':'));
+  check(r.drive == "c:" ||
+        (r.drive.size() == 2 && r.drive[0] >= 'A' && r.drive[0] <= 'Z' && r.drive[1] == ':'));
   for (const std::string* name : {&r.directory, &r.file_name, &r.disk_to_request}) {
     check(plain_text(*name, 20) && !has_lower_case(*name));
   }

@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(machine.bda().cursor_row(0) < host::TerminalScreen::kRows);
     check(machine.bda().cursor_column(0) < host::TerminalScreen::kColumns);
     // Whatever state the bytes left it in, a reset and a word still show.
-    screen.feed("\x18\x1b\\\x1b" "c\x1b[Hok");
+    screen.feed(
+        "\x18\x1b\\\x1b"
+        "c\x1b[Hok");
     screen.present();
     check(machine.memory().read8(pc::linear(pc::kCgaSegment, 0)) == 'o');
     check(machine.memory().read8(pc::linear(pc::kCgaSegment, 2)) == 'k');

@@ -19,8 +19,8 @@ using fuzz::check;
 namespace fs = std::filesystem;
 
 fuzz::ScratchDrive& drive() {
-  static fuzz::ScratchDrive made("tolva-fuzz-iconedit-",
-                                 {"COMMAND.COM", "TOLVACGA/ICONEDIT.EXE", "TOLVACGA/ICONSCAN.EXE", "TOLVACGA/ICONS"});
+  static fuzz::ScratchDrive made("tolva-fuzz-iconedit-", {"COMMAND.COM", "TOLVACGA/ICONEDIT.EXE",
+                                                          "TOLVACGA/ICONSCAN.EXE", "TOLVACGA/ICONS"});
   static const bool kept = (made.keep_as_start(), true);
   (void)kept;
   return made;
@@ -28,7 +28,8 @@ fuzz::ScratchDrive& drive() {
 
 bool at_menu_bar(pc::Machine& machine) {
   static const std::u32string kMenu = U"Menu bar is active";
-  return !machine.active_adapter().text_mode() && headless::screen_text(machine)[20].compare(2, kMenu.size(), kMenu) == 0;
+  return !machine.active_adapter().text_mode() &&
+         headless::screen_text(machine)[20].compare(2, kMenu.size(), kMenu) == 0;
 }
 
 class Host : public pc::Host {

@@ -12,8 +12,8 @@
 namespace fuzz {
 
 // Without `run_line` the installation's starting batch file runs.
-inline void run_program(const std::filesystem::path& root, const std::optional<std::string>& run_line, pc::Host& host,
-                        const std::filesystem::path& printer = "/dev/null") {
+inline void run_program(const std::filesystem::path& root, const std::optional<std::string>& run_line,
+                        pc::Host& host, const std::filesystem::path& printer = "/dev/null") {
   SystemOptions options;
   options.machine.virtual_clock = true;
   options.machine.start_time_of_day_us = int64_t(12) * 3600 * 1'000'000;

@@ -19,10 +19,10 @@ using fuzz::check;
 namespace fs = std::filesystem;
 
 fuzz::ScratchDrive& drive() {
-  static fuzz::ScratchDrive made("tolva-fuzz-updater-",
-                                 {"COMMAND.COM", "TOLVACGA/SCRNBLD.EXE", "TOLVACGA/FRAMEPNT.EXE",
-                                  "TOLVACGA/BUILDSCR.BAT", "TOLVACGA/CGA.BGI", "TOLVACGA/ICONS", "TOLVACGA/PLF",
-                                  "TOLVACGA/TOLVAFLS.DAT", "TOLVACGA/TLVSCR.TLV"});
+  static fuzz::ScratchDrive made(
+      "tolva-fuzz-updater-",
+      {"COMMAND.COM", "TOLVACGA/SCRNBLD.EXE", "TOLVACGA/FRAMEPNT.EXE", "TOLVACGA/BUILDSCR.BAT",
+       "TOLVACGA/CGA.BGI", "TOLVACGA/ICONS", "TOLVACGA/PLF", "TOLVACGA/TOLVAFLS.DAT", "TOLVACGA/TLVSCR.TLV"});
   static const bool kept = (made.keep_as_start(), true);
   (void)kept;
   return made;

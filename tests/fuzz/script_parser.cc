@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const headless::Command& c : script.commands) {
       if (c.line < 1 || c.line > script.line_count) std::abort();
       if (c.op == headless::Op::key && (c.count < 1 || c.text.empty())) std::abort();
-      if (c.duration_us < 0 || c.time_of_day_us < 0 || c.time_of_day_us >= int64_t(86400) * 1'000'000) std::abort();
+      if (c.duration_us < 0 || c.time_of_day_us < 0 || c.time_of_day_us >= int64_t(86400) * 1'000'000)
+        std::abort();
     }
   } catch (const headless::ScriptError& e) {
     if (e.line() < 1) std::abort();

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "frontends/headless/screen_text.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
 #include "tests/fuzz/program_run.h"
-#include "platform/os/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +62,8 @@ std::vector<Row> rows_of(const std::string& file, size_t& lines) {
   return rows;
 }
 
-const uint8_t kKeys[] = {pc::scan::up, pc::scan::down, pc::scan::page_up, pc::scan::page_down,
-                         pc::scan::home, pc::scan::end};
+const uint8_t kKeys[] = {pc::scan::up,        pc::scan::down, pc::scan::page_up,
+                         pc::scan::page_down, pc::scan::home, pc::scan::end};
 
 class ViewerHost : public pc::Host {
  public:

@@ -179,8 +179,9 @@ TEST(DosLinkText, SettingsGoToTheirSectionsAndWhatDosBoxWouldNotTakeIsRefusedByL
       "KEEN.EXE");
   EXPECT_EQ(link.program, "C:\\GAMES\\KEEN1.EXE");
   EXPECT_EQ(link.arguments, "/nosound /x");
-  EXPECT_EQ(link.settings, "[cpu]\r\ncycles=fixed 3000\r\ncore=normal\r\n[dosbox]\r\nmachine=cga\r\nmemsize=8\r\n"
-                           "[sblaster]\r\nsbtype=sbpro2\r\n");
+  EXPECT_EQ(link.settings,
+            "[cpu]\r\ncycles=fixed 3000\r\ncore=normal\r\n[dosbox]\r\nmachine=cga\r\nmemsize=8\r\n"
+            "[sblaster]\r\nsbtype=sbpro2\r\n");
   EXPECT_EQ(link.folder, "C:\\GAMES");
   ASSERT_EQ(link.mounts.size(), 2u);
   EXPECT_EQ(link.mounts[0].letter, 'E');
@@ -215,7 +216,8 @@ TEST(DosLinkText, SettingsGoToTheirSectionsAndWhatDosBoxWouldNotTakeIsRefusedByL
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     try {
-      host::read_dos_link(std::string("TOLVA-DOSBOX GAME.EXE\r\ncycles=max\r\n") + c.line + "\r\n", "GAME.EXE");
+      host::read_dos_link(std::string("TOLVA-DOSBOX GAME.EXE\r\ncycles=max\r\n") + c.line + "\r\n",
+                          "GAME.EXE");
       ADD_FAILURE() << "taken";
     } catch (const dos::Error& e) {
       EXPECT_EQ(std::string(e.what()), std::string("GAME.EXE, line 3: ") + c.message);
@@ -237,32 +239,41 @@ TEST_F(FakeDosBox, ADosLinkRunsItsProgramWithItsSettingsAfterOursAndItsExitCodeC
         "imgmount=F C:\\DISCS\\ONE.ISO C:\\DISCS\\TWO.ISO\r\n"
         "autoexec=SET BLASTER=A220 I7 D1\r\n");
   write("LINKS/KEENBAT.EXE", "TOLVA-DOSBOX ..\\GAMES\\KEEN\\GO.BAT\r\nfolder=C:\\DATA\r\n");
-  write("RUN.BAT",
-        "@echo off\r\n%1 %2\r\nif errorlevel 43 echo more\r\nif errorlevel 42 echo forty-two\r\n");
+  write("RUN.BAT", "@echo off\r\n%1 %2\r\nif errorlevel 43 echo more\r\nif errorlevel 42 echo forty-two\r\n");
   EXPECT_EQ(run("wait-text 1 1 forty-two\n", "RUN C:\\LINKS\\KEEN E1", dosbox), 0) << errors;
   EXPECT_EQ(argument(0), "-conf");
   EXPECT_EQ(argument(2), "-conf");
   EXPECT_EQ(recorded("conf2"), "[cpu]\r\ncycles=3000\r\n[dosbox]\r\nmachine=cga\r\n");
   std::string scratch = fs::path(argument(1)).parent_path().string();
   std::string c = fs::canonical(root).string();
-  EXPECT_EQ(autoexec(), "@echo off\n"
-                        "mount C \"" + scratch + "/drive_c\" >nul\n"
-                        "mount E \"" + scratch + "/mount_E\" >nul\n"
-                        "imgmount F \"" + scratch + "/image_F1/ONE.ISO\" \"" + scratch + "/image_F2/TWO.ISO\" -t iso >nul\n"
-                        "mount Y \"" + scratch + "/end\" >nul\n"
-                        "config -securemode >nul\n"
-                        "cls\n"
-                        "C:\n"
-                        "cd \\GAMES\\KEEN\n"
-                        "SET BLASTER=A220 I7 D1\n"
-                        "C:\\GAMES\\KEEN\\KEEN1.EXE /nosound E1\n"
-                        "call Y:\\TOLVAEND.BAT\n"
-                        "exit\n");
+  EXPECT_EQ(autoexec(),
+            "@echo off\n"
+            "mount C \"" +
+                scratch +
+                "/drive_c\" >nul\n"
+                "mount E \"" +
+                scratch +
+                "/mount_E\" >nul\n"
+                "imgmount F \"" +
+                scratch + "/image_F1/ONE.ISO\" \"" + scratch +
+                "/image_F2/TWO.ISO\" -t iso >nul\n"
+                "mount Y \"" +
+                scratch +
+                "/end\" >nul\n"
+                "config -securemode >nul\n"
+                "cls\n"
+                "C:\n"
+                "cd \\GAMES\\KEEN\n"
+                "SET BLASTER=A220 I7 D1\n"
+                "C:\\GAMES\\KEEN\\KEEN1.EXE /nosound E1\n"
+                "call Y:\\TOLVAEND.BAT\n"
+                "exit\n");
 
   EXPECT_EQ(run("wait-text 1 1 forty-two\n", "RUN C:\\LINKS\\KEENBAT", dosbox), 0) << errors;
   EXPECT_EQ(argument(2), "");
   std::string lines = autoexec();
-  EXPECT_NE(lines.find("C:\ncd \\DATA\ncall C:\\GAMES\\KEEN\\GO.BAT \ncall Y:\\TOLVAEND.BAT\n"), std::string::npos)
+  EXPECT_NE(lines.find("C:\ncd \\DATA\ncall C:\\GAMES\\KEEN\\GO.BAT \ncall Y:\\TOLVAEND.BAT\n"),
+            std::string::npos)
       << lines;
 }
 
@@ -274,7 +285,8 @@ TEST_F(FakeDosBox, ADosLinkReachesOnlyTheMachinesDrives) {
       {"mount=E /home", "ONE.EXE, line 2: /HOME is not on a drive of this machine"},
       {"mount=E Q:\\GAMES", "TWO.EXE, line 2: Q:\\GAMES is not on a drive of this machine"},
       {"mount=C C:\\DATA", "THREE.EXE, line 2: C: is a drive of the machine already"},
-      {"imgmount=E C:\\DATA\\NONE.ISO", "FOUR.EXE, line 2: C:\\DATA\\NONE.ISO is no image file on a drive of this machine"},
+      {"imgmount=E C:\\DATA\\NONE.ISO",
+       "FOUR.EXE, line 2: C:\\DATA\\NONE.ISO is no image file on a drive of this machine"},
   };
   const char* names[] = {"ONE", "TWO", "THREE", "FOUR"};
   std::string batch = "@echo off\r\n";

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/temp_dir.h"
 #include "platform/pc/address.h"
 #include "tests/support/processes.h"
 #include "tests/support/script_run.h"
-#include "platform/os/temp_dir.h"
 
 class HostRun : public ::testing::Test {
  protected:

@@ -128,7 +128,8 @@ TEST_F(HostRun, AFolderSwappedForALinkNeverStartsAProgramOrEntersAFolderOutside)
   const fs::path log = drive.path() / "race.log", away = outside.path() / "AWAY";
   for (const fs::path& folder : {root / "DATA", away}) {
     std::string mark = folder == away ? "outside" : "inside";
-    os::write_host_file(folder / "PROG.COM", "#!/bin/sh\necho " + mark + " \"$(pwd -P)\" >> " + log.string() + "\n");
+    os::write_host_file(folder / "PROG.COM",
+                        "#!/bin/sh\necho " + mark + " \"$(pwd -P)\" >> " + log.string() + "\n");
     fs::permissions(folder / "PROG.COM", fs::perms::owner_exec, fs::perm_options::add);
   }
   std::string batch = "@echo off\r\n";

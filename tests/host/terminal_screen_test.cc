@@ -102,7 +102,9 @@ TEST_F(TerminalTest, OverlongParameterListsKeepTheirFirstSixteen) {
         TerminalScreen screen(machine);
         screen.feed(sequence);
         for (char c : sequence) screen.feed(std::string_view(&c, 1));
-        screen.feed("\x1b" "c\x1b[Hok");
+        screen.feed(
+            "\x1b"
+            "c\x1b[Hok");
         screen.present();
         ASSERT_EQ(support::text_row(machine, 0).substr(0, 2), "ok") << count << " " << final_byte;
       }
@@ -135,8 +137,12 @@ TEST(OutputFilter, TextReachesTheTerminalAsWellFormedUtf8AndSequencesWithinTheir
       {{"\xE2\x94\x80\x1b", "[2", "b"}, "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80"},
       {{"x\x1b[99999999999b"}, std::string(1 + 2000, 'x')},
       {{"x\x1b[?3b\x1b&[3b"}, "x"},
-      {{"\x9B" "5m\xFF"}, fffd + "5m" + fffd},
-      {{"\x1b[\xC2" "1m"}, "\x1b[1m"},
+      {{"\x9B"
+        "5m\xFF"},
+       fffd + "5m" + fffd},
+      {{"\x1b[\xC2"
+        "1m"},
+       "\x1b[1m"},
       {{"\x1b\x8F[" + parameters(17) + "m"}, "\x1b[" + parameters(16) + "m"},
       {{"\x1b&[" + parameters(17, "2", ':') + "m"}, "\x1b&[" + parameters(16, "2", ':') + "m"},
       {{"\x1b[" + parameters(10), ";" + parameters(10) + "H"}, "\x1b[" + parameters(16) + "H"},
@@ -156,7 +162,9 @@ TEST_F(TerminalTest, RepeatingABrokenOrControlCharacterIsOverAtOnce) {
        {"\xC2\x1b[b", "\xC2\r\x8A\x1b[0b", "\xC2\x8A\x1b[b", "\xCC\xA7\x1b[3b", "\n\xCC\xA7\x1b[84b"}) {
     TerminalScreen screen(machine);
     screen.feed(text);
-    screen.feed("\x1b" "c\x1b[Hok");
+    screen.feed(
+        "\x1b"
+        "c\x1b[Hok");
     screen.present();
     EXPECT_EQ(support::text_row(machine, 0).substr(0, 2), "ok");
   }

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/os/process.h"
-#include "tests/support/processes.h"
 #include "platform/os/temp_dir.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ TEST_F(TolvaProcess, TerminationSignalsPowerOffAndEndEvenWhatIgnoresHangUp) {
 TEST_F(TolvaProcess, AHostProgramGetsNoneOfTolvasOwnFiles) {
   write("FDS.EXE", "TOLVA-HOST sh -c 'ls -l /proc/$$/fd > fds.txt'\r\n");
   write("script.txt", "");
-  os::Process tolva = start({"--script", (root / "script.txt").string(), "--trace", "trace.txt", "--run", "FDS"});
+  os::Process tolva =
+      start({"--script", (root / "script.txt").string(), "--trace", "trace.txt", "--run", "FDS"});
   EXPECT_EQ(tolva.wait_exit(60'000), 0);
   std::string fds = read("fds.txt");
   EXPECT_NE(fds.find("fds.txt"), std::string::npos) << fds;

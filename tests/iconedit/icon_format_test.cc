@@ -1,12 +1,13 @@
 // Icon files as the icon editor writes and reads them: byte for byte the installation's own
 // icons, and the texts that are no icon.
+#include "base/icon_format.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/icon_format.h"
 #include "platform/os/temp_dir.h"
 
 namespace {

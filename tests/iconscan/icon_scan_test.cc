@@ -3,7 +3,6 @@
 #include "iconscan/icon_scan.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -113,13 +112,13 @@ TEST_F(IconScan, ACatalogueThatCannotBeWrittenEndsWithTheErrorNumber) {
       EXPECT_EQ(t.catalogue(), "OLD.CGA\r\n");
       // Nothing half written is left beside it.
       int entries = 0;
-      for (const auto& e : std::filesystem::directory_iterator(t.root / "TOLVACGA/ICONS")) entries += e.exists();
+      for (const auto& e : std::filesystem::directory_iterator(t.root / "TOLVACGA/ICONS"))
+        entries += e.exists();
       EXPECT_EQ(entries, 4);
     } else
       EXPECT_FALSE(std::filesystem::exists(t.root / "TOLVACGA/ICONS"));
     const std::string report = support::text_row(t.machine, 0) + support::text_row(t.machine, 1);
-    EXPECT_NE(report.find("Cannot write \\tolvaCGA\\icons\\icons.dat: "), std::string::npos)
-        << report;
+    EXPECT_NE(report.find("Cannot write \\tolvaCGA\\icons\\icons.dat: "), std::string::npos) << report;
     EXPECT_NE(report.find("(" + std::to_string(c.exit_code) + ")"), std::string::npos) << report;
   }
 }

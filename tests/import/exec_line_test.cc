@@ -20,8 +20,10 @@ TEST(ExecLine, SplitsByTheDesktopEntryRules) {
       {"\"/opt/My Apps/run me\" --flag", {"/opt/My Apps/run me", "--flag"}},
       {"sh-free \"a \\\"quoted\\\" \\\\ \\$HOME\"", {"sh-free", "a \"quoted\" \\ $HOME"}},
       // Wine's lines: the key file has turned \\\\ into \\, the Exec rules make it one.
-      {"wine C:\\\\windows\\\\command\\\\start.exe /Unix", {"wine", "C:\\windows\\command\\start.exe", "/Unix"}},
-      {"editor %i %c %k", {"editor", "--icon", "org.example.Icon", "Example Editor", "/data/applications/ex.desktop"}},
+      {"wine C:\\\\windows\\\\command\\\\start.exe /Unix",
+       {"wine", "C:\\windows\\command\\start.exe", "/Unix"}},
+      {"editor %i %c %k",
+       {"editor", "--icon", "org.example.Icon", "Example Editor", "/data/applications/ex.desktop"}},
       {"printf 100%% --name=%c", {"printf", "100%", "--name=Example Editor"}},
       {"run --file=%f x%uy", {"run", "--file=", "xy"}},
       {"  spaced   out  ", {"spaced", "out"}},
@@ -32,7 +34,8 @@ TEST(ExecLine, SplitsByTheDesktopEntryRules) {
     EXPECT_EQ(*w, c.words) << c.exec;
   }
   EXPECT_EQ(import::exec_words("editor %i", {}), Words{"editor"}) << "no icon: %i is nothing";
-  for (const char* bad : {"\"unclosed", "trailing\\", "%f", ""}) EXPECT_FALSE(import::exec_words(bad, fields)) << bad;
+  for (const char* bad : {"\"unclosed", "trailing\\", "%f", ""})
+    EXPECT_FALSE(import::exec_words(bad, fields)) << bad;
 }
 
 TEST(ExecLine, TheLinkGivesBackExactlyTheWords) {

@@ -2,24 +2,23 @@
 // entries and icons (never the host's), then read back with base/ and started on the machine.
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "base/icon_file.h"
 #include "base/item_list.h"
 #include "base/plf.h"
-#include "base/icon_file.h"
 #include "import/apps_import.h"
 #include "import/writer.h"
 #include "platform/dos/kernel.h"
 #include "platform/os/process.h"
-#include "platform/pc/machine.h"
 #include "platform/os/temp_dir.h"
+#include "platform/pc/machine.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +78,8 @@ class Import : public ::testing::Test {
         fs::create_directories(to);
       } else {
         std::string bytes = os::read_host_file(e.path());
-        for (size_t at; (at = bytes.find("@FIXTURE@")) != std::string::npos;) bytes.replace(at, 9, fx.string());
+        for (size_t at; (at = bytes.find("@FIXTURE@")) != std::string::npos;)
+          bytes.replace(at, 9, fx.string());
         os::write_host_file(to, bytes);
         fs::permissions(to, fs::status(e.path()).permissions());
       }
@@ -122,7 +122,8 @@ class Import : public ::testing::Test {
     return r;
   }
   Outcome run_import(std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv = {std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root", c.string()};
+    std::vector<std::string> argv = {std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root",
+                                     c.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return run(argv);
   }
@@ -133,7 +134,9 @@ class Import : public ::testing::Test {
     dos::ProgramTable programs;
     dos::Kernel dos{machine, programs};
     explicit Reader(const fs::path& root) { dos.map_drive('C', root); }
-    base::ItemList list(const std::string& folder) { return base::read_item_list(dos, folder + "\\TOLVAFLS.DAT"); }
+    base::ItemList list(const std::string& folder) {
+      return base::read_item_list(dos, folder + "\\TOLVAFLS.DAT");
+    }
     base::PlfRecord plf(const std::string& name) { return base::read_plf_v2(dos, base::plf_path(name)); }
     // The records of a level by description.
     std::map<std::string, std::pair<std::string, base::PlfRecord>> level(const std::string& folder) {
@@ -152,7 +155,8 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   const Tree before = read_tree(c);
   Outcome r = run_import();
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("Skipped: 2 hidden, 2 not shown here, 2 program missing"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Skipped: 2 hidden, 2 not shown here, 2 program missing"), std::string::npos)
+      << r.output;
   EXPECT_NE(r.output.find("C:\\APPMENU  Applications: 5 items"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("C:\\APPMENU\\OFFICE  Office: 2 items"), std::string::npos) << r.output;
 
@@ -167,7 +171,8 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_EQ(apps.directory, "\\APPMENU");
   for (const auto& [description, item] : top_items)
     if (description != "Applications") {
-      EXPECT_FALSE(item.second.position_x == apps.position_x && item.second.position_y == apps.position_y) << description;
+      EXPECT_FALSE(item.second.position_x == apps.position_x && item.second.position_y == apps.position_y)
+          << description;
     }
 
   auto categories = drive.level("\\APPMENU");
@@ -178,7 +183,8 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_EQ(categories["Back"].second.directory, "\\TOLVACGA");
   EXPECT_EQ(categories["Back"].second.position_x + categories["Back"].second.position_y, "25");
   // The cells the desktop reserves hold the top level's own items.
-  for (const char* reserved : {"Leave the desktop for DOS", "PLF editor: describe an item", "Screen updater: rebuild this menu"})
+  for (const char* reserved :
+       {"Leave the desktop for DOS", "PLF editor: describe an item", "Screen updater: rebuild this menu"})
     EXPECT_TRUE(categories.contains(reserved)) << reserved;
 
   auto office = drive.level("\\APPMENU\\OFFICE");
@@ -209,7 +215,8 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_EQ(args.icon_name, "ARGS.CGA");
   EXPECT_EQ(os::read_host_file(c / "HOSTAPPS/ARGS.EXE"),
             "TOLVA-HOST env -C " + (fx / "work").string() +
-                " -- tolva-fixture-args 'two words' 100% '--name=Arguments: exact words' 'single q' C:\\dos\\path\r\n");
+                " -- tolva-fixture-args 'two words' 100% '--name=Arguments: exact words' 'single q' "
+                "C:\\dos\\path\r\n");
   // A graphical one says on the text screen that it has a window of its own.
   const base::PlfRecord& notebook = office["Notebook one"].second;
   EXPECT_EQ(notebook.file_name, "NOTEBOOK.BAT");
@@ -217,8 +224,8 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
             "@echo off\r\necho Notebook one runs in its own window.\r\nNOTEBOOK.EXE\r\n");
 
   // Icons: every item has one; the bar (an absolute path) is a bar, the missing one is ours.
-  for (const char* level : {"\\APPMENU\\DEVELOP", "\\APPMENU\\GAMES", "\\APPMENU\\GRAPHICS", "\\APPMENU\\OFFICE",
-                            "\\APPMENU\\UTILITY"})
+  for (const char* level : {"\\APPMENU\\DEVELOP", "\\APPMENU\\GAMES", "\\APPMENU\\GRAPHICS",
+                            "\\APPMENU\\OFFICE", "\\APPMENU\\UTILITY"})
     for (const auto& [description, item] : drive.level(level))
       EXPECT_TRUE(fs::exists(c / "TOLVACGA/ICONS" / item.second.icon_name)) << description;
   // The bar across the middle third of its square: rows 7 to 12 lit across the 48 columns.
@@ -228,31 +235,35 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_FALSE(bar.at(24, 2) || bar.at(24, 17) || bar.at(0, 10) || bar.at(49, 10));
   // The disc (SVG) fills most of its square, so it is inverted: a black disc (48 by 20 at
   // the screen's aspect) with white corners.
-  Icon disc = icon_file(c / "TOLVACGA/ICONS" / (graphics.begin()->first.starts_with("Viewer")
-                                                     ? graphics.begin()->second.second.icon_name
-                                                     : std::prev(graphics.end())->second.second.icon_name));
+  Icon disc = icon_file(c / "TOLVACGA/ICONS" /
+                        (graphics.begin()->first.starts_with("Viewer")
+                             ? graphics.begin()->second.second.icon_name
+                             : std::prev(graphics.end())->second.second.icon_name));
   EXPECT_NEAR(disc.lit(), 48 * 20 - 754, 40);
   EXPECT_FALSE(disc.at(24, 10) || disc.at(5, 10) || disc.at(44, 10) || disc.at(24, 1));
   EXPECT_TRUE(disc.at(1, 0) && disc.at(48, 19));
   // An entry whose icon is nowhere gets the import's own.
-  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"), base::icon_file_text(import::fallback_icon("Notebook two")));
+  EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/NOTEBOO2.CGA"),
+            base::icon_file_text(import::fallback_icon("Notebook two")));
   // The user's own hicolor folder without an index.theme: a bar across the top third.
-  Icon userpic = icon_file(c / "TOLVACGA/ICONS" / drive.level("\\APPMENU\\GAMES")["Chess in a sub-folder"].second.icon_name);
+  Icon userpic = icon_file(c / "TOLVACGA/ICONS" /
+                           drive.level("\\APPMENU\\GAMES")["Chess in a sub-folder"].second.icon_name);
   EXPECT_NEAR(userpic.lit(), 48 * 20 / 3, 60);
   EXPECT_TRUE(userpic.at(24, 2));
   EXPECT_FALSE(userpic.at(24, 16));
   std::string catalogue = os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT");
   EXPECT_NE(catalogue.find("ARGS.CGA\r\n"), std::string::npos) << "iconscan renewed the catalogue";
   // Every level has its menu screen.
-  for (const char* level : {"APPMENU", "APPMENU/DEVELOP", "APPMENU/GAMES", "APPMENU/GRAPHICS", "APPMENU/OFFICE",
-                            "APPMENU/UTILITY"})
+  for (const char* level : {"APPMENU", "APPMENU/DEVELOP", "APPMENU/GAMES", "APPMENU/GRAPHICS",
+                            "APPMENU/OFFICE", "APPMENU/UTILITY"})
     EXPECT_EQ(fs::file_size(c / level / "TLVSCR.TLV"), 16391u) << level;
   EXPECT_FALSE(fs::exists(c / "TOLVACGA/IMPSTAGE"));
 
   // Nothing of the user's changed but the top level's list and picture and the catalogue.
   const Tree after = read_tree(c);
   for (const auto& [path, bytes] : before)
-    if (path != "TOLVACGA/TOLVAFLS.DAT" && path != "TOLVACGA/TLVSCR.TLV" && path != "TOLVACGA/ICONS/ICONS.DAT") {
+    if (path != "TOLVACGA/TOLVAFLS.DAT" && path != "TOLVACGA/TLVSCR.TLV" &&
+        path != "TOLVACGA/ICONS/ICONS.DAT") {
       EXPECT_EQ(after.at(path), bytes) << path;
     }
 
@@ -276,7 +287,7 @@ TEST_F(Import, AnImportedItemRunsThroughTheLaunchCycle) {
       "wait-text 23 20 DOS prompt (type EXIT to return) 60s\n";
   os::write_host_file(dir_.path() / "launch.tolva", script);
   Outcome r = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "--headless", "--root", c.string(), "--script",
-               (dir_.path() / "launch.tolva").string()});
+                   (dir_.path() / "launch.tolva").string()});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(os::read_host_file(fx / "work/args.txt"),
             "two words\n100%\n--name=Arguments: exact words\nsingle q\nC:\\dos\\path\n");
@@ -286,13 +297,15 @@ TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   ASSERT_EQ(run_import().code, 0);
   const std::string chess = Reader(c).level("\\APPMENU\\GAMES")["Chess in a sub-folder"].first;
   ASSERT_FALSE(chess.empty());
-  for (const std::string& f : {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
+  for (const std::string& f :
+       {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
     ASSERT_TRUE(fs::exists(c / f)) << f;
   // The user's own record and a level of theirs, made after the import.
-  os::write_host_file(c / "TOLVACGA/PLF/MINE.PLF", "\"Mine\",\"DOS\",\"\",\"C:\",\"\\\",\"X\",\"3\",\"3\",\"NONE\"\r\n");
+  os::write_host_file(c / "TOLVACGA/PLF/MINE.PLF",
+                      "\"Mine\",\"DOS\",\"\",\"C:\",\"\\\",\"X\",\"3\",\"3\",\"NONE\"\r\n");
   os::write_host_file(fx / "system/applications/org.example.Notebook.desktop",
-                           "[Desktop Entry]\nType=Application\nName=Notebook renamed\nExec=tolva-fixture-args nb\n"
-                           "Categories=Office;\n");
+                      "[Desktop Entry]\nType=Application\nName=Notebook renamed\nExec=tolva-fixture-args nb\n"
+                      "Categories=Office;\n");
   fs::remove(fx / "system/applications/games/chess.desktop");
   Outcome r = run_import();
   ASSERT_EQ(r.code, 0) << r.output;
@@ -301,7 +314,8 @@ TEST_F(Import, ChangedAndRemovedEntriesUpdateTheirItemsOnly) {
   ASSERT_TRUE(office.contains("Notebook renamed"));
   EXPECT_EQ(office["Notebook renamed"].first, "NOTEBOOK") << "the same name for the same entry";
   EXPECT_FALSE(fs::exists(c / "APPMENU/GAMES")) << "a level left empty goes";
-  for (const std::string& f : {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
+  for (const std::string& f :
+       {"TOLVACGA/PLF/" + chess + ".PLF", "TOLVACGA/ICONS/" + chess + ".CGA", "HOSTAPPS/" + chess + ".EXE"})
     EXPECT_FALSE(fs::exists(c / f)) << f;
   EXPECT_FALSE(drive.level("\\APPMENU").contains("Games"));
   EXPECT_EQ(os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT").find(chess + ".CGA"), std::string::npos);
@@ -313,19 +327,22 @@ TEST_F(Import, DryRunWritesNothingAndABadDriveIsRefused) {
   Outcome dry = run_import({"--dry-run"});
   ASSERT_EQ(dry.code, 0) << dry.output;
   EXPECT_NE(dry.output.find("make C:\\HOSTAPPS\\ARGS.EXE"), std::string::npos) << dry.output;
-  EXPECT_NE(dry.output.find("assemble the menu screen of C:\\APPMENU\\OFFICE"), std::string::npos) << dry.output;
+  EXPECT_NE(dry.output.find("assemble the menu screen of C:\\APPMENU\\OFFICE"), std::string::npos)
+      << dry.output;
   EXPECT_EQ(read_tree(c), before);
 
   // A level of the user's own where the import's would go stays as it is.
   os::write_host_file(c / "APPMENU/TOLVAFLS.DAT", " 0 \r\n");
   Outcome mine = run_import();
   EXPECT_EQ(mine.code, 1);
-  EXPECT_NE(mine.output.find("C:\\APPMENU\\TOLVAFLS.DAT is an item list of your own"), std::string::npos) << mine.output;
+  EXPECT_NE(mine.output.find("C:\\APPMENU\\TOLVAFLS.DAT is an item list of your own"), std::string::npos)
+      << mine.output;
   fs::remove_all(c / "APPMENU");
   EXPECT_EQ(read_tree(c), before);
 
   fs::create_directories(dir_.path() / "empty");
-  Outcome bad = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root", (dir_.path() / "empty").string()});
+  Outcome bad = run({std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root",
+                     (dir_.path() / "empty").string()});
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.output.find("is not an installation of the Tolva Desktop"), std::string::npos) << bad.output;
   EXPECT_TRUE(fs::is_empty(dir_.path() / "empty"));

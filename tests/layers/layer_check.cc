@@ -36,7 +36,8 @@ std::string read_whole(const fs::path& path) {
 bool left_out(const fs::path& relative) {
   for (const fs::path& part : relative) {
     const std::string name = part.string();
-    if (name.starts_with("build") || (name.starts_with(".") && name != ".") || name == "node_modules") return true;
+    if (name.starts_with("build") || (name.starts_with(".") && name != ".") || name == "node_modules")
+      return true;
   }
   return false;
 }
@@ -65,7 +66,8 @@ Rules Rules::parse(std::string_view text) {
     while (!todo.empty()) {
       const std::string next = todo.back();
       todo.pop_back();
-      if (!direct.count(next)) throw std::runtime_error("rules: " + folder + " stands on " + next + ", which has no line");
+      if (!direct.count(next))
+        throw std::runtime_error("rules: " + folder + " stands on " + next + ", which has no line");
       if (next == folder) throw std::runtime_error("rules: " + folder + " stands on itself");
       if (reach.insert(next).second) todo.insert(todo.end(), direct.at(next).begin(), direct.at(next).end());
     }
@@ -105,8 +107,9 @@ std::vector<SourceFile> read_tree(const fs::path& root) {
     while (std::getline(in, line)) {
       if (!std::regex_search(line, m, include)) continue;
       const fs::path beside = (relative.parent_path() / m[1].str()).lexically_normal();
-      file.includes.push_back(fs::exists(root / beside) ? beside.generic_string()
-                                                        : fs::path(m[1].str()).lexically_normal().generic_string());
+      file.includes.push_back(fs::exists(root / beside)
+                                  ? beside.generic_string()
+                                  : fs::path(m[1].str()).lexically_normal().generic_string());
     }
     files.push_back(std::move(file));
   }
@@ -142,7 +145,8 @@ std::vector<std::string> check(const Rules& rules, const std::vector<SourceFile>
     for (const std::string& inc : f.includes) {
       const std::optional<std::string> to = rules.folder_of(inc);
       if (to && !rules.allows(*from, *to))
-        faults.push_back(f.path + ": " + *from + " -> " + *to + " (#include \"" + inc + "\") is not in the picture");
+        faults.push_back(f.path + ": " + *from + " -> " + *to + " (#include \"" + inc +
+                         "\") is not in the picture");
     }
   }
 
@@ -185,7 +189,8 @@ std::vector<std::string> check(const Rules& rules, const std::vector<SourceFile>
       for (const std::string& to : folders_of(*lib->second)) {
         for (const std::string& f : from) {
           if (!rules.allows(f, to))
-            faults.push_back("target " + t.name + ": " + f + " -> " + to + " (links " + link + ") is not in the picture");
+            faults.push_back("target " + t.name + ": " + f + " -> " + to + " (links " + link +
+                             ") is not in the picture");
         }
         if (!whole_system && !uses.count(to))
           faults.push_back("target " + t.name + " links " + link + " but includes nothing of " + to);

@@ -51,10 +51,12 @@ TEST(Layers, AnArrowAgainstThePictureIsNamed) {
       {"desktop/grid.cc", "entryedit/entry_edit.h",
        "desktop/grid.cc: desktop -> entryedit (#include \"entryedit/entry_edit.h\") is not in the picture"},
       {"frontends/sdl/keymap.cc", "frontends/headless/script.h",
-       "frontends/sdl/keymap.cc: frontends/sdl -> frontends/headless (#include \"frontends/headless/script.h\") is "
+       "frontends/sdl/keymap.cc: frontends/sdl -> frontends/headless (#include "
+       "\"frontends/headless/script.h\") is "
        "not in the picture"},
       {"tools/monkey.cc", "tests/support/machine_fixture.h",
-       "tools/monkey.cc: tools -> tests (#include \"tests/support/machine_fixture.h\") is not in the picture"},
+       "tools/monkey.cc: tools -> tests (#include \"tests/support/machine_fixture.h\") is not in the "
+       "picture"},
   };
   for (const Case& c : cases) {
     std::vector<SourceFile> changed = files;

@@ -132,7 +132,9 @@ TEST_F(IdlePoints, AnIdlePassSleepsOnceATickAndAnsweredInputDoesNotWait) {
 }
 
 // When tick n falls due on a clock that started at tick 0.
-int64_t tick_due_us(int64_t n) { return (n * Timer::kTickDivisor * 1'000'000 + Timer::kInputHz - 1) / Timer::kInputHz; }
+int64_t tick_due_us(int64_t n) {
+  return (n * Timer::kTickDivisor * 1'000'000 + Timer::kInputHz - 1) / Timer::kInputHz;
+}
 
 TEST_F(IdlePoints, TicksComeOnTimeWithOneWakeUpEach) {
   while (machine.bda().tick_count() < 182) loop.pass();

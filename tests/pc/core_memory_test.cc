@@ -81,7 +81,6 @@ TEST(CoreMemory, FillCoversExactlyItsRange) {
   EXPECT_EQ(m.read8(0x2010), 0);
 }
 
-
 // Block moves go page by page: a block that runs from RAM into an unmapped video page and on
 // into a mapped one must treat each part as the byte accessors do.
 TEST(CoreMemory, BlocksAcrossPagesFollowEachPagesMapping) {

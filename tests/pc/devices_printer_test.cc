@@ -6,10 +6,10 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/os/temp_dir.h"
 #include "platform/pc/printer.h"
 #include "tests/pc/devices_host.h"
 #include "tests/support/processes.h"
-#include "platform/os/temp_dir.h"
 
 namespace pc {
 namespace {

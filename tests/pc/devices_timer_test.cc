@@ -35,7 +35,9 @@ TEST(DevicesTimer, WithoutAStartTimeTheMachineStartsAtTheHostsLocalTime) {
     return hms_us(local.tm_hour, local.tm_min, local.tm_sec) + since_epoch_us % kSecond_us;
   };
   // How far time goes from a to b on the clock face (across midnight too).
-  auto from = [](int64_t a, int64_t b) { return ((b - a) % Timer::kDay_us + Timer::kDay_us) % Timer::kDay_us; };
+  auto from = [](int64_t a, int64_t b) {
+    return ((b - a) % Timer::kDay_us + Timer::kDay_us) % Timer::kDay_us;
+  };
   MachineConfig config = virtual_machine();
   config.start_time_of_day_us.reset();
   const int64_t before = host_us() - 1000;  // a margin for the tick arithmetic's rounding

@@ -1,5 +1,3 @@
-#include "platform/pc/bios_numbers.h"
-#include "platform/pc/cga_layout.h"
 #include "platform/pc/video_bios.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +5,9 @@
 #include <string>
 
 #include "platform/pc/bda.h"
+#include "platform/pc/bios_numbers.h"
 #include "platform/pc/cga.h"
+#include "platform/pc/cga_layout.h"
 #include "platform/pc/crtc.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/speaker.h"

@@ -244,8 +244,8 @@ TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
     uint8_t number;
     const char* name;
   };
-  for (const Mode mode : {Mode{3, "80-column text"}, Mode{1, "40-column text"}, Mode{4, "320x200"},
-                          Mode{6, "640x200"}}) {
+  for (const Mode mode :
+       {Mode{3, "80-column text"}, Mode{1, "40-column text"}, Mode{4, "320x200"}, Mode{6, "640x200"}}) {
     SCOPED_TRACE(mode.name);
     VideoMachine v;
     v.set_mode(mode.number);
@@ -278,7 +278,8 @@ TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
         v.machine.ports().out(Cga::kCrtcDataPort, uint8_t(next() % 4));
       } else {
         const uint8_t control = cga.mode_control();
-        v.machine.ports().out(Cga::kModeControlPort, uint8_t(control ^ (next() % 2 ? Cga::kModeBlink : Cga::kModeVideoEnable)));
+        v.machine.ports().out(Cga::kModeControlPort,
+                              uint8_t(control ^ (next() % 2 ? Cga::kModeBlink : Cga::kModeVideoEnable)));
       }
       before = picture;
       cga.render_changes(picture, from, blink, rows);
@@ -287,8 +288,9 @@ TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
       ASSERT_EQ(rows.size(), size_t(whole.height));
       if (before.pixels.size() != whole.pixels.size()) continue;
       for (int y = 0; y < whole.height; ++y) {
-        const bool same = std::equal(whole.pixels.begin() + y * whole.width, whole.pixels.begin() + (y + 1) * whole.width,
-                                     before.pixels.begin() + y * whole.width);
+        const bool same =
+            std::equal(whole.pixels.begin() + y * whole.width, whole.pixels.begin() + (y + 1) * whole.width,
+                       before.pixels.begin() + y * whole.width);
         ASSERT_TRUE(same || rows[size_t(y)]) << "step " << step << ": row " << y << " changed unflagged";
       }
     }

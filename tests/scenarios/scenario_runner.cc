@@ -124,8 +124,9 @@ struct RunPlan {
 
 // The plan of a run in `run_dir` from the header and the case's own options: fixtures copied
 // into the run folder, drive C: and the printer kept there unless the script names its own.
-RunPlan plan_run(const fs::path& tolva, const fs::path& script, const fs::path& install_tree, const fs::path& run_dir,
-                 const std::vector<std::vector<std::string>>& header, const std::vector<std::string>& extra) {
+RunPlan plan_run(const fs::path& tolva, const fs::path& script, const fs::path& install_tree,
+                 const fs::path& run_dir, const std::vector<std::vector<std::string>>& header,
+                 const std::vector<std::string>& extra) {
   const fs::path script_dir = script.parent_path();
   RunPlan plan;
   plan.args = {tolva.string(), "--headless", "--script", script.string()};
@@ -155,7 +156,8 @@ RunPlan plan_run(const fs::path& tolva, const fs::path& script, const fs::path& 
       } else if (w == "--drive") {
         std::string v = value();
         if (v.size() < 3 || v[1] != '=') die(script.string() + ": --drive needs L=DIR");
-        fs::path copy = copy_fixture(script_dir / v.substr(2), run_dir, "drive" + std::to_string(++fixture_count));
+        fs::path copy =
+            copy_fixture(script_dir / v.substr(2), run_dir, "drive" + std::to_string(++fixture_count));
         plan.args.push_back("--drive");
         plan.args.push_back(v.substr(0, 2) + copy.string());
       } else if (w == "expect-file") {
@@ -218,7 +220,8 @@ bool outputs_hold(const RunPlan& plan, const fs::path& run_dir, const fs::path& 
   for (const auto& [out, fixture] : plan.expected_folders) {
     std::string problems = folder_difference(run_dir / out, script_dir / fixture);
     if (!problems.empty()) {
-      std::cerr << "scenario: " << out << " differs from " << (script_dir / fixture).string() << ":" << problems << "\n";
+      std::cerr << "scenario: " << out << " differs from " << (script_dir / fixture).string() << ":"
+                << problems << "\n";
       hold = false;
     }
   }
@@ -248,7 +251,8 @@ int run_case(const fs::path& tolva, const fs::path& script, const fs::path& inst
     std::error_code ec;
     fs::remove_all(run_dir, ec);
   } else {
-    std::cerr << "scenario: failed with status " << code << "; the run folder is kept: " << run_dir.string() << "\n";
+    std::cerr << "scenario: failed with status " << code << "; the run folder is kept: " << run_dir.string()
+              << "\n";
   }
   return code;
 }

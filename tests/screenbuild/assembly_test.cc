@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "frontends/common/picture_files.h"
+#include "platform/pc/cga_layout.h"
 #include "tests/screenbuild/updater_run.h"
 #include "tests/support/pictures.h"
-#include "platform/pc/cga_layout.h"
 
 namespace {
 
 using screenbuild_test::UpdaterRun;
-
 
 // Pixel (x, y) of a screen image file: its 7-byte header, then the CGA's memory.
 int image_pixel(const std::string& file, int x, int y) {
@@ -33,7 +32,6 @@ frontends::Bitmap picture_of_screen_image(const std::string& file) {
     }
   return b;
 }
-
 
 // The screen's rows from a dump-text file, trailing blanks dropped.
 std::vector<std::string> text_rows(const std::string& dump) {
@@ -106,7 +104,8 @@ TEST(Assembly, FailedSavesKeepTheOldFilesAndReport) {
     EXPECT_EQ(frontends::read_file(run.host("TOLVACGA/SMALL/TOLVAFLS.DAT")), list_before);
     // Nothing half written is left beside them.
     int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(run.host("TOLVACGA/SMALL"))) entries += e.exists();
+    for (const auto& e : std::filesystem::directory_iterator(run.host("TOLVACGA/SMALL")))
+      entries += e.exists();
     EXPECT_EQ(entries, 2);
   }
 }

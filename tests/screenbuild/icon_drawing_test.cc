@@ -101,8 +101,19 @@ TEST_F(Drawing, IconValuesAreRoundedHalvesToEven) {
     base::Number value;
     int shown;
   };
-  for (Case c : {Case{1, 1}, {2, 1}, {255, 1}, {256, 1}, {-1, 1}, {1.5f, 1}, {0.51f, 1}, {-0.6f, 1}, {0, 0},
-                 {0.25f, 0}, {0.4f, 0}, {0.5f, 0}, {-0.5f, 0}}) {
+  for (Case c : {Case{1, 1},
+                 {2, 1},
+                 {255, 1},
+                 {256, 1},
+                 {-1, 1},
+                 {1.5f, 1},
+                 {0.51f, 1},
+                 {-0.6f, 1},
+                 {0, 0},
+                 {0.25f, 0},
+                 {0.4f, 0},
+                 {0.5f, 0},
+                 {-0.5f, 0}}) {
     SetUp();
     pixels.at(1, 1) = c.value;
     screenbuild::draw_icon(g(), positions, pixels, 1, 1);

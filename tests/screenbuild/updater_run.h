@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/script_run.h"
 #include "platform/os/temp_dir.h"
+#include "tests/support/script_run.h"
 
 namespace screenbuild_test {
 

@@ -10,11 +10,11 @@
 
 #include "platform/dos/kernel.h"
 #include "platform/dos/program.h"
+#include "platform/os/temp_dir.h"
 #include "platform/pc/address.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
-#include "platform/os/temp_dir.h"
 
 namespace support {
 

@@ -17,7 +17,8 @@ void expect_picture(const Picture& seen, const std::string& fixture) {
   const std::filesystem::path reference = std::filesystem::path(TOLVA_FIXTURES) / fixture;
   const std::string remake = "TOLVA_UPDATE_GOLDEN=1 ctest --test-dir BUILD -R '^" +
                              std::string(test->test_suite_name()) + "." + test->name() + "$'";
-  const frontends::PictureCheck check = frontends::check_picture(seen, reference, reference.parent_path(), remake);
+  const frontends::PictureCheck check =
+      frontends::check_picture(seen, reference, reference.parent_path(), remake);
   if (!check.passed()) ADD_FAILURE() << check.message;
 }
 
