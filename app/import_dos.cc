@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <iostream>
+#include <variant>
 
 #include "app/config_drives.h"
 #include "app/config_file.h"
+#include "app/import_report.h"
 #include "app/options.h"
 #include "import/dos_folder.h"
 
@@ -41,38 +43,31 @@ int import_dos_folder(const fs::path& drive, const fs::path& folder, const impor
   }
   import::DosFolderSkipped skipped;
   import::Collection collection = import::dos_collection(host_folder, letter.letter, taken, skipped);
-  import::Report report;
+  std::variant<import::Report, int> written = write_or_say(drive, collection, options);
+  if (const int* code = std::get_if<int>(&written)) return *code;
+  const import::Report& report = std::get<import::Report>(written);
   try {
-    report = import::write_collection(drive, collection, options);
     // The drive goes into the configuration once its items are there, so that a failed import
     // leaves the file as it was.
     if (letter.added && !options.dry_run) keep_drive_in_config(*config, host_folder, true);
-  } catch (const import::NotAnInstallation& e) {
-    std::cerr << "tolva import: " << e.what() << "\n";
-    return kExitUsage;
   } catch (const std::exception& e) {
     std::cerr << "tolva import: " << e.what() << "\n";
     return kExitFailed;
   }
   std::string drive_line = std::string(1, letter.letter) + ": is " + host_folder.string();
   if (options.dry_run) {
-    std::cout << "Nothing written (--dry-run). The import would:\n";
-    if (letter.added) std::cout << "  add drive " << drive_line << " to " << config->string() << "\n";
-    for (const std::string& line : report.actions) std::cout << "  " << line << "\n";
+    std::vector<std::string> first;
+    if (letter.added) first.push_back("add drive " + drive_line + " to " + config->string());
+    print_dry_run(report, first);
   } else {
     std::cout << "Drive " << drive_line << (letter.added ? " (added to " + config->string() + ")" : "")
               << "\n";
   }
-  for (const import::LevelReport& level : report.levels)
-    std::cout << level.folder << "  " << level.title << ": " << level.items
-              << (level.items == 1 ? " item" : " items") << "\n";
+  print_levels(report);
   for (const std::string& f : skipped.undecided)
     std::cout << "No program picked in " << f << ": its item opens the folder at the prompt\n";
   for (const std::string& f : skipped.not_dos_names) std::cout << "Skipped " << f << ": not a DOS name\n";
-  if (!options.dry_run)
-    std::cout << collection.items.size() << " DOS programs: " << report.written << " files written, "
-              << report.removed << " removed, " << report.unchanged << " unchanged, " << report.screens
-              << " screens assembled\n";
+  print_totals(report, collection.items.size(), "DOS programs", options.dry_run);
   if (times)
     std::cout << "Times: whole "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()

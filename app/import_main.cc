@@ -7,9 +7,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/import_dos.h"
+#include "app/import_report.h"
 #include "app/programs/installation.h"
 #include "import/apps_import.h"
 #include "import/desktop_entries.h"
@@ -19,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 const char* kUsage =
@@ -106,32 +107,16 @@ int main(int argc, char** argv) {
   import::AppsSkipped skipped;
   import::Collection collection = import::apps_collection(scan, skipped);
   double reading = seconds_since(start);
-  import::Report report;
-  try {
-    report = import::write_collection(drive, collection, options);
-  } catch (const import::NotAnInstallation& e) {
-    std::cerr << "tolva import: " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const std::exception& e) {
-    std::cerr << "tolva import: " << e.what() << "\n";
-    return kExitFailed;
-  }
+  std::variant<import::Report, int> written = write_or_say(drive, collection, options);
+  if (const int* code = std::get_if<int>(&written)) return *code;
+  const import::Report& report = std::get<import::Report>(written);
   double whole = seconds_since(start);
 
-  if (dry_run) {
-    std::cout << "Nothing written (--dry-run). The import would:\n";
-    for (const std::string& line : report.actions) std::cout << "  " << line << "\n";
-    if (report.actions.empty()) std::cout << "  change nothing\n";
-  }
-  for (const import::LevelReport& level : report.levels)
-    std::cout << level.folder << "  " << level.title << ": " << level.items
-              << (level.items == 1 ? " item" : " items") << "\n";
+  if (dry_run) print_dry_run(report);
+  print_levels(report);
   std::cout << "Skipped: " << skipped.hidden << " hidden, " << skipped.not_shown << " not shown here, "
             << skipped.program_missing << " program missing, " << skipped.unreadable << " unreadable\n";
-  if (!dry_run)
-    std::cout << collection.items.size() << " applications: " << report.written << " files written, "
-              << report.removed << " removed, " << report.unchanged << " unchanged, " << report.screens
-              << " screens assembled\n";
+  print_totals(report, collection.items.size(), "applications", dry_run);
   if (times)
     std::cout << "Times: reading " << reading << " s, icons " << report.icon_seconds << " s, screens "
               << report.machine_seconds << " s, whole " << whole << " s\n";

@@ -1,7 +1,6 @@
 #include "import/apps_import.h"
 
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -46,17 +45,6 @@ constexpr std::array<MainCategory, 12> kCategories = {{
 constexpr size_t kDescription = 33;
 // The kernel reads this much of a link to find its command.
 constexpr size_t kLinkLimit = 500;
-
-// How icons are drawn; a new way of drawing them draws every icon again.
-constexpr std::string_view kDrawing = "atkinson1";
-
-// Where an icon came from and how it was drawn, so that an unchanged one is not drawn again.
-std::string source_of(const std::filesystem::path& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return "";
-  return std::string(kDrawing) + " " + file.string() + " " + std::to_string(st.st_size) + " " +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-}
 
 }  // namespace
 
@@ -152,7 +140,7 @@ Collection apps_collection(const EntryScan& scan, AppsSkipped& skipped) {
     item.link = "TOLVA-HOST " + command + "\r\n";
     if (!e.terminal) item.note = item.description + " runs in its own window.";
     if (std::optional<std::filesystem::path> file = themes->find(e.icon)) {
-      item.icon_source = source_of(*file);
+      item.icon_source = icon_source_of(*file);
       std::filesystem::path f = *file;
       base::IconBits fallback = fallback_icon(item.description);
       item.make_icon = [f, fallback] {

@@ -1,7 +1,5 @@
 #include "import/dos_folder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <iostream>
@@ -89,13 +87,6 @@ std::optional<std::string> dos_name(const std::string& host_name) {
       return std::nullopt;
   if (base::is_device_name(name)) return std::nullopt;
   return name;
-}
-
-std::string source_of(const fs::path& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return "";
-  return file.string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
 }
 
 }  // namespace
@@ -227,7 +218,7 @@ Collection dos_collection(const fs::path& host_folder, char letter, const std::s
                             [](const std::string& n) { return extension_of(n) == "ICO"; });
     if (ico != names.end()) {
       fs::path icon_file = files[*ico];
-      item.icon_source = source_of(icon_file);
+      item.icon_source = icon_source_of(icon_file);
       item.make_icon = [icon_file, fallback] {
         std::string why;
         std::optional<base::IconBits> icon = render_icon(icon_file, &why);

@@ -1,11 +1,13 @@
 #include "import/icon_render.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace import {
 
@@ -16,6 +18,9 @@ constexpr int kHeight = 20;  // and its height: 48 * 5 / 12
 // Pictures are drawn at this size before they are scaled down, so a scalable one shows its
 // detail and a small bitmap is averaged, not sampled.
 constexpr int kDrawSize = 192;
+
+// How icons are drawn; a new way of drawing them draws every icon again.
+constexpr std::string_view kDrawing = "atkinson1";
 
 struct Unref {
   void operator()(GdkPixbuf* p) const { g_object_unref(p); }
@@ -121,6 +126,13 @@ std::optional<base::IconBits> render_icon(const std::filesystem::path& file, std
   std::optional<GreyImage> g = icon_picture(file, error);
   if (!g) return std::nullopt;
   return dither_icon(*g);
+}
+
+std::string icon_source_of(const std::filesystem::path& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return "";
+  return std::string(kDrawing) + " " + file.string() + " " + std::to_string(st.st_size) + " " +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 }  // namespace import

@@ -24,4 +24,8 @@ std::optional<ColourImage> icon_colour_picture(const std::filesystem::path& file
 
 std::optional<base::IconBits> render_icon(const std::filesystem::path& file, std::string* error = nullptr);
 
+// Where an icon comes from and how it is drawn (the file, its size and time, the way of
+// dithering), so that an unchanged one is not drawn again; empty when the file is not there.
+std::string icon_source_of(const std::filesystem::path& file);
+
 }  // namespace import

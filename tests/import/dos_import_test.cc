@@ -1,10 +1,10 @@
 // tolva import dos over a folder of our own making: which program each sub-folder starts with,
 // the links, records and the drive kept in the configuration file, and a repeated import.
 #include <fcntl.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "base/item_list.h"
@@ -68,11 +68,8 @@ class DosImport : public ::testing::Test {
     os::write_host_file(games / "DISCS/DISC1.ISO", "");
     os::write_host_file(games / "DISCS/DISC2.ISO", "");
     os::write_host_file(games / "EMPTY/README.TXT", "");
-    // An icon of the program's own, a white bar.
-    GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
-    gdk_pixbuf_fill(p, 0xffffffff);
-    EXPECT_TRUE(gdk_pixbuf_save(p, (games / "KEEN/KEEN.ICO").c_str(), "ico", nullptr, nullptr));
-    g_object_unref(p);
+    // An icon of the program's own: 16 colours and a mask, lit in its top-left corner.
+    fs::copy_file(fs::path(TOLVA_FIXTURES) / "import/tool.ico", games / "KEEN/KEEN.ICO");
   }
 
   Outcome run_import(std::vector<std::string> extra = {}) {
@@ -158,9 +155,16 @@ TEST_F(DosImport, EachFolderBecomesADosLinkOnALevelAndTheFolderADriveOfTheConfig
   EXPECT_EQ(items["KEEN"].directory, "\\DOSLNK_E");
   EXPECT_EQ(items["KEEN"].file_name, "KEEN");
   EXPECT_TRUE(level("\\TOLVACGA").contains("DOS programs (E:)"));
-  // The program's own icon (all white) and ours differ.
-  EXPECT_NE(os::read_host_file(c / "TOLVACGA/ICONS/KEEN.CGA"),
-            os::read_host_file(c / "TOLVACGA/ICONS/DOOM.CGA"));
+  // The program's own icon, its top-left corner lit: column 0..49, row 0..19.
+  std::string keen = os::read_host_file(c / "TOLVACGA/ICONS/KEEN.CGA");
+  std::vector<bool> white;
+  for (char ch : keen)
+    if (ch == '0' || ch == '1') white.push_back(ch == '1');
+  ASSERT_EQ(white.size(), 1000u);
+  auto at = [&](int column, int row) { return bool(white[size_t(column * 20 + row)]); };
+  EXPECT_NEAR(std::count(white.begin(), white.end(), true), 16 * 10, 30);
+  EXPECT_TRUE(at(8, 3) && at(15, 8));
+  EXPECT_FALSE(at(8, 15) || at(40, 3) || at(30, 15));
 }
 
 TEST_F(DosImport, AnImportAgainKeepsWhatTheUserChangedAndADryRunWritesNothing) {

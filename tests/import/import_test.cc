@@ -251,6 +251,11 @@ TEST_F(Import, EntriesBecomeRecordsLinksIconsAndLevels) {
   EXPECT_NEAR(userpic.lit(), 48 * 20 / 3, 60);
   EXPECT_TRUE(userpic.at(24, 2));
   EXPECT_FALSE(userpic.at(24, 16));
+  // An ICO (16 colours and a mask, rows stored bottom up): lit in its top-left corner only.
+  Icon ico = icon_file(c / "TOLVACGA/ICONS" / utilities["Tool with an ICO icon"].second.icon_name);
+  EXPECT_NEAR(ico.lit(), 16 * 10, 30);
+  EXPECT_TRUE(ico.at(8, 3) && ico.at(15, 8));
+  EXPECT_FALSE(ico.at(8, 15) || ico.at(40, 3) || ico.at(30, 15));
   std::string catalogue = os::read_host_file(c / "TOLVACGA/ICONS/ICONS.DAT");
   EXPECT_NE(catalogue.find("ARGS.CGA\r\n"), std::string::npos) << "iconscan renewed the catalogue";
   // Every level has its menu screen.
