@@ -10,7 +10,7 @@ namespace desktop {
 // Copies a file to the printer through the interpreter's COPY, its messages discarded, so a
 // missing file says nothing. A name that would redirect the command is not run at all.
 Step Desktop::print_command() {
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   draw_panel(rt_.graphics(), 120, 570, 170, 266);
   base::Screen& screen = rt_.screen();
   screen.print_at(11, 18, "Print file to Printer", base::Eol::yes);
@@ -25,8 +25,8 @@ Step Desktop::print_command() {
 // The viewer runs after the desktop has ended, from the launch batch file, which starts the
 // desktop again afterwards.
 Step Desktop::show_command() {
-  hide_pointer_if_present();
-  write_launch_batch(show_viewer_batch());
+  s_->pointer.hide_if_present();
+  write_launch_batch(rt_.dos(), show_viewer_batch());
   rt_.screen().set_text_mode();
   return Step::end;
 }
@@ -37,11 +37,11 @@ Step Desktop::show_command() {
 Step Desktop::shell_command() {
   base::Screen& screen = rt_.screen();
   screen.set_text_mode();
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   for (const char* line : {"Tolva Dos Shell", "", "To return to TOLVA type EXIT", ""})
     screen.print(line, base::Eol::yes);
   rt_.run_command("");
-  if (!base::holds_redirection(s_.config.desktop_drive)) rt_.run_command(s_.config.desktop_drive);
+  if (!base::holds_redirection(s_->config.desktop_drive)) rt_.run_command(s_->config.desktop_drive);
   rt_.run_command("cd\\tolvaCGA");
   return Step::restart_desktop;
 }

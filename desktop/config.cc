@@ -14,7 +14,7 @@ void Desktop::read_config() {
   config.clock_mode = in.read_text();
   config.desktop_drive = in.read_text();
   config.saver_program = in.read_text();
-  s_.config = std::move(config);
+  s_->config = std::move(config);
 }
 
 void draw_panel(base::Graphics& graphics, base::Number left, base::Number right, base::Number top,

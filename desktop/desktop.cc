@@ -5,7 +5,7 @@
 
 namespace desktop {
 
-Desktop::Desktop(const dos::ProgramStart& start) : rt_(start) {}
+Desktop::Desktop(const dos::ProgramStart& start) : rt_(start) { s_.emplace(rt_, mouse_, star_random_); }
 
 int Desktop::run() {
   try {

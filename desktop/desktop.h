@@ -7,8 +7,11 @@
 #include "base/error_route.h"
 #include "base/mouse.h"
 #include "base/runtime.h"
+#include "desktop/launch_batch.h"
+#include "desktop/pointer.h"
 #include "desktop/star_field.h"
 #include "desktop/state.h"
+#include "desktop/step.h"
 #include "platform/dos/program.h"
 
 namespace desktop {
@@ -17,10 +20,6 @@ struct HelpPage;
 
 // The fatal error screens; the route in force names the one a failure ends on.
 enum class Route { not_cga, software_error, item_list, plf, file_not_found };
-
-// Where control goes next. Every activity that "never returns" ends by naming the next step,
-// and run() takes it, so a desktop that runs commands for ever keeps a constant stack.
-enum class Step { title_screen, restart_desktop, end };
 
 // What a mouse press came to (click_result).
 enum ClickResult { kNothing = 0, kSameCell = 1, kMenuWord = 2 };
@@ -36,12 +35,11 @@ class Desktop : public dos::Program {
   int run() override;
 
   // For tests and measurements: the state of the run so far.
-  const State& state() const { return s_; }
+  const State& state() const { return *s_; }
 
   static constexpr std::string_view kTitleImage = "\\tolvacga\\Tolvatit.tle";
   static constexpr std::string_view kMenuScreen = "tlvscr.tlv";
   static constexpr std::string_view kConfigFile = "\\tolvacga\\Tolva.cfg";
-  static constexpr std::string_view kLaunchBatch = "\\tolvacga\\temp.bat";
   static constexpr std::string_view kVersion = "Version 2.10";
   static constexpr std::string_view kReleaseLine = "    Released in December 2026";
   // The title is gone as soon as the menu is read, so the notice promises nothing to do there.
@@ -57,8 +55,6 @@ class Desktop : public dos::Program {
 
   // main_loop.cc
   Step main_loop();
-  void beep();
-  void note_activity();
 
   // grid.cc
   void set_cell_positions();
@@ -68,16 +64,9 @@ class Desktop : public dos::Program {
   bool down_allowed() const;
   void move_left();
   void move_right();
-  int cursor_item() const { return s_.item_grid[s_.cursor_x][s_.cursor_y]; }
+  int cursor_item() const { return s_->item_grid[s_->cursor_x][s_->cursor_y]; }
 
   // mouse.cc
-  void mouse_reset();
-  void mouse_show();
-  void mouse_hide();
-  std::pair<int, int> mouse_position();
-  int mouse_presses();
-  void hide_pointer_if_present();
-  void show_pointer_if_present();
   std::optional<Step> handle_mouse_press();
 
   // items.cc
@@ -94,21 +83,6 @@ class Desktop : public dos::Program {
   Step exit_to_dos();
   Step run_tolva_app(const Item& item);
   Step enter_menu_level(const Item& item);
-  void write_launch_batch(const std::string& text);
-
-  // clock.cc
-  bool clock_on() const;
-  void draw_clock();
-  void update_clock();
-  void time_dialog();
-  static constexpr size_t kTimeEntryLength = 31;  // what the time dialog's panel has room for
-
-  // saver.cc
-  bool saver_due() const;
-  Step start_saver();
-  Step screen_saver();
-  bool saver_ended(StarPace& pace);
-  Step external_saver();
 
   // help.cc
   Step help_menu();
@@ -145,8 +119,8 @@ class Desktop : public dos::Program {
   base::Mouse mouse_{rt_.machine()};
   base::ErrorRoute<Route> route_{Route::not_cga};
   std::string route_subject_;  // the item name the PLF error screen names
-  State s_;
-  StarRandom star_random_;  // one sequence for the whole program start, across rebuilds
+  StarRandom star_random_;     // one sequence for the whole program start, across rebuilds
+  std::optional<State> s_;
 };
 
 void register_program(dos::ProgramTable& programs);

@@ -25,31 +25,31 @@ void Desktop::dialog_frame() {
 }
 
 void Desktop::draw_choice() {
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   auto outline = [&](int choice, int colour) {
     int o = choice == kCancel ? kCancelOffset : 0;
     rt_.graphics().box(kHighlightLeft + o, kHighlightTop, kHighlightRight + o, kHighlightBottom, colour);
   };
-  outline(s_.dialog.shown_choice, 0);
-  outline(s_.dialog.choice, 1);
+  outline(s_->dialog.shown_choice, 0);
+  outline(s_->dialog.choice, 1);
   rt_.screen().print_at(kHintRow, kHintColumn, std::string(kHintWidth, ' '), base::Eol::no);
   rt_.screen().print_at(kHintRow, kHintColumn,
-                        s_.dialog.choice == kOk ? "Ok - Confirm the action" : "Cancel and return to desktop",
+                        s_->dialog.choice == kOk ? "Ok - Confirm the action" : "Cancel and return to desktop",
                         base::Eol::yes);
-  show_pointer_if_present();
+  s_->pointer.show_if_present();
 }
 
 // The button under the pointer. The outlines reach down to y 120, but a press on their bottom
 // row counts as outside.
 void Desktop::dialog_mouse_pick() {
-  auto [x, y] = mouse_position();
+  auto [x, y] = s_->pointer.position();
   if (y >= 110 && y < 120 && x > 266 && x < 323) {
-    s_.dialog.mouse_pick = kOk;
+    s_->dialog.mouse_pick = kOk;
   } else if (y >= 110 && y < 120 && x > 330 && x < 387) {
-    s_.dialog.mouse_pick = kCancel;
+    s_->dialog.mouse_pick = kCancel;
   } else {
-    s_.dialog.mouse_pick = kNoPick;
-    beep();
+    s_->dialog.mouse_pick = kNoPick;
+    beep(rt_);
   }
 }
 
@@ -57,28 +57,28 @@ void Desktop::dialog_mouse_pick() {
 // highlight, a press on the highlighted button confirms it and a press on the other one moves
 // the highlight there. Ok is preselected.
 int Desktop::confirm_dialog() {
-  show_pointer_if_present();
-  if (s_.mouse_present)
-    for (int i = 0; i < kPressReadsDropped; ++i) mouse_presses();  // presses from before the dialog
-  s_.dialog = DialogState{};
+  s_->pointer.show_if_present();
+  if (s_->pointer.present())
+    for (int i = 0; i < kPressReadsDropped; ++i) s_->pointer.presses();  // presses from before the dialog
+  s_->dialog = DialogState{};
   draw_choice();
   for (;;) {
-    if (s_.dialog.choice != s_.dialog.shown_choice) {
+    if (s_->dialog.choice != s_->dialog.shown_choice) {
       draw_choice();
-      s_.dialog.shown_choice = s_.dialog.choice;
+      s_->dialog.shown_choice = s_->dialog.choice;
     }
     Token token = read_key_token();
-    if (s_.mouse_present && mouse_presses() != 0) dialog_mouse_pick();
-    if (token == Token::right && s_.dialog.choice == kOk) s_.dialog.choice = kCancel;
-    if (token == Token::left && s_.dialog.choice == kCancel) s_.dialog.choice = kOk;
-    if (s_.mouse_present && s_.dialog.mouse_pick == s_.dialog.shown_choice) token = Token::enter;
-    if (s_.mouse_present && s_.dialog.mouse_pick != s_.dialog.shown_choice &&
-        s_.dialog.mouse_pick != kNoPick) {
+    if (s_->pointer.present() && s_->pointer.presses() != 0) dialog_mouse_pick();
+    if (token == Token::right && s_->dialog.choice == kOk) s_->dialog.choice = kCancel;
+    if (token == Token::left && s_->dialog.choice == kCancel) s_->dialog.choice = kOk;
+    if (s_->pointer.present() && s_->dialog.mouse_pick == s_->dialog.shown_choice) token = Token::enter;
+    if (s_->pointer.present() && s_->dialog.mouse_pick != s_->dialog.shown_choice &&
+        s_->dialog.mouse_pick != kNoPick) {
       token = Token::none;
-      s_.dialog.choice = s_.dialog.mouse_pick;
-      s_.dialog.mouse_pick = kNoPick;
+      s_->dialog.choice = s_->dialog.mouse_pick;
+      s_->dialog.mouse_pick = kNoPick;
     }
-    if (token == Token::enter) return s_.dialog.choice;
+    if (token == Token::enter) return s_->dialog.choice;
   }
 }
 

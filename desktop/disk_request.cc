@@ -6,7 +6,7 @@ namespace desktop {
 // Asks for the item's disk over the menu, with a warning sign left of the disk lines: Ok goes
 // on with the launch, Cancel rebuilds the menu.
 int Desktop::disk_request(const base::PlfRecord& record) {
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   dialog_frame();
   base::Screen& screen = rt_.screen();
   screen.print_at(9, 25, "Please insert disk into drive " + capitals(record.drive), base::Eol::yes);

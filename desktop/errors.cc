@@ -48,7 +48,7 @@ void Desktop::error_screen(Route route) {
   try {
     if (route == Route::not_cga) {
       // The starting batch file runs this after the desktop ends: nothing is launched.
-      write_launch_batch(display_not_usable_batch());
+      write_launch_batch(rt_.dos(), display_not_usable_batch());
       return;
     }
     rt_.screen().print("", base::Eol::yes);

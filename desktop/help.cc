@@ -35,19 +35,19 @@ std::string frame_line(char left, char fill, char right) { return left + std::st
 
 // Choices 1 to 6 show a page and 7 closes the menu; after either the menu screen is rebuilt.
 Step Desktop::help_menu() {
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   draw_panel(rt_.graphics(), 125, 540, 100, 352);
   rt_.screen().print_at(8, 18, "   Please select aspect of help required", base::Eol::yes);
   int row = 10;
   for (std::string_view line : kHelpChoices) rt_.screen().print_at(row++, 18, line, base::Eol::yes);
-  show_pointer_if_present();
+  s_->pointer.show_if_present();
 
   for (;;) {
     std::string key = rt_.keyboard().poll_key();
-    update_clock();
-    if (s_.mouse_present) help_menu_click(key);
+    s_->clock.update();
+    if (s_->pointer.present()) help_menu_click(key);
     if (key == "7") {
-      hide_pointer_if_present();
+      s_->pointer.hide_if_present();
       return Step::restart_desktop;
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') {
@@ -57,15 +57,15 @@ Step Desktop::help_menu() {
       rt_.screen().set_graphics_mode();
       return Step::restart_desktop;
     }
-    if (!key.empty()) beep();
+    if (!key.empty()) beep(rt_);
   }
 }
 
 // A left press picks the menu line under the pointer, or nothing; the key typed in the same
 // pass is dropped either way.
 void Desktop::help_menu_click(std::string& key) {
-  if (mouse_presses() == 0) return;
-  auto [x, y] = mouse_position();
+  if (s_->pointer.presses() == 0) return;
+  auto [x, y] = s_->pointer.position();
   key.clear();
   if (x < 136 || x > 480) return;
   // The bands are the menu rows 10 to 16 without their top pixel row.
@@ -80,7 +80,7 @@ void Desktop::help_menu_click(std::string& key) {
 void Desktop::help_frame() {
   base::Screen& screen = rt_.screen();
   screen.set_text_mode();
-  if (s_.mouse_present) mouse_presses();
+  if (s_->pointer.present()) s_->pointer.presses();
   screen.clear_screen();
   screen.set_text_colours(kYellow, kBlue);
   screen.locate(1, 1);
@@ -96,8 +96,8 @@ void Desktop::help_frame() {
   screen.print_at(2, 37, "Tolva", base::Eol::no);
   screen.print_at(3, 23, "Application Management Environment", base::Eol::no);
   screen.print_at(23, 8, kCreditLine, base::Eol::no);
-  if (clock_on()) {
-    s_.clock.mark_shown();
+  if (s_->clock.on()) {
+    s_->clock.face().mark_shown();
     print_page_clock();
   }
   screen.print_at(6, 3, "Help Subject: ", base::Eol::no);
@@ -119,13 +119,13 @@ void Desktop::help_page_wait() {
 // g++ 12 sees an overlapping copy in its own inlined string assignment (a false positive).
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
-    if (s_.mouse_present && mouse_presses() != 0) key = " ";
+    if (s_->pointer.present() && s_->pointer.presses() != 0) key = " ";
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-    if (clock_on()) {
-      if (s_.clock.read(rt_.dos())) {
-        s_.clock.mark_shown();
+    if (s_->clock.on()) {
+      if (s_->clock.face().read(rt_.dos())) {
+        s_->clock.face().mark_shown();
         print_page_clock();
       }
     }
@@ -136,7 +136,7 @@ void Desktop::help_page_wait() {
 // The text screen has no clock box to clear: a shorter text (" 1:00 pm" after " 12:59 pm")
 // is padded so that no character of the longer one stays behind.
 void Desktop::print_page_clock() {
-  std::string text = s_.clock.shown();
+  std::string text = s_->clock.face().shown();
   text.resize(std::max<size_t>(text.size(), 9), ' ');
   rt_.screen().print_at(kPageClockRow, kPageClockColumn, text, base::Eol::yes);
 }

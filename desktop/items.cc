@@ -11,18 +11,18 @@ namespace desktop {
 // entries of the table is an item-list failure (the reader refuses it).
 void Desktop::load_item_list() {
   base::ItemList list = base::read_item_list(rt_.dos(), base::kItemListFile);
-  s_.item_count = list.loaded();
-  for (int k = 1; k <= s_.item_count; ++k) s_.items[k].name = list.entry(k);
+  s_->item_count = list.loaded();
+  for (int k = 1; k <= s_->item_count; ++k) s_->items[k].name = list.entry(k);
 }
 
 // Records always come from \tolvacga\plf, whatever the level. A record of the old eight-field
 // layout is rewritten at once; its item is placed all the same.
 void Desktop::load_item(int i) {
-  Item& item = s_.items[i];
+  Item& item = s_->items[i];
   base::PlfRead read = base::read_plf_any(rt_.dos(), base::plf_path(item.name, ".plf"));
   item.record = std::move(read.record);
   if (read.version == base::PlfVersion::v1) {
-    ++s_.upgrade_count;
+    ++s_->upgrade_count;
     upgrade_plf(i);
   }
 
@@ -31,11 +31,11 @@ void Desktop::load_item(int i) {
   // A position the grid cannot hold is not placed: the item cannot be reached, as one in
   // column or row 0 cannot.
   if (x < 0 || x > State::kGridColumns || y < 0 || y > State::kGridRows) return;
-  s_.item_grid[x][y] = i;
+  s_->item_grid[x][y] = i;
 }
 
 void Desktop::upgrade_plf(int i) {
-  Item& item = s_.items[i];
+  Item& item = s_->items[i];
   // The first upgrade of a load clears the screen; later ones keep the lines already shown.
   if (rt_.screen().graphics_active()) rt_.screen().set_text_mode();
   rt_.screen().print("Writing Version 2 PLF for " + item.name + ".PLF", base::Eol::yes);

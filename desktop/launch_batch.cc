@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/name_checks.h"
+#include "base/whole_file.h"
 
 namespace desktop {
 
@@ -44,5 +45,9 @@ std::string external_saver_batch(std::string_view saver_program, std::string_vie
 }
 
 std::string display_not_usable_batch() { return lines({""}); }
+
+void write_launch_batch(dos::Kernel& dos, std::string_view text) {
+  base::write_whole_file(dos, kLaunchBatch, text);
+}
 
 }  // namespace desktop

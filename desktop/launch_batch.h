@@ -3,8 +3,13 @@
 #include <string_view>
 
 #include "base/plf.h"
+#include "platform/dos/kernel.h"
 
 namespace desktop {
+
+// The launch batch file; the starting batch file runs it after the desktop ends.
+constexpr std::string_view kLaunchBatch = "\\tolvacga\\temp.bat";
+void write_launch_batch(dos::Kernel& dos, std::string_view text);
 
 // The variants of the launch batch file \tolvacga\temp.bat, each line ended by CR LF. The
 // starting batch file runs it after the desktop ends; a "tolva" line starts the cycle again.

@@ -8,57 +8,57 @@ Step Desktop::main_loop() {
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      s_.clock.forget_shown();
+      s_->clock.face().forget_shown();
       draw_cursor_box();
       redraw = false;
     }
-    s_.click_result = kNothing;
-    s_.command_token = read_key_token();
-    if (s_.mouse_present && mouse_presses() != 0) s_.command_token = Token::mouse_press;
+    s_->click_result = kNothing;
+    s_->command_token = read_key_token();
+    if (s_->pointer.present() && s_->pointer.presses() != 0) s_->command_token = Token::mouse_press;
 
-    if (s_.command_token == Token::mouse_press) {
+    if (s_->command_token == Token::mouse_press) {
       if (std::optional<Step> left = handle_mouse_press()) return *left;
-      note_activity();
-      if (s_.click_result == kNothing) {
+      s_->saver.note_activity();
+      if (s_->click_result == kNothing) {
         redraw = true;
         continue;
       }
     }
-    if (s_.click_result == kSameCell) s_.command_token = Token::enter;
-    s_.click_result = kNothing;
+    if (s_->click_result == kSameCell) s_->command_token = Token::enter;
+    s_->click_result = kNothing;
 
-    const Token token = s_.command_token;
-    if (token == Token::up && s_.cursor_y > 1) {
+    const Token token = s_->command_token;
+    if (token == Token::up && s_->cursor_y > 1) {
       erase_cursor_box();
-      --s_.cursor_y;
-      note_activity();
+      --s_->cursor_y;
+      s_->saver.note_activity();
       redraw = true;
       continue;
     }
-    if (token == Token::down && s_.cursor_y < State::kGridRows && down_allowed()) {
+    if (token == Token::down && s_->cursor_y < State::kGridRows && down_allowed()) {
       erase_cursor_box();
-      ++s_.cursor_y;
-      note_activity();
+      ++s_->cursor_y;
+      s_->saver.note_activity();
       redraw = true;
       continue;
     }
-    if (token == Token::left && s_.cursor_x > 1) {
+    if (token == Token::left && s_->cursor_x > 1) {
       erase_cursor_box();
       move_left();
-      note_activity();
+      s_->saver.note_activity();
       redraw = true;
       continue;
     }
-    if (token == Token::right && s_.cursor_x < State::kGridColumns) {
+    if (token == Token::right && s_->cursor_x < State::kGridColumns) {
       erase_cursor_box();
       move_right();
-      note_activity();
+      s_->saver.note_activity();
       redraw = true;
       continue;
     }
     if (token == Token::enter) {
       if (cursor_item() == 0) {
-        beep();
+        beep(rt_);
       } else if (std::optional<Step> next = launch_item()) {
         return *next;
       }
@@ -70,17 +70,9 @@ Step Desktop::main_loop() {
     if (token == Token::shell) return shell_command();
     if (token == Token::exit) return exit_to_dos();
 
-    update_clock();
-    if (saver_due()) return start_saver();
+    s_->clock.update();
+    if (s_->saver.due()) return s_->saver.start();
   }
-}
-
-void Desktop::note_activity() { s_.activity_time = rt_.now(); }
-
-// 900 Hz then 1200 Hz, one timer tick each.
-void Desktop::beep() {
-  rt_.tone(900, base::Runtime::kTick_us);
-  rt_.tone(1200, base::Runtime::kTick_us);
 }
 
 }  // namespace desktop

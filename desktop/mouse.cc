@@ -23,53 +23,38 @@ constexpr std::array<MenuWord, 6> kMenuWords = {{
 
 }  // namespace
 
-void Desktop::mouse_reset() { s_.mouse_present = mouse_.reset(); }
-
-void Desktop::mouse_show() { mouse_.show(); }
-
-void Desktop::mouse_hide() { mouse_.hide(); }
-
-std::pair<int, int> Desktop::mouse_position() {
+std::pair<int, int> Pointer::position() {
   const base::Mouse::Point at = mouse_.status().at;
   return {at.x, at.y};
 }
 
-// Left presses since the last call (the right button's start again from 0 too).
-int Desktop::mouse_presses() {
-  s_.left_presses = mouse_.left_presses().count;
-  return s_.left_presses;
-}
-
-void Desktop::hide_pointer_if_present() {
-  if (s_.mouse_present) mouse_hide();
-}
-
-void Desktop::show_pointer_if_present() {
-  if (s_.mouse_present) mouse_show();
+void beep(base::Runtime& rt) {
+  rt.tone(900, base::Runtime::kTick_us);
+  rt.tone(1200, base::Runtime::kTick_us);
 }
 
 // A left press: the clock, the title, a menu word, a grid cell, or nothing. The regions are
 // tested in this order.
 std::optional<Step> Desktop::handle_mouse_press() {
-  mouse_hide();
+  s_->pointer.hide();
   erase_cursor_box();
-  mouse_show();
-  auto [x, y] = mouse_position();
+  s_->pointer.show();
+  auto [x, y] = s_->pointer.position();
 
   // The clock's time dialog opens whether or not the clock is shown.
-  if (y > s_.cell_y[4] + 30 && y < s_.cell_y[5] - 5 && x > 50 && x < 110) {
-    time_dialog();
+  if (y > s_->cell_y[4] + 30 && y < s_->cell_y[5] - 5 && x > 50 && x < 110) {
+    s_->clock.time_dialog();
     return Step::restart_desktop;
   }
   if (y < 20 && x > 230 && x < 390) {
     about_box();
     return Step::restart_desktop;
   }
-  if (y >= 15 && y < s_.cell_y[1] - 6) {
+  if (y >= 15 && y < s_->cell_y[1] - 6) {
     for (const MenuWord& word : kMenuWords) {
       if (x > word.from_x && x < word.to_x) {
-        s_.command_token = word.token;
-        s_.click_result = kMenuWord;
+        s_->command_token = word.token;
+        s_->click_result = kMenuWord;
         return std::nullopt;
       }
     }
@@ -77,17 +62,17 @@ std::optional<Step> Desktop::handle_mouse_press() {
 
   int row = 0, column = 0;
   for (int j = 1; j <= State::kGridRows; ++j)
-    if (y > s_.cell_y[j] && y < s_.cell_y[j] + 20) row = j;
+    if (y > s_->cell_y[j] && y < s_->cell_y[j] + 20) row = j;
   for (int i = 1; i <= State::kGridColumns; ++i)
-    if (x > s_.cell_x[i] && x < s_.cell_x[i] + 50) column = i;
+    if (x > s_->cell_x[i] && x < s_->cell_x[i] + 50) column = i;
   if (row == 0 || column == 0 || (row == State::kGridRows && column > 2 && column < 7)) {
     draw_cursor_box();
-    beep();
+    beep(rt_);
     return std::nullopt;
   }
-  if (column == s_.cursor_x && row == s_.cursor_y) s_.click_result = kSameCell;
-  s_.cursor_x = column;
-  s_.cursor_y = row;
+  if (column == s_->cursor_x && row == s_->cursor_y) s_->click_result = kSameCell;
+  s_->cursor_x = column;
+  s_->cursor_y = row;
   draw_cursor_box();
   return std::nullopt;
 }

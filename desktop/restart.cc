@@ -7,22 +7,22 @@ namespace desktop {
 Step Desktop::restart_desktop() {
   set_route(Route::software_error);
   rt_.screen().set_graphics_mode();
-  mouse_reset();
-  for (auto& column : s_.item_grid) column.fill(0);
+  s_->pointer.reset();
+  for (auto& column : s_->item_grid) column.fill(0);
   set_cell_positions();
 
   set_route(Route::item_list);
   rt_.files().close_all();
   load_item_list();
 
-  for (int i = 1; i <= s_.item_count; ++i) {
-    set_route(Route::plf, s_.items[i].name);
+  for (int i = 1; i <= s_->item_count; ++i) {
+    set_route(Route::plf, s_->items[i].name);
     rt_.files().close_all();
     load_item(i);
   }
 
   // Records were rewritten in the new layout: begin anew at the title, reading them again.
-  if (s_.upgrade_count > 0) {
+  if (s_->upgrade_count > 0) {
     discard_state();
     return Step::title_screen;
   }
@@ -30,23 +30,23 @@ Step Desktop::restart_desktop() {
   set_route(Route::file_not_found);
   rt_.screen().clear_screen();
   load_menu_screen();
-  if (s_.mouse_present) {
-    mouse_show();
+  if (s_->pointer.present()) {
+    s_->pointer.show();
     // Presses made while the menu loaded are dropped.
-    mouse_presses();
-    mouse_presses();
+    s_->pointer.presses();
+    s_->pointer.presses();
   }
   read_config();
 
   set_route(Route::software_error);
-  s_.cursor_x = 1;
-  s_.cursor_y = 1;
-  s_.activity_time = rt_.now();
+  s_->cursor_x = 1;
+  s_->cursor_y = 1;
+  s_->saver.note_activity();
   return main_loop();
 }
 
 void Desktop::discard_state() {
-  s_ = State{};
+  s_.emplace(rt_, mouse_, star_random_);
   rt_.files().close_all();
 }
 

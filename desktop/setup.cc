@@ -27,37 +27,37 @@ bool is_yes_or_no(const std::string& key) { return key == "y" || key == "Y" || k
 Step Desktop::setup_dialog() {
   base::Screen& screen = rt_.screen();
   base::Keyboard& keyboard = rt_.keyboard();
-  hide_pointer_if_present();
+  s_->pointer.hide_if_present();
   draw_panel(rt_.graphics(), 120, 520, 160, 346);
   screen.print_at(10, 18, "Setup Options for Tolva Desktop ", base::Eol::yes);
-  update_clock();
+  s_->clock.update();
 
   screen.print_at(12, 18, "Do you want an On-Screen Clock (Y/N)? ", base::Eol::no);
   std::string key;
   do {
-    update_clock();
+    s_->clock.update();
     key = keyboard.poll_key();
   } while (!is_yes_or_no(key));
   screen.print_at(12, 56, key, base::Eol::no);
   // From here on the clock follows the answer; a clock switched off stays as drawn.
-  s_.config.clock_mode = key == "y" || key == "Y" ? "Timer on" : "Timer off";
+  s_->config.clock_mode = key == "y" || key == "Y" ? "Timer on" : "Timer off";
 
-  update_clock();
+  s_->clock.update();
   screen.print_at(13, 18, "Press the drive letter for Tolva: ", base::Eol::no);
   // Any key is taken, a cursor key's two characters included, except one that the file could
   // not hold: it is passed over like no key at all, so the desktop can always read it back.
   do {
     key = keyboard.poll_key();
-    update_clock();
+    s_->clock.update();
   } while (key.empty() || !base::quotable(key));
-  s_.config.desktop_drive = key + ":";
-  screen.print_at(13, 53, s_.config.desktop_drive, base::Eol::no);
+  s_->config.desktop_drive = key + ":";
+  screen.print_at(13, 53, s_->config.desktop_drive, base::Eol::no);
 
   screen.print_at(14, 18, "Enter interval in seconds before screen", base::Eol::no);
   screen.print_at(15, 18, "saver activates: ", base::Eol::no);
   std::string entry;
   for (;;) {
-    update_clock();
+    s_->clock.update();
     key = keyboard.poll_key();
     if (key.empty()) continue;
     bool backspace = key == std::string(1, base::key::kBackspace);
@@ -75,14 +75,14 @@ Step Desktop::setup_dialog() {
   base::Number interval = base::numeric_value(entry);
   if (interval < kShortestInterval) interval = kShortestInterval;
   if (interval > kLongestInterval) interval = kLongestInterval;
-  s_.config.saver_interval = interval;
+  s_->config.saver_interval = interval;
 
   screen.print_at(16, 18, "Use Default Screen Saver (Y/N)?", base::Eol::no);
   do {
     key = keyboard.poll_key();
     if (key.size() == 1) key[0] = char(std::toupper(static_cast<unsigned char>(key[0])));
   } while (key != "Y" && key != "N");
-  s_.config.saver_program = "DEFAULT";
+  s_->config.saver_program = "DEFAULT";
   if (key == "N") {
     screen.print_at(17, 18, "Filename:", base::Eol::no);
     // Nothing that the file could not hold, and nothing that would turn the saver's launch line
@@ -97,7 +97,7 @@ Step Desktop::setup_dialog() {
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-    if (!name.empty()) s_.config.saver_program = name;
+    if (!name.empty()) s_->config.saver_program = name;
   }
 
   write_config();
@@ -105,8 +105,8 @@ Step Desktop::setup_dialog() {
 }
 
 void Desktop::write_config() {
-  const base::Field fields[] = {s_.config.saver_interval, s_.config.clock_mode, s_.config.desktop_drive,
-                                s_.config.saver_program};
+  const base::Field fields[] = {s_->config.saver_interval, s_->config.clock_mode, s_->config.desktop_drive,
+                                s_->config.saver_program};
   base::write_whole_file(rt_.dos(), kConfigFile, base::quoted_field_line(fields));
 }
 

@@ -2,10 +2,16 @@
 #include <array>
 #include <string>
 
+#include "base/mouse.h"
 #include "base/numbers.h"
 #include "base/plf.h"
-#include "desktop/clock_face.h"
+#include "base/runtime.h"
+#include "desktop/clock.h"
+#include "desktop/config.h"
 #include "desktop/one_based.h"
+#include "desktop/pointer.h"
+#include "desktop/saver.h"
+#include "desktop/star_field.h"
 
 namespace desktop {
 
@@ -34,14 +40,6 @@ struct Item {
   base::PlfRecord record;
 };
 
-// The desktop configuration from \tolvacga\Tolva.cfg, taken as read.
-struct DesktopConfig {
-  base::Number saver_interval = 0;
-  std::string clock_mode;
-  std::string desktop_drive;
-  std::string saver_program;
-};
-
 // The confirmation dialog: the button the user is on (and the result), the one highlighted on
 // the screen, and the button under the last left press (kOk, kCancel or kNoPick).
 struct DialogState {
@@ -50,19 +48,29 @@ struct DialogState {
   int mouse_pick = 2;
 };
 
-// Everything the desktop holds for one run. A full restart (after a record upgrade) throws it
-// away whole by putting a fresh one in its place, so nothing can be forgotten.
+// Everything the desktop holds for one run, each concern in its own part. A full restart
+// (after a record upgrade) throws it away whole by putting a fresh one in its place, so nothing
+// can be forgotten.
 struct State {
   static constexpr int kGridColumns = 9;  // grid columns 1..9, index 0 never shown
   static constexpr int kGridRows = 5;     // grid rows 1..5
   static constexpr int kItems = 50;
 
-  State() {
+  // The parts are made over the program's runtime and mouse; `star_random` lasts the whole
+  // program start.
+  State(base::Runtime& rt, base::Mouse& mouse, StarRandom& star_random)
+      : pointer(mouse), clock(rt, pointer, config), saver(rt, pointer, config, star_random) {
     // Entry 0 is what an empty cell refers to: every field empty.
     for (std::string* field : items[0].record.fields()) field->clear();
   }
+  // The parts refer to each other: a state stays where it was made.
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
-  bool mouse_present = false;
+  Pointer pointer;
+  DesktopConfig config;
+  Clock clock;
+  Saver saver;
   // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
   std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
   // The left edge of grid column 1..9 (and of the column after the last), the top of row 1..5.
@@ -70,19 +78,11 @@ struct State {
   OneBased<int, kGridRows> cell_y;
   int cursor_x = 1;
   int cursor_y = 1;
-  base::Number activity_time = 0;
   Token command_token = Token::none;
   int click_result = 0;
-  int left_presses = 0;
   int upgrade_count = 0;
   int item_count = 0;
   std::array<Item, kItems + 1> items;
-  DesktopConfig config;
-  ClockFace clock;
-  // The built-in saver's crosses now on the screen, 1..kStars.
-  static constexpr int kStars = 100;
-  std::array<int, kStars + 1> star_x{};
-  std::array<int, kStars + 1> star_y{};
   DialogState dialog;
 };
 

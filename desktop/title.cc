@@ -16,7 +16,7 @@ Step Desktop::title_screen() {
 
   std::string key = rt_.keyboard().poll_key();
   if (key == "x" || key == "X" || key == std::string(1, base::key::kEscape)) {
-    s_.mouse_present = false;
+    s_->pointer.mark_absent();
     return exit_to_dos();
   }
   return Step::restart_desktop;

@@ -32,7 +32,7 @@ TEST_F(DesktopTest, OnlyMovesAndPressesResetTheIdleTime) {
   std::vector<base::Number> seen;
   auto note_then = [&](std::function<void()> input) {
     then([&, input] {
-      seen.push_back(state().activity_time);
+      seen.push_back(state().saver.activity_time());
       advance(5);
       input();
     });
@@ -47,7 +47,7 @@ TEST_F(DesktopTest, OnlyMovesAndPressesResetTheIdleTime) {
   note_then(push("7"));
   note_then(push("Right"));
   note_then([&] { press_now(170, 40); });  // an empty cell
-  then([&] { seen.push_back(state().activity_time); });
+  then([&] { seen.push_back(state().saver.activity_time()); });
   run();
   ASSERT_EQ(seen.size(), 8u);
   base::Number start = seen[0];

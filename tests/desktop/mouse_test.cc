@@ -147,7 +147,7 @@ TEST(MouseAbsent, PressesAreNotReadWithoutADriver) {
   rig.pass_title();
   rig.click(kCell3x, kRow1y);
   rig.run();
-  EXPECT_FALSE(rig.state().mouse_present);
+  EXPECT_FALSE(rig.state().pointer.present());
   EXPECT_EQ(rig.state().cursor_x, 1);
 }
 

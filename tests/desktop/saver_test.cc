@@ -101,7 +101,7 @@ Field one_cycle() {
   for (int i = 1; i < 100; ++i) rig.then([] {});
   rig.then([&] {
     for (int i = 1; i <= 100; ++i) {
-      int x = rig.state().star_x[size_t(i)], y = rig.state().star_y[size_t(i)];
+      int x = rig.state().saver.star_x()[i], y = rig.state().saver.star_y()[i];
       f.stars.emplace_back(x, y);
       if (!rig.pixel(x, y)) f.centres_white = false;
     }
@@ -192,7 +192,7 @@ TEST(ExternalSaver, TheLaunchBatchRunsItThenTheDesktop) {
     rig.then([&] { rig.advance(31); });
     bool stars = false;
     rig.then([] {});
-    rig.then([&] { stars = rig.state().star_x[1] != 0 || rig.state().star_y[1] != 0; });
+    rig.then([&] { stars = rig.state().saver.star_x()[1] != 0 || rig.state().saver.star_y()[1] != 0; });
     RunResult r = rig.run();
     if (c.batch.empty()) {
       EXPECT_FALSE(r.ended) << c.saver;
