@@ -177,7 +177,8 @@ class Reader {
 
 GivenOptions read_config(std::string_view text, const fs::path& path) { return Reader(path).read(text); }
 
-void apply_config_file(Options& o, const fs::path& path) {
+void apply_config_file(Options& o, const fs::path& path,
+                       const std::vector<std::pair<char, fs::path>>& other_drives) {
   std::error_code ec;
   if (fs::is_directory(path, ec))
     throw ConfigError(path.string() + ": cannot read the configuration: a folder");
@@ -192,12 +193,30 @@ void apply_config_file(Options& o, const fs::path& path) {
   }
   if (in.bad()) throw ConfigError(path.string() + ": cannot read the configuration: a read error");
   Reader reader(path);
-  for (const GivenOption& g : reader.read(text)) {
+  GivenOptions given = reader.read(text);
+  for (const GivenOption& g : given) {
     try {
       g.spec->apply(o, g.value);
     } catch (const UsageError& e) {
       reader.fail(g.line, std::string(g.spec->key()), e.what());
     }
+  }
+  // A read-only letter is checked once every drive is known, the file's own [drives] wherever
+  // they stand and the command line's, so that its error can still name the file's line.
+  auto known = [&](char letter) {
+    auto has = [letter](const auto& d) { return d.first == letter; };
+    return letter == 'C' || std::any_of(o.drives.begin(), o.drives.end(), has) ||
+           std::any_of(other_drives.begin(), other_drives.end(), has);
+  };
+  for (const GivenOption& g : given) {
+    if (g.spec->type != ValueType::letter) continue;
+    Options letters;
+    g.spec->apply(letters, g.value);
+    for (char letter : letters.read_only)
+      if (!known(letter))
+        reader.fail(
+            g.line, std::string(g.spec->key()),
+            std::string(1, letter) + ": no such drive (C:, one in [drives] or one given with --drive)");
   }
 }
 

@@ -224,11 +224,11 @@ Options read_options(const std::vector<std::string>& args, const std::optional<f
   if (first.help || first.version || first.no_config) {
     // Help is shown whatever the file says.
   } else if (first.config) {
-    apply_config_file(o, *first.config);
+    apply_config_file(o, *first.config, first.drives);
   } else if (default_config) {
     std::error_code ec;
     if (fs::exists(*default_config, ec) || fs::is_symlink(*default_config, ec))
-      apply_config_file(o, *default_config);
+      apply_config_file(o, *default_config, first.drives);
   }
   apply_command_line(o, command_line);
   return o;

@@ -183,8 +183,9 @@ TEST_F(ConfigFile, EachKeySetsItsOption) {
       {"machine = \"leading-edge\"",
        [](const Options& o) { EXPECT_EQ(o.machine, pc::MachineKind::leading_edge); }},
       {"mouse = false", [](const Options& o) { EXPECT_FALSE(o.mouse); }},
-      {"read-only = \"a\"", [](const Options& o) { EXPECT_EQ(o.read_only, std::vector<char>{'A'}); }},
-      {"read-only = [\"C\", \"d:\"]",
+      {"read-only = \"d\"\n[drives]\nD = \"~/dos/games\"",
+       [](const Options& o) { EXPECT_EQ(o.read_only, std::vector<char>{'D'}); }},
+      {"read-only = [\"C\", \"d:\"]\n[drives]\nd = \"~/dos/games\"",
        [](const Options& o) {
          EXPECT_EQ(o.read_only, (std::vector<char>{'C', 'D'}));
        }},
@@ -234,6 +235,8 @@ TEST_F(ConfigFile, AWrongFileNamesTheLineAndTheKey) {
       {"filter = \"\"", "1: filter: needs a value, not an empty string"},
       {"root = \"/nonexistent/tolva\"", "1: root: /nonexistent/tolva is not a folder"},
       {"read-only = [\"C\", 4]", "1: read-only: needs a drive letter or a list of them, not a whole number"},
+      {"scale = 2\nread-only = [\"C\", \"q:\"]\n[drives]\nD = \"~/dos/games\"",
+       "2: read-only: Q: no such drive (C:, one in [drives] or one given with --drive)"},
       {"drives = \"D\"", "1: drives: needs a table of drive letters and folders, not a string"},
       {"[drives]\nD = \"~/dos/games\"\nDD = \"~/dos\"", "3: drives.DD: needs a drive letter as its name"},
       {"[drives]\nE = \"~/nothing\"", "2: drives.E: " + (home() / "nothing").string() + " is not a folder"},
@@ -258,6 +261,11 @@ TEST_F(ConfigFile, TheCommandLineWinsAndAddsDrivesAndLetters) {
   EXPECT_EQ(o.read_only, (std::vector<char>{'D', 'E'}));
   EXPECT_EQ(o.window.scale, 2);
   EXPECT_EQ(o.drives, (std::vector<std::pair<char, fs::path>>{{'D', "/tmp"}, {'E', "/"}}));
+}
+
+TEST_F(ConfigFile, AReadOnlyLetterMayNameADriveTheCommandLineGives) {
+  Options o = read("read-only = \"E\"", {"--drive", "E=/"});
+  EXPECT_EQ(o.read_only, std::vector<char>{'E'});
 }
 
 TEST_F(ConfigFile, ConfigNamesAnotherFileAndNoConfigReadsNone) {
