@@ -16,8 +16,6 @@
 
 namespace desktop {
 
-struct HelpPage;
-
 // The fatal error screens; the route in force names the one a failure ends on.
 enum class Route { not_cga, software_error, item_list, plf, file_not_found };
 
@@ -83,14 +81,6 @@ class Desktop : public dos::Program {
   Step exit_to_dos();
   Step run_tolva_app(const Item& item);
   Step enter_menu_level(const Item& item);
-
-  // help.cc
-  Step help_menu();
-  void help_menu_click(std::string& key);
-  void help_frame();
-  void help_page(const HelpPage& page);
-  void help_page_wait();
-  void print_page_clock();
 
   // dialog.cc
   void dialog_frame();

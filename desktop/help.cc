@@ -1,9 +1,9 @@
+#include "desktop/help.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "desktop/desktop.h"
-#include "desktop/help_pages.h"
 #include "desktop/panel.h"
 
 namespace desktop {
@@ -33,27 +33,26 @@ std::string frame_line(char left, char fill, char right) { return left + std::st
 
 }  // namespace
 
-// Choices 1 to 6 show a page and 7 closes the menu; after either the menu screen is rebuilt.
-Step Desktop::help_menu() {
-  s_->pointer.hide_if_present();
+Step Help::menu() {
+  pointer_.hide_if_present();
   draw_panel(rt_.graphics(), 125, 540, 100, 352);
   rt_.screen().print_at(8, 18, "   Please select aspect of help required", base::Eol::yes);
   int row = 10;
   for (std::string_view line : kHelpChoices) rt_.screen().print_at(row++, 18, line, base::Eol::yes);
-  s_->pointer.show_if_present();
+  pointer_.show_if_present();
 
   for (;;) {
     std::string key = rt_.keyboard().poll_key();
-    s_->clock.update();
-    if (s_->pointer.present()) help_menu_click(key);
+    clock_.update();
+    if (pointer_.present()) menu_click(key);
     if (key == "7") {
-      s_->pointer.hide_if_present();
+      pointer_.hide_if_present();
       return Step::restart_desktop;
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') {
-      help_frame();
-      help_page(help_pages()[size_t(key[0] - '1')]);
-      help_page_wait();
+      frame();
+      page(help_pages()[size_t(key[0] - '1')]);
+      page_wait();
       rt_.screen().set_graphics_mode();
       return Step::restart_desktop;
     }
@@ -63,9 +62,9 @@ Step Desktop::help_menu() {
 
 // A left press picks the menu line under the pointer, or nothing; the key typed in the same
 // pass is dropped either way.
-void Desktop::help_menu_click(std::string& key) {
-  if (s_->pointer.presses() == 0) return;
-  auto [x, y] = s_->pointer.position();
+void Help::menu_click(std::string& key) {
+  if (pointer_.presses() == 0) return;
+  auto [x, y] = pointer_.position();
   key.clear();
   if (x < 136 || x > 480) return;
   // The bands are the menu rows 10 to 16 without their top pixel row.
@@ -77,10 +76,10 @@ void Desktop::help_menu_click(std::string& key) {
 
 // The frame of every page on the text screen, yellow on blue, with the titles and the clock in
 // bright white; the text position is left after "Help Subject: ".
-void Desktop::help_frame() {
+void Help::frame() {
   base::Screen& screen = rt_.screen();
   screen.set_text_mode();
-  if (s_->pointer.present()) s_->pointer.presses();
+  if (pointer_.present()) pointer_.presses();
   screen.clear_screen();
   screen.set_text_colours(kYellow, kBlue);
   screen.locate(1, 1);
@@ -96,22 +95,22 @@ void Desktop::help_frame() {
   screen.print_at(2, 37, "Tolva", base::Eol::no);
   screen.print_at(3, 23, "Application Management Environment", base::Eol::no);
   screen.print_at(23, 8, kCreditLine, base::Eol::no);
-  if (s_->clock.on()) {
-    s_->clock.face().mark_shown();
+  if (clock_.on()) {
+    clock_.face().mark_shown();
     print_page_clock();
   }
   screen.print_at(6, 3, "Help Subject: ", base::Eol::no);
 }
 
-void Desktop::help_page(const HelpPage& page) {
+void Help::page(const HelpPage& shown) {
   base::Screen& screen = rt_.screen();
-  screen.print(page.subject, base::Eol::yes);
-  for (const HelpLine& line : page.lines) screen.print_at(line.row, 3, line.text, base::Eol::yes);
-  screen.print_at(page.return_line.row, 3, page.return_line.text, base::Eol::yes);
+  screen.print(shown.subject, base::Eol::yes);
+  for (const HelpLine& line : shown.lines) screen.print_at(line.row, 3, line.text, base::Eol::yes);
+  screen.print_at(shown.return_line.row, 3, shown.return_line.text, base::Eol::yes);
 }
 
 // Only Space or a left press ends the page; the clock is kept current meanwhile.
-void Desktop::help_page_wait() {
+void Help::page_wait() {
   for (;;) {
     std::string key = rt_.keyboard().poll_key();
 #if !defined(__clang__)
@@ -119,13 +118,13 @@ void Desktop::help_page_wait() {
 // g++ 12 sees an overlapping copy in its own inlined string assignment (a false positive).
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
-    if (s_->pointer.present() && s_->pointer.presses() != 0) key = " ";
+    if (pointer_.present() && pointer_.presses() != 0) key = " ";
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-    if (s_->clock.on()) {
-      if (s_->clock.face().read(rt_.dos())) {
-        s_->clock.face().mark_shown();
+    if (clock_.on()) {
+      if (clock_.face().read(rt_.dos())) {
+        clock_.face().mark_shown();
         print_page_clock();
       }
     }
@@ -135,8 +134,8 @@ void Desktop::help_page_wait() {
 
 // The text screen has no clock box to clear: a shorter text (" 1:00 pm" after " 12:59 pm")
 // is padded so that no character of the longer one stays behind.
-void Desktop::print_page_clock() {
-  std::string text = s_->clock.face().shown();
+void Help::print_page_clock() {
+  std::string text = clock_.face().shown();
   text.resize(std::max<size_t>(text.size(), 9), ' ');
   rt_.screen().print_at(kPageClockRow, kPageClockColumn, text, base::Eol::yes);
 }

@@ -63,7 +63,7 @@ Step Desktop::main_loop() {
         return *next;
       }
     }
-    if (token == Token::help) return help_menu();
+    if (token == Token::help) return s_->help.menu();
     if (token == Token::setup) return setup_dialog();
     if (token == Token::print) return print_command();
     if (token == Token::show) return show_command();

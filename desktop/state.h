@@ -8,6 +8,7 @@
 #include "base/runtime.h"
 #include "desktop/clock.h"
 #include "desktop/config.h"
+#include "desktop/help.h"
 #include "desktop/one_based.h"
 #include "desktop/pointer.h"
 #include "desktop/saver.h"
@@ -59,7 +60,10 @@ struct State {
   // The parts are made over the program's runtime and mouse; `star_random` lasts the whole
   // program start.
   State(base::Runtime& rt, base::Mouse& mouse, StarRandom& star_random)
-      : pointer(mouse), clock(rt, pointer, config), saver(rt, pointer, config, star_random) {
+      : pointer(mouse),
+        clock(rt, pointer, config),
+        saver(rt, pointer, config, star_random),
+        help(rt, pointer, clock) {
     // Entry 0 is what an empty cell refers to: every field empty.
     for (std::string* field : items[0].record.fields()) field->clear();
   }
@@ -71,6 +75,7 @@ struct State {
   DesktopConfig config;
   Clock clock;
   Saver saver;
+  Help help;
   // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
   std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
   // The left edge of grid column 1..9 (and of the column after the last), the top of row 1..5.
