@@ -41,7 +41,8 @@ Step Desktop::shell_command() {
   for (const char* line : {"Tolva Dos Shell", "", "To return to TOLVA type EXIT", ""})
     screen.print(line, base::Eol::yes);
   rt_.run_command("");
-  if (!base::holds_redirection(s_->config.desktop_drive)) rt_.run_command(s_->config.desktop_drive);
+  if (!base::holds_redirection(s_->setup.config().desktop_drive))
+    rt_.run_command(s_->setup.config().desktop_drive);
   rt_.run_command("cd\\tolvaCGA");
   return Step::restart_desktop;
 }

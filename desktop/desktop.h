@@ -37,7 +37,6 @@ class Desktop : public dos::Program {
 
   static constexpr std::string_view kTitleImage = "\\tolvacga\\Tolvatit.tle";
   static constexpr std::string_view kMenuScreen = "tlvscr.tlv";
-  static constexpr std::string_view kConfigFile = "\\tolvacga\\Tolva.cfg";
   static constexpr std::string_view kVersion = "Version 2.10";
   static constexpr std::string_view kReleaseLine = "    Released in December 2026";
   // The title is gone as soon as the menu is read, so the notice promises nothing to do there.
@@ -73,9 +72,6 @@ class Desktop : public dos::Program {
   void upgrade_plf(int i);
   void load_menu_screen();
 
-  // config.cc
-  void read_config();
-
   // launch.cc
   std::optional<Step> launch_item();  // nullopt: refused, the loop goes on
   Step exit_to_dos();
@@ -91,10 +87,6 @@ class Desktop : public dos::Program {
   // disk_request.cc, about.cc
   int disk_request(const base::PlfRecord& record);
   void about_box();
-
-  // setup.cc
-  Step setup_dialog();
-  void write_config();
 
   // commands.cc
   Step print_command();

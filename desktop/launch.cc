@@ -28,7 +28,7 @@ std::optional<Step> Desktop::launch_item() {
   if (type == "TOLVA") return run_tolva_app(item);
 
   s_->pointer.hide_if_present();
-  write_launch_batch(rt_.dos(), ordinary_program_batch(record, s_->config.desktop_drive));
+  write_launch_batch(rt_.dos(), ordinary_program_batch(record, s_->setup.config().desktop_drive));
   rt_.screen().set_text_mode();
   return Step::end;
 }

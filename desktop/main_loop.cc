@@ -64,7 +64,7 @@ Step Desktop::main_loop() {
       }
     }
     if (token == Token::help) return s_->help.menu();
-    if (token == Token::setup) return setup_dialog();
+    if (token == Token::setup) return s_->setup.dialog(s_->clock);
     if (token == Token::print) return print_command();
     if (token == Token::show) return show_command();
     if (token == Token::shell) return shell_command();

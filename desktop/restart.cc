@@ -36,7 +36,7 @@ Step Desktop::restart_desktop() {
     s_->pointer.presses();
     s_->pointer.presses();
   }
-  read_config();
+  s_->setup.read_config();
 
   set_route(Route::software_error);
   s_->cursor_x = 1;

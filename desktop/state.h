@@ -12,6 +12,7 @@
 #include "desktop/one_based.h"
 #include "desktop/pointer.h"
 #include "desktop/saver.h"
+#include "desktop/setup.h"
 #include "desktop/star_field.h"
 
 namespace desktop {
@@ -61,8 +62,9 @@ struct State {
   // program start.
   State(base::Runtime& rt, base::Mouse& mouse, StarRandom& star_random)
       : pointer(mouse),
-        clock(rt, pointer, config),
-        saver(rt, pointer, config, star_random),
+        setup(rt, pointer),
+        clock(rt, pointer, setup.config()),
+        saver(rt, pointer, setup.config(), star_random),
         help(rt, pointer, clock) {
     // Entry 0 is what an empty cell refers to: every field empty.
     for (std::string* field : items[0].record.fields()) field->clear();
@@ -72,7 +74,7 @@ struct State {
   State& operator=(const State&) = delete;
 
   Pointer pointer;
-  DesktopConfig config;
+  Setup setup;
   Clock clock;
   Saver saver;
   Help help;

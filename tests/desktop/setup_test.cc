@@ -38,7 +38,7 @@ SetupRun run_setup(const std::vector<std::string>& keys, DesktopRig* given = nul
   }
   SetupRun out;
   rig.then([&] {
-    out.config = rig.state().config;
+    out.config = rig.state().setup.config();
     out.cursor_x = rig.state().cursor_x;
   });
   out.ended = rig.run().ended;
