@@ -22,9 +22,6 @@ enum class Route { not_cga, software_error, item_list, plf, file_not_found };
 // What a mouse press came to (click_result).
 enum ClickResult { kNothing = 0, kSameCell = 1, kMenuWord = 2 };
 
-// The buttons of the confirmation dialog (dialog_choice, mouse_pick).
-enum DialogChoice { kOk = 0, kCancel = 1, kNoPick = 2 };
-
 // The desktop: title screen, menu rebuild, icon grid and cursor box, mouse and menu bar,
 // launching, and the error screens.
 class Desktop : public dos::Program {
@@ -38,7 +35,6 @@ class Desktop : public dos::Program {
   static constexpr std::string_view kTitleImage = "\\tolvacga\\Tolvatit.tle";
   static constexpr std::string_view kMenuScreen = "tlvscr.tlv";
   static constexpr std::string_view kVersion = "Version 2.10";
-  static constexpr std::string_view kReleaseLine = "    Released in December 2026";
   // The title is gone as soon as the menu is read, so the notice promises nothing to do there.
   static constexpr std::string_view kNotice = "Tolva Desktop for the virtual PC - loading the menu";
 
@@ -55,7 +51,6 @@ class Desktop : public dos::Program {
 
   // grid.cc
   void set_cell_positions();
-  Token read_key_token();
   void draw_cursor_box();
   void erase_cursor_box();
   bool down_allowed() const;
@@ -77,16 +72,6 @@ class Desktop : public dos::Program {
   Step exit_to_dos();
   Step run_tolva_app(const Item& item);
   Step enter_menu_level(const Item& item);
-
-  // dialog.cc
-  void dialog_frame();
-  int confirm_dialog();
-  void draw_choice();
-  void dialog_mouse_pick();
-
-  // disk_request.cc, about.cc
-  int disk_request(const base::PlfRecord& record);
-  void about_box();
 
   // commands.cc
   Step print_command();

@@ -1,4 +1,9 @@
-#include "desktop/desktop.h"
+#include "desktop/dialog.h"
+
+#include <string>
+
+#include "desktop/capitals.h"
+#include "desktop/token.h"
 
 namespace desktop {
 
@@ -14,7 +19,7 @@ constexpr int kPressReadsDropped = 10;
 
 // The panel with its two buttons, over whatever is on the screen; it is never restored, the
 // callers rebuild or leave the screen afterwards.
-void Desktop::dialog_frame() {
+void Dialog::frame() {
   base::Graphics& g = rt_.graphics();
   g.filled_box(165, 58, 495, 133, 0);
   g.filled_box(155, 55, 485, 129, 1);
@@ -24,31 +29,31 @@ void Desktop::dialog_frame() {
   g.box(330, 110, 387, 120, 1);
 }
 
-void Desktop::draw_choice() {
-  s_->pointer.hide_if_present();
+void Dialog::draw_choice() {
+  pointer_.hide_if_present();
   auto outline = [&](int choice, int colour) {
     int o = choice == kCancel ? kCancelOffset : 0;
     rt_.graphics().box(kHighlightLeft + o, kHighlightTop, kHighlightRight + o, kHighlightBottom, colour);
   };
-  outline(s_->dialog.shown_choice, 0);
-  outline(s_->dialog.choice, 1);
+  outline(buttons_.shown_choice, 0);
+  outline(buttons_.choice, 1);
   rt_.screen().print_at(kHintRow, kHintColumn, std::string(kHintWidth, ' '), base::Eol::no);
   rt_.screen().print_at(kHintRow, kHintColumn,
-                        s_->dialog.choice == kOk ? "Ok - Confirm the action" : "Cancel and return to desktop",
+                        buttons_.choice == kOk ? "Ok - Confirm the action" : "Cancel and return to desktop",
                         base::Eol::yes);
-  s_->pointer.show_if_present();
+  pointer_.show_if_present();
 }
 
 // The button under the pointer. The outlines reach down to y 120, but a press on their bottom
 // row counts as outside.
-void Desktop::dialog_mouse_pick() {
-  auto [x, y] = s_->pointer.position();
+void Dialog::mouse_pick() {
+  auto [x, y] = pointer_.position();
   if (y >= 110 && y < 120 && x > 266 && x < 323) {
-    s_->dialog.mouse_pick = kOk;
+    buttons_.mouse_pick = kOk;
   } else if (y >= 110 && y < 120 && x > 330 && x < 387) {
-    s_->dialog.mouse_pick = kCancel;
+    buttons_.mouse_pick = kCancel;
   } else {
-    s_->dialog.mouse_pick = kNoPick;
+    buttons_.mouse_pick = kNoPick;
     beep(rt_);
   }
 }
@@ -56,30 +61,60 @@ void Desktop::dialog_mouse_pick() {
 // Runs until a button is confirmed: Enter takes the highlighted one, Left and Right move the
 // highlight, a press on the highlighted button confirms it and a press on the other one moves
 // the highlight there. Ok is preselected.
-int Desktop::confirm_dialog() {
-  s_->pointer.show_if_present();
-  if (s_->pointer.present())
-    for (int i = 0; i < kPressReadsDropped; ++i) s_->pointer.presses();  // presses from before the dialog
-  s_->dialog = DialogState{};
+int Dialog::confirm() {
+  pointer_.show_if_present();
+  if (pointer_.present())
+    for (int i = 0; i < kPressReadsDropped; ++i) pointer_.presses();  // presses from before the dialog
+  buttons_ = Buttons{};
   draw_choice();
   for (;;) {
-    if (s_->dialog.choice != s_->dialog.shown_choice) {
+    if (buttons_.choice != buttons_.shown_choice) {
       draw_choice();
-      s_->dialog.shown_choice = s_->dialog.choice;
+      buttons_.shown_choice = buttons_.choice;
     }
-    Token token = read_key_token();
-    if (s_->pointer.present() && s_->pointer.presses() != 0) dialog_mouse_pick();
-    if (token == Token::right && s_->dialog.choice == kOk) s_->dialog.choice = kCancel;
-    if (token == Token::left && s_->dialog.choice == kCancel) s_->dialog.choice = kOk;
-    if (s_->pointer.present() && s_->dialog.mouse_pick == s_->dialog.shown_choice) token = Token::enter;
-    if (s_->pointer.present() && s_->dialog.mouse_pick != s_->dialog.shown_choice &&
-        s_->dialog.mouse_pick != kNoPick) {
+    Token token = read_key_token(rt_.keyboard());
+    if (pointer_.present() && pointer_.presses() != 0) mouse_pick();
+    if (token == Token::right && buttons_.choice == kOk) buttons_.choice = kCancel;
+    if (token == Token::left && buttons_.choice == kCancel) buttons_.choice = kOk;
+    if (pointer_.present() && buttons_.mouse_pick == buttons_.shown_choice) token = Token::enter;
+    if (pointer_.present() && buttons_.mouse_pick != buttons_.shown_choice &&
+        buttons_.mouse_pick != kNoPick) {
       token = Token::none;
-      s_->dialog.choice = s_->dialog.mouse_pick;
-      s_->dialog.mouse_pick = kNoPick;
+      buttons_.choice = buttons_.mouse_pick;
+      buttons_.mouse_pick = kNoPick;
     }
-    if (token == Token::enter) return s_->dialog.choice;
+    if (token == Token::enter) return buttons_.choice;
   }
+}
+
+// Asks for the item's disk over the menu, with a warning sign left of the disk lines: Ok goes
+// on with the launch, Cancel rebuilds the menu.
+int Dialog::disk_request(const base::PlfRecord& record) {
+  pointer_.hide_if_present();
+  frame();
+  base::Screen& screen = rt_.screen();
+  screen.print_at(9, 25, "Please insert disk into drive " + capitals(record.drive), base::Eol::yes);
+  screen.print_at(11, 34, "Disk required:", base::Eol::yes);
+  screen.print_at(13, 34, capitals(record.disk_to_request), base::Eol::yes);
+
+  // A ring made solid by filling between two ellipses, an exclamation mark inside it.
+  base::Graphics& g = rt_.graphics();
+  g.ellipse(215, 100, 35, 1);
+  g.ellipse(215, 100, 42, 1);
+  g.fill(255, 100, 1, 1);
+  g.filled_box(210, 89, 220, 104, 1);
+  g.filled_box(210, 107, 220, 111, 1);
+  return confirm();
+}
+
+// The desktop's title and version through the confirmation dialog; either button closes it.
+void Dialog::about_box() {
+  pointer_.hide_if_present();
+  frame();
+  rt_.screen().print_at(9, 25, "    The Tolva Desktop v2.10", base::Eol::yes);
+  rt_.screen().print_at(11, 25, kReleaseLine, base::Eol::yes);
+  confirm();
+  pointer_.hide_if_present();
 }
 
 }  // namespace desktop

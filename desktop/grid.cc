@@ -19,50 +19,6 @@ void Desktop::set_cell_positions() {
   for (int j = 1; j <= State::kGridRows; ++j) s_->cell_y[j] = cell_top(j);
 }
 
-Token Desktop::read_key_token() {
-  std::string key = rt_.keyboard().poll_key();
-  if (key.empty()) return Token::none;
-  if (base::key::is_extended(key)) {
-    switch (key[1]) {
-      case base::key::kUp:
-        return Token::up;
-      case base::key::kDown:
-        return Token::down;
-      case base::key::kLeft:
-        return Token::left;
-      case base::key::kRight:
-        return Token::right;
-      default:
-        return Token::none;
-    }
-  }
-  switch (key[0]) {
-    case base::key::kEnter:
-      return Token::enter;
-    case base::key::kEscape:
-    case 'x':
-    case 'X':
-      return Token::exit;
-    case 'h':
-    case 'H':
-      return Token::help;
-    case 's':
-    case 'S':
-      return Token::setup;
-    case 'p':
-    case 'P':
-      return Token::print;
-    case 'o':
-    case 'O':
-      return Token::show;
-    case 'e':
-    case 'E':
-      return Token::shell;
-    default:
-      return Token::none;
-  }
-}
-
 void Desktop::draw_cursor_box() {
   s_->pointer.hide_if_present();
   BoxCorners box = cursor_box(s_->cell_x[s_->cursor_x], s_->cell_y[s_->cursor_y]);

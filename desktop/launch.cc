@@ -22,7 +22,8 @@ std::optional<Step> Desktop::launch_item() {
   }
   if ((s_->cursor_x == 8 || s_->cursor_x == 9) && s_->cursor_y == 5) return run_tolva_app(item);
   // Only "NONE" exactly asks for no disk.
-  if (record.disk_to_request != "NONE" && disk_request(record) == kCancel) return Step::restart_desktop;
+  if (record.disk_to_request != "NONE" && s_->dialog.disk_request(record) == kCancel)
+    return Step::restart_desktop;
   std::string type = capitals(record.program_type);
   if (type == "MENU") return enter_menu_level(item);
   if (type == "TOLVA") return run_tolva_app(item);

@@ -13,7 +13,7 @@ Step Desktop::main_loop() {
       redraw = false;
     }
     s_->click_result = kNothing;
-    s_->command_token = read_key_token();
+    s_->command_token = read_key_token(rt_.keyboard());
     if (s_->pointer.present() && s_->pointer.presses() != 0) s_->command_token = Token::mouse_press;
 
     if (s_->command_token == Token::mouse_press) {

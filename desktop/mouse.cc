@@ -47,7 +47,7 @@ std::optional<Step> Desktop::handle_mouse_press() {
     return Step::restart_desktop;
   }
   if (y < 20 && x > 230 && x < 390) {
-    about_box();
+    s_->dialog.about_box();
     return Step::restart_desktop;
   }
   if (y >= 15 && y < s_->cell_y[1] - 6) {

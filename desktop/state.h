@@ -8,46 +8,21 @@
 #include "base/runtime.h"
 #include "desktop/clock.h"
 #include "desktop/config.h"
+#include "desktop/dialog.h"
 #include "desktop/help.h"
 #include "desktop/one_based.h"
 #include "desktop/pointer.h"
 #include "desktop/saver.h"
 #include "desktop/setup.h"
 #include "desktop/star_field.h"
+#include "desktop/token.h"
 
 namespace desktop {
-
-// What one pass of a desktop loop was asked for: a key, a word of the menu band, or a press of
-// the mouse button.
-enum class Token {
-  none,  // nothing, or a key that means nothing here
-  up,
-  down,
-  left,
-  right,
-  enter,
-  mouse_press,
-  help,
-  setup,
-  print,
-  show,
-  shell,
-  exit,  // Esc, or X
-  band,  // a press in the band between its words: taken, and nothing comes of it
-};
 
 // One item of the current menu level: its name in the item list and its record as read.
 struct Item {
   std::string name;
   base::PlfRecord record;
-};
-
-// The confirmation dialog: the button the user is on (and the result), the one highlighted on
-// the screen, and the button under the last left press (kOk, kCancel or kNoPick).
-struct DialogState {
-  int choice = 0;
-  int shown_choice = 0;
-  int mouse_pick = 2;
 };
 
 // Everything the desktop holds for one run, each concern in its own part. A full restart
@@ -65,7 +40,8 @@ struct State {
         setup(rt, pointer),
         clock(rt, pointer, setup.config()),
         saver(rt, pointer, setup.config(), star_random),
-        help(rt, pointer, clock) {
+        help(rt, pointer, clock),
+        dialog(rt, pointer) {
     // Entry 0 is what an empty cell refers to: every field empty.
     for (std::string* field : items[0].record.fields()) field->clear();
   }
@@ -78,6 +54,7 @@ struct State {
   Clock clock;
   Saver saver;
   Help help;
+  Dialog dialog;
   // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
   std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
   // The left edge of grid column 1..9 (and of the column after the last), the top of row 1..5.
@@ -90,7 +67,6 @@ struct State {
   int upgrade_count = 0;
   int item_count = 0;
   std::array<Item, kItems + 1> items;
-  DialogState dialog;
 };
 
 }  // namespace desktop
