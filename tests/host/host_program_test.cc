@@ -194,6 +194,16 @@ TEST_F(HostRun, ProgramRunsInTheHostFolderOfTheCurrentDosDirectory) {
   EXPECT_EQ(row(0), "HERE.TXT");
 }
 
+TEST_F(HostRun, AScriptOnTheDriveReadsTheCheckedFileAndItsNameIsThatDescriptor) {
+  // The interpreter is given the descriptor of the file the kernel checked, not its path, which
+  // could lead elsewhere by the time it opened it; so $0 holds no folder of the script's.
+  write("SUB/SCRIPT.COM", "#!/bin/sh\necho \"$0\" \"$1\" \"$(pwd)\"\n");
+  fs::permissions(root / "SUB/SCRIPT.COM", fs::perms::owner_exec, fs::perm_options::add);
+  write("RUN.BAT", "@echo off\r\nsub\\script one\r\n");
+  EXPECT_EQ(run("", "RUN"), 0) << errors;
+  EXPECT_EQ(row(0), "/proc/self/fd/3 one " + root.string());
+}
+
 TEST_F(HostRun, HostlinkWritesALinkRefusesBadNamesAndAsksBeforeReplacing) {
   write("HOSTLINK.EXE", "TOLVA-PROGRAM hostlink\r\n");
   write("KEEP.EXE", "old");
