@@ -67,17 +67,6 @@ class Desktop : public dos::Program {
   void upgrade_plf(int i);
   void load_menu_screen();
 
-  // launch.cc
-  std::optional<Step> launch_item();  // nullopt: refused, the loop goes on
-  Step exit_to_dos();
-  Step run_tolva_app(const Item& item);
-  Step enter_menu_level(const Item& item);
-
-  // commands.cc
-  Step print_command();
-  Step show_command();
-  Step shell_command();
-
   // errors.cc
   void set_route(Route route, std::string subject = {});
   void error_screen(Route route);

@@ -59,16 +59,17 @@ Step Desktop::main_loop() {
     if (token == Token::enter) {
       if (cursor_item() == 0) {
         beep(rt_);
-      } else if (std::optional<Step> next = launch_item()) {
+      } else if (std::optional<Step> next =
+                     s_->launcher.launch_item(s_->items[cursor_item()], s_->cursor_x, s_->cursor_y)) {
         return *next;
       }
     }
     if (token == Token::help) return s_->help.menu();
     if (token == Token::setup) return s_->setup.dialog(s_->clock);
-    if (token == Token::print) return print_command();
-    if (token == Token::show) return show_command();
-    if (token == Token::shell) return shell_command();
-    if (token == Token::exit) return exit_to_dos();
+    if (token == Token::print) return s_->launcher.print_command();
+    if (token == Token::show) return s_->launcher.show_command();
+    if (token == Token::shell) return s_->launcher.shell_command();
+    if (token == Token::exit) return s_->launcher.exit_to_dos();
 
     s_->clock.update();
     if (s_->saver.due()) return s_->saver.start();

@@ -10,6 +10,8 @@
 #include "desktop/config.h"
 #include "desktop/dialog.h"
 #include "desktop/help.h"
+#include "desktop/item.h"
+#include "desktop/launch.h"
 #include "desktop/one_based.h"
 #include "desktop/pointer.h"
 #include "desktop/saver.h"
@@ -18,12 +20,6 @@
 #include "desktop/token.h"
 
 namespace desktop {
-
-// One item of the current menu level: its name in the item list and its record as read.
-struct Item {
-  std::string name;
-  base::PlfRecord record;
-};
 
 // Everything the desktop holds for one run, each concern in its own part. A full restart
 // (after a record upgrade) throws it away whole by putting a fresh one in its place, so nothing
@@ -41,7 +37,8 @@ struct State {
         clock(rt, pointer, setup.config()),
         saver(rt, pointer, setup.config(), star_random),
         help(rt, pointer, clock),
-        dialog(rt, pointer) {
+        dialog(rt, pointer),
+        launcher(rt, pointer, dialog, setup.config()) {
     // Entry 0 is what an empty cell refers to: every field empty.
     for (std::string* field : items[0].record.fields()) field->clear();
   }
@@ -55,6 +52,7 @@ struct State {
   Saver saver;
   Help help;
   Dialog dialog;
+  Launcher launcher;
   // item_grid[x][y]: the item number placed in cell (x, y), 0 for none.
   std::array<std::array<int, kGridRows + 1>, kGridColumns + 1> item_grid{};
   // The left edge of grid column 1..9 (and of the column after the last), the top of row 1..5.

@@ -17,7 +17,7 @@ Step Desktop::title_screen() {
   std::string key = rt_.keyboard().poll_key();
   if (key == "x" || key == "X" || key == std::string(1, base::key::kEscape)) {
     s_->pointer.mark_absent();
-    return exit_to_dos();
+    return s_->launcher.exit_to_dos();
   }
   return Step::restart_desktop;
 }
