@@ -13,11 +13,23 @@ constexpr const char* kArrow[] = {
     "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     XXXX  ",
 };
 constexpr uint32_t kOutline = 0x000000;
-constexpr uint32_t kFill = 0xFFFFFF;
+
+// The reverse of a pixel on a monitor whose white is `white`: each channel from its full
+// brightness down. A monochrome tube shows a colour's brightness in its own colour, and the
+// reverse of a colour has the opposite brightness, so this stays the tube's colour.
+uint32_t reversed(uint32_t p, uint32_t white) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t full = (white >> shift) & 0xFF, now = (p >> shift) & 0xFF;
+    out |= (now < full ? full - now : 0) << shift;
+  }
+  return out;
+}
 
 }  // namespace
 
-void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, int y, bool text_mode) {
+void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, int y, bool text_mode,
+                  uint32_t white) {
   if (width <= 0 || height <= 0 || frame.size() < size_t(width) * size_t(height)) return;
   // The driver's 640x200 space spread over the picture, whatever its size.
   int px = x * width / 640;
@@ -28,7 +40,7 @@ void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, in
     for (int j = cy; j < cy + cell_h && j < height; ++j)
       for (int i = cx; i < cx + cell_w && i < width; ++i) {
         uint32_t& p = frame[size_t(j) * size_t(width) + size_t(i)];
-        p = ~p & 0xFFFFFF;
+        p = reversed(p, white);
       }
     return;
   }
@@ -37,7 +49,7 @@ void draw_pointer(std::vector<uint32_t>& frame, int width, int height, int x, in
       char c = kArrow[row][col];
       int i = px + col, j = py + row;
       if (c == ' ' || i >= width || j >= height) continue;
-      frame[size_t(j) * size_t(width) + size_t(i)] = c == 'X' ? kOutline : kFill;
+      frame[size_t(j) * size_t(width) + size_t(i)] = c == 'X' ? kOutline : white;
     }
 }
 

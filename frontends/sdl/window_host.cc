@@ -411,7 +411,9 @@ void WindowHost::present(bool force) {
     uint32_t* out = frame_.data() + size_t(y) * width;
     for (size_t x = 0; x < width; ++x) out[x] = palette_[in[x]];
   }
-  if (shown) frontends::draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text);
+  if (shown)
+    frontends::draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text,
+                            palette_[15]);
   if (asking_) draw_question();
   if (surface_frame_) {
     if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole, first_row, end_row))
