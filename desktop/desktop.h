@@ -22,8 +22,9 @@ enum class Route { not_cga, software_error, item_list, plf, file_not_found };
 // What a mouse press came to (click_result).
 enum ClickResult { kNothing = 0, kSameCell = 1, kMenuWord = 2 };
 
-// The desktop: title screen, menu rebuild, icon grid and cursor box, mouse and menu bar,
-// launching, and the error screens.
+// The desktop: title screen, menu rebuild, the main loop with the mouse's regions, and the
+// error screens; the run's concerns (grid, clock, saver, dialogs, launching, setup, help) are
+// the parts of its State.
 class Desktop : public dos::Program {
  public:
   explicit Desktop(const dos::ProgramStart& start);
@@ -49,23 +50,8 @@ class Desktop : public dos::Program {
   // main_loop.cc
   Step main_loop();
 
-  // grid.cc
-  void set_cell_positions();
-  void draw_cursor_box();
-  void erase_cursor_box();
-  bool down_allowed() const;
-  void move_left();
-  void move_right();
-  int cursor_item() const { return s_->item_grid[s_->cursor_x][s_->cursor_y]; }
-
   // mouse.cc
   std::optional<Step> handle_mouse_press();
-
-  // items.cc
-  void load_item_list();
-  void load_item(int i);
-  void upgrade_plf(int i);
-  void load_menu_screen();
 
   // errors.cc
   void set_route(Route route, std::string subject = {});

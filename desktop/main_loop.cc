@@ -9,7 +9,7 @@ Step Desktop::main_loop() {
   for (;;) {
     if (redraw) {
       s_->clock.face().forget_shown();
-      draw_cursor_box();
+      s_->grid.draw_cursor_box();
       redraw = false;
     }
     s_->click_result = kNothing;
@@ -28,39 +28,16 @@ Step Desktop::main_loop() {
     s_->click_result = kNothing;
 
     const Token token = s_->command_token;
-    if (token == Token::up && s_->cursor_y > 1) {
-      erase_cursor_box();
-      --s_->cursor_y;
-      s_->saver.note_activity();
-      redraw = true;
-      continue;
-    }
-    if (token == Token::down && s_->cursor_y < State::kGridRows && down_allowed()) {
-      erase_cursor_box();
-      ++s_->cursor_y;
-      s_->saver.note_activity();
-      redraw = true;
-      continue;
-    }
-    if (token == Token::left && s_->cursor_x > 1) {
-      erase_cursor_box();
-      move_left();
-      s_->saver.note_activity();
-      redraw = true;
-      continue;
-    }
-    if (token == Token::right && s_->cursor_x < State::kGridColumns) {
-      erase_cursor_box();
-      move_right();
+    if (s_->grid.move_cursor(token)) {
       s_->saver.note_activity();
       redraw = true;
       continue;
     }
     if (token == Token::enter) {
-      if (cursor_item() == 0) {
+      if (s_->grid.cursor_item() == 0) {
         beep(rt_);
-      } else if (std::optional<Step> next =
-                     s_->launcher.launch_item(s_->items[cursor_item()], s_->cursor_x, s_->cursor_y)) {
+      } else if (std::optional<Step> next = s_->launcher.launch_item(
+                     s_->grid.item(s_->grid.cursor_item()), s_->grid.cursor_x(), s_->grid.cursor_y())) {
         return *next;
       }
     }

@@ -37,12 +37,12 @@ void beep(base::Runtime& rt) {
 // tested in this order.
 std::optional<Step> Desktop::handle_mouse_press() {
   s_->pointer.hide();
-  erase_cursor_box();
+  s_->grid.erase_cursor_box();
   s_->pointer.show();
   auto [x, y] = s_->pointer.position();
 
   // The clock's time dialog opens whether or not the clock is shown.
-  if (y > s_->cell_y[4] + 30 && y < s_->cell_y[5] - 5 && x > 50 && x < 110) {
+  if (y > s_->grid.cell_y(4) + 30 && y < s_->grid.cell_y(5) - 5 && x > 50 && x < 110) {
     s_->clock.time_dialog();
     return Step::restart_desktop;
   }
@@ -50,7 +50,7 @@ std::optional<Step> Desktop::handle_mouse_press() {
     s_->dialog.about_box();
     return Step::restart_desktop;
   }
-  if (y >= 15 && y < s_->cell_y[1] - 6) {
+  if (y >= 15 && y < s_->grid.cell_y(1) - 6) {
     for (const MenuWord& word : kMenuWords) {
       if (x > word.from_x && x < word.to_x) {
         s_->command_token = word.token;
@@ -60,20 +60,15 @@ std::optional<Step> Desktop::handle_mouse_press() {
     }
   }
 
-  int row = 0, column = 0;
-  for (int j = 1; j <= State::kGridRows; ++j)
-    if (y > s_->cell_y[j] && y < s_->cell_y[j] + 20) row = j;
-  for (int i = 1; i <= State::kGridColumns; ++i)
-    if (x > s_->cell_x[i] && x < s_->cell_x[i] + 50) column = i;
-  if (row == 0 || column == 0 || (row == State::kGridRows && column > 2 && column < 7)) {
-    draw_cursor_box();
+  auto [column, row] = s_->grid.cell_under(x, y);
+  if (row == 0 || column == 0 || (row == Grid::kRows && column > 2 && column < 7)) {
+    s_->grid.draw_cursor_box();
     beep(rt_);
     return std::nullopt;
   }
-  if (column == s_->cursor_x && row == s_->cursor_y) s_->click_result = kSameCell;
-  s_->cursor_x = column;
-  s_->cursor_y = row;
-  draw_cursor_box();
+  if (column == s_->grid.cursor_x() && row == s_->grid.cursor_y()) s_->click_result = kSameCell;
+  s_->grid.move_cursor_to(column, row);
+  s_->grid.draw_cursor_box();
   return std::nullopt;
 }
 

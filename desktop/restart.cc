@@ -1,4 +1,6 @@
+#include "base/screen_image.h"
 #include "desktop/desktop.h"
+#include "platform/pc/machine.h"
 
 namespace desktop {
 
@@ -8,28 +10,27 @@ Step Desktop::restart_desktop() {
   set_route(Route::software_error);
   rt_.screen().set_graphics_mode();
   s_->pointer.reset();
-  for (auto& column : s_->item_grid) column.fill(0);
-  set_cell_positions();
+  s_->grid.clear();
 
   set_route(Route::item_list);
   rt_.files().close_all();
-  load_item_list();
+  s_->grid.load_item_list();
 
-  for (int i = 1; i <= s_->item_count; ++i) {
-    set_route(Route::plf, s_->items[i].name);
+  for (int i = 1; i <= s_->grid.item_count(); ++i) {
+    set_route(Route::plf, s_->grid.item(i).name);
     rt_.files().close_all();
-    load_item(i);
+    s_->grid.load_item(i);
   }
 
   // Records were rewritten in the new layout: begin anew at the title, reading them again.
-  if (s_->upgrade_count > 0) {
+  if (s_->grid.upgrade_count() > 0) {
     discard_state();
     return Step::title_screen;
   }
 
   set_route(Route::file_not_found);
   rt_.screen().clear_screen();
-  load_menu_screen();
+  base::load_screen_image(rt_.dos(), rt_.machine().memory(), kMenuScreen);
   if (s_->pointer.present()) {
     s_->pointer.show();
     // Presses made while the menu loaded are dropped.
@@ -39,8 +40,7 @@ Step Desktop::restart_desktop() {
   s_->setup.read_config();
 
   set_route(Route::software_error);
-  s_->cursor_x = 1;
-  s_->cursor_y = 1;
+  s_->grid.move_cursor_to(1, 1);
   s_->saver.note_activity();
   return main_loop();
 }

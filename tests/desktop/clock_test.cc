@@ -150,7 +150,7 @@ DialogRun time_dialog_run(const std::string& entry, std::function<void(DesktopRi
   out.desktop_ended = r.ended;
   out.time = rig.dos_.time_of_day();
   out.seconds_waited = rig.machine_.timer().seconds_since_midnight() - entered;
-  out.cursor_x = rig.state().cursor_x;
+  out.cursor_x = rig.state().grid.cursor_x();
   return out;
 }
 

@@ -48,7 +48,7 @@ TEST_F(Print, CopiesTheFileToThePrinterAndRestarts) {
   rig_.then([&] { panel = {rig_.text_at(11, 18, 21), rig_.text_at(13, 18, 24)}; });
   type_line("note.txt");
   int cursor_x = -1;
-  rig_.then([&] { cursor_x = rig_.state().cursor_x; });
+  rig_.then([&] { cursor_x = rig_.state().grid.cursor_x(); });
   RunResult r = rig_.run();
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(panel, (std::vector<std::string>{"Print file to Printer", "Enter filename to print:"}));
@@ -98,7 +98,7 @@ TEST(PrintEntries, EachRestartsTheDesktop) {
     int cursor_x = -1;
     bool graphics = false;
     rig.then([&] {
-      cursor_x = rig.state().cursor_x;
+      cursor_x = rig.state().grid.cursor_x();
       graphics = rig.video_mode() == 6;
     });
     RunResult r = rig.run();
@@ -158,7 +158,7 @@ class Shell : public DesktopTest {
     std::string directory;
   };
   void look(Seen& seen) {
-    then([this, &seen] { seen = {state().cursor_x, dos_.current_drive(), current_directory()}; });
+    then([this, &seen] { seen = {state().grid.cursor_x(), dos_.current_drive(), current_directory()}; });
   }
 };
 

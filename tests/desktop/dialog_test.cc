@@ -106,7 +106,7 @@ TEST(DialogKeys, OnlyLeftRightAndEnterAct) {
     open_disk_request(rig);
     for (const char* k : c.keys) rig.key(k);
     int cursor_after = -1;
-    rig.then([&] { cursor_after = rig.state().cursor_x; });
+    rig.then([&] { cursor_after = rig.state().grid.cursor_x(); });
     RunResult r = rig.run();
     std::string keys;
     for (const char* k : c.keys) keys += std::string(k) + " ";
@@ -164,7 +164,7 @@ TEST_F(DiskRequest, APressOnTheOtherButtonMovesTheHighlightAndASecondOneConfirms
   look(seen);
   click(kCancelX, kButtonY);
   int cursor_x = -1;
-  then([&] { cursor_x = state().cursor_x; });
+  then([&] { cursor_x = state().grid.cursor_x(); });
   RunResult r = run();
   EXPECT_EQ(seen.ok, 0);
   EXPECT_EQ(seen.cancel, 1);
@@ -220,7 +220,7 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnEitherButton) {
     int cursor_x = -1;
     bool menu = false;
     rig.then([&] {
-      cursor_x = rig.state().cursor_x;
+      cursor_x = rig.state().grid.cursor_x();
       menu = rig.pixel(160, 60) == 0 && rig.pixel(161, 60) == 1;  // the panel's frame is gone
     });
     RunResult r = rig.run();

@@ -58,8 +58,8 @@ TEST(CursorMoves, KeysMoveTheBoxOverTheReachableCells) {
     one.run();
     std::string what;
     for (const std::string& k : c.keys) what += k + " ";
-    EXPECT_EQ(one.state().cursor_x, c.expected.x) << what;
-    EXPECT_EQ(one.state().cursor_y, c.expected.y) << what;
+    EXPECT_EQ(one.state().grid.cursor_x(), c.expected.x) << what;
+    EXPECT_EQ(one.state().grid.cursor_y(), c.expected.y) << what;
   }
 }
 

@@ -17,7 +17,7 @@ class ItemLoading : public DesktopTest {
     for (int i = 0; i < polls; ++i)
       then([this] { titles_.push_back(text_at(23, 68, 12) == "Version 2.10"); });
   }
-  int item_at(int x, int y) { return state().item_grid[size_t(x)][size_t(y)]; }
+  int item_at(int x, int y) { return state().grid.item_at(x, y); }
   std::vector<bool> titles_;
 };
 
@@ -46,7 +46,7 @@ TEST_F(ItemLoading, AnOldRecordIsRewrittenOnceAndTheTitleShownTwice) {
     files.insert(e.path().filename().string());
   EXPECT_EQ(files, (std::set<std::string>{"OLD.PLF", "NEW.PLF"}));
   EXPECT_EQ(item_at(3, 2), 1);
-  EXPECT_EQ(state().items[1].record.disk_to_request, "NONE");
+  EXPECT_EQ(state().grid.item(1).record.disk_to_request, "NONE");
 
   // The next start reads it as it now is.
   titles_.clear();
@@ -93,8 +93,8 @@ TEST_F(ItemLoading, ALaterItemAtTheSamePlaceWinsAndAnEmptyNinthFieldStaysEmpty) 
   pass_title();
   run();
   EXPECT_EQ(item_at(2, 2), 2);
-  EXPECT_EQ(state().upgrade_count, 0);
-  EXPECT_EQ(state().items[2].record.disk_to_request, "");
+  EXPECT_EQ(state().grid.upgrade_count(), 0);
+  EXPECT_EQ(state().grid.item(2).record.disk_to_request, "");
 }
 
 TEST_F(ItemLoading, ACountOfZeroGivesAnEmptyGridWhereEnterBeepsEverywhere) {
@@ -110,8 +110,8 @@ TEST_F(ItemLoading, ACountOfZeroGivesAnEmptyGridWhereEnterBeepsEverywhere) {
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(picture, 2);  // the level's picture was loaded all the same
   EXPECT_EQ(beeps(), 3);
-  EXPECT_EQ(state().cursor_x, 9);
-  EXPECT_EQ(state().cursor_y, 5);
+  EXPECT_EQ(state().grid.cursor_x(), 9);
+  EXPECT_EQ(state().grid.cursor_y(), 5);
 }
 
 // The level is the current directory; the records always come from \TOLVACGA\PLF.

@@ -106,7 +106,7 @@ class ThroughTheInterpreter : public DesktopTest {
   };
   // What the rebuilt menu shows at the next poll.
   void look(Seen& seen) {
-    then([this, &seen] { seen = {state().cursor_x, state().cursor_y, current_directory()}; });
+    then([this, &seen] { seen = {state().grid.cursor_x(), state().grid.cursor_y(), current_directory()}; });
   }
 };
 
@@ -123,7 +123,7 @@ TEST_F(ThroughTheInterpreter, AMenuItemChangesTheLevelAndItsPicture) {
   look(down);
   then([&] {
     picture = pixel(639, 0);
-    item = state().item_grid[3][2];
+    item = state().grid.item_at(3, 2);
   });
   key("Right", 2);
   key("Down");
@@ -165,7 +165,7 @@ TEST_F(ThroughTheInterpreter, AProgramOfOwnKindRunsAsAChildAndTheMenuIsRebuilt) 
   Seen seen;
   int added = -1;
   look(seen);
-  then([&] { added = state().item_grid[4][3]; });
+  then([&] { added = state().grid.item_at(4, 3); });
   run();
   EXPECT_EQ(seen.cursor_x, 1);
   EXPECT_EQ(seen.directory, "\\TOLVACGA\\SUB");

@@ -24,7 +24,7 @@ class MousePress : public DesktopTest {
 TEST_F(MousePress, OnACellMovesTheBoxAndASecondPressRunsIt) {
   int x_after_first = 0;
   click(kCell2x, kRow1y);
-  then([&] { x_after_first = state().cursor_x; });
+  then([&] { x_after_first = state().grid.cursor_x(); });
   click(kCell2x, kRow1y);
   RunResult r = run();
   EXPECT_EQ(x_after_first, 2);
@@ -42,8 +42,8 @@ TEST_F(MousePress, OnAnEmptyCellMovesThereAndASecondPressBeeps) {
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(beeps_after_first, 0);
   EXPECT_EQ(beeps(), 1);
-  EXPECT_EQ(state().cursor_x, 3);
-  EXPECT_EQ(state().cursor_y, 1);
+  EXPECT_EQ(state().grid.cursor_x(), 3);
+  EXPECT_EQ(state().grid.cursor_y(), 1);
 }
 
 TEST_F(MousePress, SeveralPressesBetweenTwoPassesCountAsOne) {
@@ -54,7 +54,7 @@ TEST_F(MousePress, SeveralPressesBetweenTwoPassesCountAsOne) {
   RunResult r = run();
   EXPECT_FALSE(r.ended);
   EXPECT_FALSE(launched());
-  EXPECT_EQ(state().cursor_x, 2);
+  EXPECT_EQ(state().grid.cursor_x(), 2);
 }
 
 TEST_F(MousePress, APressAndAKeyInOnePassTheKeyIsLost) {
@@ -63,13 +63,13 @@ TEST_F(MousePress, APressAndAKeyInOnePassTheKeyIsLost) {
     press_now(kCell3x, kRow1y);
   });
   run();
-  EXPECT_EQ(state().cursor_x, 3);
+  EXPECT_EQ(state().grid.cursor_x(), 3);
 }
 
 TEST_F(MousePress, RightButtonDoesNothing) {
   click(kCell2x, kRow1y, 1);
   run();
-  EXPECT_EQ(state().cursor_x, 1);
+  EXPECT_EQ(state().grid.cursor_x(), 1);
   EXPECT_EQ(beeps(), 0);
 }
 
@@ -77,7 +77,7 @@ TEST_F(MousePress, PressesMadeBeforeTheMenuShowsAreDropped) {
   host_.steps.clear();
   then([&] { press_now(kCell2x, kRow1y); });  // at the title
   run();
-  EXPECT_EQ(state().cursor_x, 1);
+  EXPECT_EQ(state().grid.cursor_x(), 1);
 }
 
 // Blocked cells of the bottom row, the gaps between cells and the frame beep and leave the box
@@ -99,8 +99,8 @@ TEST(MousePlaces, RefusedPressesBeepAndLeaveTheBoxDrawn) {
     rig.then([&] { outline = rig.pixel(5, 26) + rig.pixel(66, 54); });
     rig.run();
     EXPECT_EQ(rig.beeps(), 1) << c.what;
-    EXPECT_EQ(rig.state().cursor_x, 1) << c.what;
-    EXPECT_EQ(rig.state().cursor_y, 1) << c.what;
+    EXPECT_EQ(rig.state().grid.cursor_x(), 1) << c.what;
+    EXPECT_EQ(rig.state().grid.cursor_y(), 1) << c.what;
     EXPECT_EQ(outline, 2) << c.what;
   }
 }
@@ -148,7 +148,7 @@ TEST(MouseAbsent, PressesAreNotReadWithoutADriver) {
   rig.click(kCell3x, kRow1y);
   rig.run();
   EXPECT_FALSE(rig.state().pointer.present());
-  EXPECT_EQ(rig.state().cursor_x, 1);
+  EXPECT_EQ(rig.state().grid.cursor_x(), 1);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(SaverEnd, AKeyOrALeftPressEndsItARightPressDoesNot) {
     RunResult r = rig.run();
     EXPECT_FALSE(r.ended) << c.what;
     EXPECT_EQ(menu, c.ends) << c.what;
-    EXPECT_EQ(rig.state().cursor_x, 1) << c.what;
+    EXPECT_EQ(rig.state().grid.cursor_x(), 1) << c.what;
     EXPECT_EQ(rig.read("TOLVACGA/TEMP.BAT"), DesktopRig::kOldBatch) << c.what;
   }
 }

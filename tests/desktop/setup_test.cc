@@ -39,7 +39,7 @@ SetupRun run_setup(const std::vector<std::string>& keys, DesktopRig* given = nul
   SetupRun out;
   rig.then([&] {
     out.config = rig.state().setup.config();
-    out.cursor_x = rig.state().cursor_x;
+    out.cursor_x = rig.state().grid.cursor_x();
   });
   out.ended = rig.run().ended;
   out.file = rig.read("TOLVACGA/TOLVA.CFG");
