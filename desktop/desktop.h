@@ -2,13 +2,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "base/error_route.h"
 #include "base/mouse.h"
 #include "base/runtime.h"
-#include "desktop/launch_batch.h"
-#include "desktop/pointer.h"
 #include "desktop/star_field.h"
 #include "desktop/state.h"
 #include "desktop/step.h"

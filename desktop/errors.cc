@@ -2,7 +2,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "base/whole_file.h"
 #include "desktop/desktop.h"
 #include "desktop/launch_batch.h"
 
