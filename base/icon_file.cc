@@ -2,23 +2,18 @@
 
 #include <algorithm>
 
+#include "base/icon_format.h"
 #include "base/whole_file.h"
 
 namespace base {
 
 int IconBits::lit() const { return int(std::count(white.begin(), white.end(), true)); }
 
-std::string icon_file_text(const IconBits& icon) {
-  std::string out;
-  out.reserve(size_t(IconBits::kColumns) * (IconBits::kRows * 2 + 1));
-  for (int c = 0; c < IconBits::kColumns; ++c) {
-    for (int r = 0; r < IconBits::kRows; ++r) {
-      if (r) out += ',';
-      out += icon.at(c, r) ? '1' : '0';
-    }
-    out += "\r\n";
-  }
-  return out;
+std::string icon_file_text(const IconBits& bits) {
+  Icon icon;
+  for (int c = 0; c < IconBits::kColumns; ++c)
+    for (int r = 0; r < IconBits::kRows; ++r) icon.set(c + 1, r + 1, bits.at(c, r));
+  return icon_file_text(icon);
 }
 
 void write_icon_file(dos::Kernel& dos, std::string_view icon_name, const IconBits& icon) {

@@ -25,9 +25,7 @@ struct IconBits {
 // Where icon files live.
 inline constexpr std::string_view kIconFolder = "\\TOLVACGA\\ICONS\\";
 
-// The bytes of an icon file: the 1000 pixels as 0 and 1, column by column, the 20 pixels of a
-// column on one line separated by commas, CR LF line ends (the form the installation's icons
-// have, which every reader of the field reading rule takes).
+// The bytes of an icon file, written by the one writer of base/icon_format.h.
 std::string icon_file_text(const IconBits& icon);
 // Creates or replaces \TOLVACGA\ICONS\ + icon name; the old file stays whole on a failure.
 void write_icon_file(dos::Kernel& dos, std::string_view icon_name, const IconBits& icon);

@@ -40,4 +40,13 @@ void Runtime::end_program() {
   dos_.exit(0);
 }
 
+void show_text_report(Runtime& rt, std::initializer_list<std::string> lines) {
+  constexpr int kBrightWhite = 15;
+  Screen& s = rt.screen();
+  s.set_text_mode();
+  s.set_text_colours(kBrightWhite, 0);
+  for (const std::string& line : lines) s.print(line, Eol::yes);
+  rt.keyboard().wait_key();
+}
+
 }  // namespace base

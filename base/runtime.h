@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "base/graphics.h"
@@ -50,5 +52,9 @@ class Runtime {
   Keyboard keyboard_;
   TextFiles files_;
 };
+
+// A report that ends a program on the text screen: the lines in bright white on black, then a
+// wait for a key.
+void show_text_report(Runtime& rt, std::initializer_list<std::string> lines);
 
 }  // namespace base

@@ -8,26 +8,12 @@
 
 namespace entryedit {
 
-namespace {
-
-constexpr int kBrightWhite = 15;
-
-void show_report(base::Runtime& rt, std::initializer_list<std::string> lines) {
-  base::Screen& s = rt.screen();
-  s.set_text_mode();
-  s.set_text_colours(kBrightWhite, 0);
-  for (const std::string& line : lines) s.print(line, base::Eol::yes);
-  rt.keyboard().wait_key();
-}
-
-}  // namespace
-
 void EntryEdit::start_up_report(int error_number) {
   try {
-    show_report(rt_,
-                {"Tolva PLF Editor", "",
-                 "The editor cannot start (Code: " + base::console_number(base::Number(error_number)) + "):",
-                 start_stage_, "", "Press a key to return to desktop"});
+    base::show_text_report(
+        rt_, {"Tolva PLF Editor", "",
+              "The editor cannot start (Code: " + base::console_number(base::Number(error_number)) + "):",
+              start_stage_, "", "Press a key to return to desktop"});
   } catch (const std::exception&) {
     // A report that cannot be shown leaves only the ending.
   }
@@ -35,10 +21,10 @@ void EntryEdit::start_up_report(int error_number) {
 
 void EntryEdit::failure_screen(int error_number) {
   try {
-    show_report(rt_, {"Tolva PLF Editor", "",
-                      "Unfortunately an error (Code: " + base::console_number(base::Number(error_number)) +
-                          ") has occurred",
-                      "Contact author if this persists", "", "Press a key to return to desktop"});
+    base::show_text_report(rt_, {"Tolva PLF Editor", "",
+                                 "Unfortunately an error (Code: " +
+                                     base::console_number(base::Number(error_number)) + ") has occurred",
+                                 "Contact author if this persists", "", "Press a key to return to desktop"});
   } catch (const std::exception&) {
   }
 }

@@ -10,16 +10,6 @@ namespace iconedit {
 
 namespace {
 
-constexpr int kBrightWhite = 15;
-
-void show_report(base::Runtime& rt, std::initializer_list<std::string> lines) {
-  base::Screen& s = rt.screen();
-  s.set_text_mode();
-  s.set_text_colours(kBrightWhite, 0);
-  for (const std::string& line : lines) s.print(line, base::Eol::yes);
-  rt.keyboard().wait_key();
-}
-
 std::string code(int error_number) {
   return "(Code: " + base::console_number(base::Number(error_number)) + ")";
 }
@@ -28,8 +18,9 @@ std::string code(int error_number) {
 
 void IconEdit::start_up_report(int error_number) {
   try {
-    show_report(rt_, {"Tolva Icon Editor", "", "The icon editor cannot start " + code(error_number) + ":",
-                      "the 640x200 graphics screen cannot be set", "", "Press a key to return to desktop"});
+    base::show_text_report(
+        rt_, {"Tolva Icon Editor", "", "The icon editor cannot start " + code(error_number) + ":",
+              "the 640x200 graphics screen cannot be set", "", "Press a key to return to desktop"});
   } catch (const std::exception&) {
     // A report that cannot be shown leaves only the ending.
   }
@@ -37,9 +28,9 @@ void IconEdit::start_up_report(int error_number) {
 
 void IconEdit::failure_screen(int error_number) {
   try {
-    show_report(rt_,
-                {"Tolva Icon Editor", "", "Unfortunately an error " + code(error_number) + " has occurred",
-                 "Contact author if this persists", "", "Press a key to return to desktop"});
+    base::show_text_report(
+        rt_, {"Tolva Icon Editor", "", "Unfortunately an error " + code(error_number) + " has occurred",
+              "Contact author if this persists", "", "Press a key to return to desktop"});
   } catch (const std::exception&) {
   }
 }

@@ -73,6 +73,27 @@ void untrack(pid_t pid) {
   std::lock_guard<std::mutex> lock(tracked_mutex);
   tracked().erase(pid);
 }
+// What /proc/PID/FILE holds (its first `size` - 1 bytes, NUL-ended in `buf`); false where the
+// process has gone or the file cannot be read.
+bool read_proc_file(const char* pid, const char* file, char* buf, size_t size) {
+  const std::string path = std::string("/proc/") + pid + "/" + file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, buf, size - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  return true;
+}
+
+// The fields of /proc/PID/stat from the state (field 3) on: they follow the last ')', since the
+// name in parentheses may hold anything. Null where the text has no such end.
+char* stat_fields(char* stat) {
+  char* close = std::strrchr(stat, ')');
+  if (!close || close[1] != ' ' || !close[2]) return nullptr;
+  return close + 2;
+}
+
 bool is_tracked(pid_t pid) {
   std::lock_guard<std::mutex> lock(tracked_mutex);
   return tracked().count(pid) != 0;
@@ -253,20 +274,13 @@ SessionSample sample_session(pid_t session) {
   char buf[1024];
   while (dirent* e = ::readdir(proc)) {
     if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-    std::string path = std::string("/proc/") + e->d_name + "/stat";
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ssize_t n = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    if (n <= 0) continue;
-    buf[n] = '\0';
-    // The name in parentheses may hold anything; the fields from the state (3) on follow the
-    // last ')': session is field 6, utime, stime, cutime and cstime are 14 to 17.
-    char* close = std::strrchr(buf, ')');
-    if (!close || close[1] != ' ') continue;
+    if (!read_proc_file(e->d_name, "stat", buf, sizeof buf)) continue;
+    // From the state (3) on: session is field 6, utime, stime, cutime and cstime are 14 to 17.
+    char* fields = stat_fields(buf);
+    if (!fields) continue;
     uint64_t field[18] = {};
-    char state = close[2];
-    char* at = close + 3;
+    char state = fields[0];
+    char* at = fields + 1;
     for (int i = 4; i <= 17 && *at; ++i) {
       char* end = nullptr;
       field[i] = std::strtoull(at, &end, 10);
@@ -286,16 +300,7 @@ SessionSample sample_session(pid_t session) {
     // The time a process ran, to the nanosecond where the host keeps it; the reaped children's
     // only in clock ticks.
     uint64_t ran_ns = 0;
-    std::string sched = std::string("/proc/") + e->d_name + "/schedstat";
-    int sfd = ::open(sched.c_str(), O_RDONLY | O_CLOEXEC);
-    if (sfd >= 0) {
-      ssize_t m = ::read(sfd, buf, sizeof buf - 1);
-      ::close(sfd);
-      if (m > 0) {
-        buf[m] = '\0';
-        ran_ns = std::strtoull(buf, nullptr, 10);
-      }
-    }
+    if (read_proc_file(e->d_name, "schedstat", buf, sizeof buf)) ran_ns = std::strtoull(buf, nullptr, 10);
     sample.cpu_time += ran_ns ? ran_ns : (field[14] + field[15]) * 10'000'000;
     sample.cpu_time += (field[16] + field[17]) * 10'000'000;
   }
@@ -317,17 +322,11 @@ std::vector<pid_t> descendants_of(pid_t root) {
   char buf[512];
   while (dirent* e = ::readdir(proc)) {
     if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-    std::string path = std::string("/proc/") + e->d_name + "/stat";
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ssize_t n = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    if (n <= 0) continue;
-    buf[n] = '\0';
-    char* close = std::strrchr(buf, ')');
-    if (!close || close[1] != ' ' || !close[2]) continue;
+    if (!read_proc_file(e->d_name, "stat", buf, sizeof buf)) continue;
+    char* fields = stat_fields(buf);
+    if (!fields) continue;
     parent_of.emplace_back(pid_t(std::strtol(e->d_name, nullptr, 10)),
-                           pid_t(std::strtol(close + 3, nullptr, 10)));
+                           pid_t(std::strtol(fields + 1, nullptr, 10)));
   }
   ::closedir(proc);
   std::vector<pid_t> out{root};
