@@ -11,6 +11,7 @@
 # make serve-web      build the page, then serve it on 127.0.0.1 (WEB_PORT, default 8080)
 # make test-web       build the page, then check it in headless Chromium
 # make bench-web      build the page, then measure its size, start and idle CPU in Chromium
+#                     (BENCH_WEB_OPTIONS="--baseline-site=DIR ..." passes options, bench/README.md)
 # make clean          remove the build folders
 #
 # WERROR=1 makes compiler warnings errors in the build folders it builds (CI passes it);
@@ -148,7 +149,7 @@ test-web: test-web-packages web
 
 bench-web: test-web-packages web
 	cmake --build $(BUILD) -j $(JOBS) --target tolva
-	tools/with_browser.sh $(BUILD) $(BUILD_WEB) bench/web_page.mjs
+	tools/with_browser.sh $(BUILD) $(BUILD_WEB) bench/web_page.mjs $(BENCH_WEB_OPTIONS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SANITIZE) $(BUILD_BENCH) $(BUILD_FUZZ) $(BUILD_WEB)

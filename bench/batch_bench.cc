@@ -1,6 +1,7 @@
 // The interpreter's cost per batch line: a batch file of 10,000 `set V=...` lines run by
 // COMMAND /C in process, each round in a fresh interpreter. Printed beside the figure of the
-// interpreter that read its file afresh for every line (10.4 us a line), as a ratio.
+// interpreter that read its file afresh for every line (10.4 us a line) and the goal (3 us a
+// line), as ratios.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr int kLines = 10'000;
 constexpr double kBaselineUsPerLine = 10.4;
+constexpr double kGoalUsPerLine = 3;
 
 class LinesRoot {
  public:
@@ -52,6 +54,7 @@ void SetLines(benchmark::State& state) {
   double us_per_line = seconds * 1e6 / double(state.iterations()) / kLines;
   state.counters["us_per_line"] = us_per_line;
   state.counters["ratio_to_baseline"] = us_per_line / kBaselineUsPerLine;
+  state.counters["ratio_to_goal"] = us_per_line / kGoalUsPerLine;
   if (lines_run != int64_t(state.iterations()) * kLines)
     state.SkipWithError("the batch file did not run to its end");
 }

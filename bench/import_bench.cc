@@ -6,6 +6,10 @@
 //                      on the machine (medians of the repetitions).
 //   Reimport/2000      2,000 entries imported once, then imported again with nothing changed:
 //                      the second import's whole process.
+// Each prints `ratio_to_goal`, its median against the goal (1 s for the first import,
+// 2 s for the re-import). --tolva=PATH names another build (an earlier commit's `tolva`, with
+// its installation tree beside it): the two are then run in turn, in alternating order, and
+// `ratio_to_other` is this build's median against the other's, both under the same load.
 // Options besides Google Benchmark's: --tolva=PATH.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,9 +18,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +35,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_tolva = TOLVA_BENCH_TOLVA;
+const std::string g_tolva = TOLVA_BENCH_TOLVA;
+std::string g_other;  // --tolva=PATH: the build to compare with, empty for none
+constexpr double kFirstImportGoal_ms = 1000;
+constexpr double kReimportGoal_ms = 2000;
 const char* kCategories[] = {"Utility", "Game",     "Development", "Office",
                              "Network", "Graphics", "AudioVideo",  "System"};
 
@@ -73,7 +82,8 @@ struct Figures {
 };
 
 // One import; the figures of its --times line and its whole time.
-Figures import_once(const fs::path& data, const fs::path& root, const fs::path& home) {
+Figures import_once(const std::string& tolva, const fs::path& data, const fs::path& root,
+                    const fs::path& home) {
   fs::path out = home / "out.txt";
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
@@ -85,7 +95,7 @@ Figures import_once(const fs::path& data, const fs::path& root, const fs::path& 
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
-    execl(g_tolva.c_str(), g_tolva.c_str(), "import", "apps", "--root", root.c_str(), "--times", nullptr);
+    execl(tolva.c_str(), tolva.c_str(), "import", "apps", "--root", root.c_str(), "--times", nullptr);
     _exit(127);
   }
   int status = 0;
@@ -101,23 +111,68 @@ Figures import_once(const fs::path& data, const fs::path& root, const fs::path& 
   return f;
 }
 
+// The builds measured: this one and, with --tolva=PATH, the other.
+std::vector<std::string> builds() {
+  std::vector<std::string> all{g_tolva};
+  if (!g_other.empty()) all.push_back(g_other);
+  return all;
+}
+
+fs::path tree_of(const std::string& tolva) { return fs::path(tolva).parent_path() / "install-tree"; }
+
+fs::path home_of(const fs::path& dir, size_t build) { return dir / ("home" + std::to_string(build)); }
+
+// Every iteration imports once with each build, in alternating order so that neither always
+// runs first; `prepare` readies a build's drive beforehand (untimed), and this build's import,
+// whose figures go to `mine`, is the iteration's time. Reports this build's whole time against
+// `goal_ms` and, with another build, against the other's.
+void imports_in_turn(benchmark::State& state, const fs::path& dir, double goal_ms,
+                     const std::function<void(size_t)>& prepare,
+                     const std::function<void(const Figures&)>& mine) {
+  const std::vector<std::string> tolvas = builds();
+  std::vector<bench_support::Samples> whole(tolvas.size());
+  int64_t turn = 0;
+  for (auto _ : state) {
+    for (size_t k = 0; k < tolvas.size(); ++k) {
+      size_t b = turn % 2 ? tolvas.size() - 1 - k : k;
+      state.PauseTiming();
+      prepare(b);
+      state.ResumeTiming();
+      Figures f = import_once(tolvas[b], dir / "xdg", home_of(dir, b) / "c", home_of(dir, b));
+      if (!f.ok) {
+        state.SkipWithError(("the import of " + tolvas[b] + " failed").c_str());
+        return;
+      }
+      whole[b].add(f.whole * 1000);
+      if (b != 0) continue;
+      state.SetIterationTime(f.whole);
+      mine(f);
+    }
+    ++turn;
+  }
+  whole[0].report(state, "whole_ms");
+  state.counters["ratio_to_goal"] = whole[0].median() / goal_ms;
+  if (whole.size() > 1) {
+    whole[1].report(state, "other_whole_ms");
+    state.counters["ratio_to_other"] = whole[0].median() / whole[1].median();
+    state.SetLabel("other: " + g_other);
+  }
+}
+
 void FirstImport(benchmark::State& state) {
   os::TempDir dir("tolva-bench-import-");
   make_entries(dir.path() / "xdg", int(state.range(0)));
-  const fs::path tree = fs::path(g_tolva).parent_path() / "install-tree";
-  bench_support::Samples whole, reading, icons, screens;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(dir.path() / "c");
-    fs::copy(tree, dir.path() / "c", fs::copy_options::recursive);
-    state.ResumeTiming();
-    Figures f = import_once(dir.path() / "xdg", dir.path() / "c", dir.path());
-    if (!f.ok) state.SkipWithError("the import failed");
-    state.SetIterationTime(f.whole);
-    whole.add(f.whole * 1000), reading.add(f.reading * 1000), icons.add(f.icons * 1000),
-        screens.add(f.screens * 1000);
-  }
-  whole.report(state, "whole_ms");
+  bench_support::Samples reading, icons, screens;
+  imports_in_turn(
+      state, dir.path(), kFirstImportGoal_ms,
+      [&](size_t b) {
+        fs::remove_all(home_of(dir.path(), b));
+        fs::create_directories(home_of(dir.path(), b));
+        fs::copy(tree_of(builds()[b]), home_of(dir.path(), b) / "c", fs::copy_options::recursive);
+      },
+      [&](const Figures& f) {
+        reading.add(f.reading * 1000), icons.add(f.icons * 1000), screens.add(f.screens * 1000);
+      });
   reading.report(state, "reading_ms");
   icons.report(state, "icons_ms");
   screens.report(state, "screens_ms");
@@ -127,17 +182,20 @@ BENCHMARK(FirstImport)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark
 void Reimport(benchmark::State& state) {
   os::TempDir dir("tolva-bench-import-");
   make_entries(dir.path() / "xdg", int(state.range(0)));
-  fs::copy(fs::path(g_tolva).parent_path() / "install-tree", dir.path() / "c", fs::copy_options::recursive);
-  if (!import_once(dir.path() / "xdg", dir.path() / "c", dir.path()).ok)
-    state.SkipWithError("the first import failed");
-  bench_support::Samples whole, reading;
-  for (auto _ : state) {
-    Figures f = import_once(dir.path() / "xdg", dir.path() / "c", dir.path());
-    if (!f.ok) state.SkipWithError("the import failed");
-    state.SetIterationTime(f.whole);
-    whole.add(f.whole * 1000), reading.add(f.reading * 1000);
+  const std::vector<std::string> tolvas = builds();
+  for (size_t b = 0; b < tolvas.size(); ++b) {
+    fs::path home = home_of(dir.path(), b);
+    fs::create_directories(home);
+    fs::copy(tree_of(tolvas[b]), home / "c", fs::copy_options::recursive);
+    if (!import_once(tolvas[b], dir.path() / "xdg", home / "c", home).ok) {
+      state.SkipWithError(("the first import of " + tolvas[b] + " failed").c_str());
+      return;
+    }
   }
-  whole.report(state, "whole_ms");
+  bench_support::Samples reading;
+  imports_in_turn(
+      state, dir.path(), kReimportGoal_ms, [](size_t) {},
+      [&](const Figures& f) { reading.add(f.reading * 1000); });
   reading.report(state, "reading_ms");
 }
 BENCHMARK(Reimport)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -146,7 +204,12 @@ BENCHMARK(Reimport)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv) {
   std::vector<char*> rest =
-      bench_support::take_own_options(argc, argv, {{"--tolva=", [](const std::string& v) { g_tolva = v; }}});
+      bench_support::take_own_options(argc, argv, {{"--tolva=", [](const std::string& v) { g_other = v; }}});
+  if (!g_other.empty() && (!fs::is_regular_file(g_other) || !fs::is_directory(tree_of(g_other)))) {
+    std::fprintf(stderr, "bench_import: --tolva=%s is not a built tolva with install-tree beside it\n",
+                 g_other.c_str());
+    return 2;
+  }
   int n = int(rest.size());
   benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,20 @@
 // installation into IndexedDB, and later visits, median of 10 each) beside the native
 // `tolva --headless` start to the same picture (median of 10), and the CPU of all of
 // Chromium's processes while the page waits at the menu for 30 s, and how often it wakes.
+// Each figure is printed with its ratio to the goal, to js-dos 8 as issue 25 measured it (a
+// recorded figure: nothing of it is installed or run here) and, for the first menu, to the
+// native start of the same run.
+//
+// Options (make bench-web BENCH_WEB_OPTIONS="..."):
+//   --baseline-site=DIR   a second site (`make web` of another commit, its build-web/site
+//                         copied aside), measured in turn with this one, visit by visit in
+//                         alternating order, with the ratio of this site to it; DIR is taken
+//                         from the source folder. Its first menu must be this build's.
+//   --loads=N             visits of each kind for each site (10)
+//   --goal-kib=K          the site's goal with gzip (300 KiB)
+//   --js-dos-kib=K        js-dos 8's transferred size with gzip as measured (660 KiB)
+//   --js-dos-ms=MS        js-dos 8's first picture as measured (345 ms)
+//   --goal-share=F        the first menu's goal as a share of js-dos 8's first picture (0.5)
 // Environment as tests/web/page_support.mjs; WEB_IDLE_SECONDS changes the 30 s.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,18 +26,49 @@ import zlib from 'node:zlib';
 
 import { close_browser, launch_browser, native, native_picture, open_page, serve, site, wait_for_picture } from '../tests/web/page_support.mjs';
 
+const defaults = { 'baseline-site': '', loads: '10', 'goal-kib': '300', 'js-dos-kib': '660', 'js-dos-ms': '345', 'goal-share': '0.5' };
+const options = { ...defaults };
+for (const argument of process.argv.slice(2)) {
+  const [, name, value] = argument.match(/^--([a-z-]+)=(.*)$/) || [];
+  if (!(name in defaults) || (name !== 'baseline-site' && !(Number(value) > 0))) {
+    console.error(`web_page.mjs: unknown option or bad value: ${argument}`);
+    process.exit(2);
+  }
+  options[name] = value;
+}
+const loads = Math.round(Number(options.loads));
+const goal_kib = Number(options['goal-kib']);
+const js_dos_kib = Number(options['js-dos-kib']);
+const js_dos_ms = Number(options['js-dos-ms']);
+const goal_ms = Number(options['goal-share']) * js_dos_ms;
+const baseline = options['baseline-site'] && path.resolve(options['baseline-site']);
+if (baseline && !fs.existsSync(path.join(baseline, 'index.html'))) {
+  console.error(`web_page.mjs: --baseline-site=${options['baseline-site']} holds no index.html`);
+  process.exit(2);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const loads = 10;
+const ratio = (value, to) => `${(value / to).toFixed(2)}x`;
 
 // The site as a server sends it: each file compressed with gzip.
-let raw = 0;
-let gzipped = 0;
-for (const name of fs.readdirSync(site)) {
-  const bytes = fs.readFileSync(path.join(site, name));
-  raw += bytes.length;
-  gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+function size_kib(dir) {
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(dir)) {
+    const bytes = fs.readFileSync(path.join(dir, name));
+    raw += bytes.length;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  return { raw: raw / 1024, gzipped: gzipped / 1024 };
 }
-console.log(`site: ${(raw / 1024).toFixed(0)} KiB, ${(gzipped / 1024).toFixed(0)} KiB with gzip`);
+const size = size_kib(site);
+console.log(`site: ${size.raw.toFixed(0)} KiB, ${size.gzipped.toFixed(0)} KiB with gzip: ` +
+  `${ratio(size.gzipped, goal_kib)} the goal (${goal_kib} KiB), ${ratio(size.gzipped, js_dos_kib)} js-dos 8 (${js_dos_kib} KiB as measured)`);
+if (baseline) {
+  const before = size_kib(baseline);
+  console.log(`baseline site ${baseline}: ${before.raw.toFixed(0)} KiB, ${before.gzipped.toFixed(0)} KiB with gzip: ` +
+    `this site ${ratio(size.gzipped, before.gzipped)} the baseline's`);
+}
 
 // The native start to the same picture: the whole process, drive C: copied beforehand.
 const menu = native_picture(['idle', 'idle']);
@@ -38,35 +83,56 @@ for (let i = 0; i < loads; i++) {
   native_ms.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 fs.rmSync(work, { recursive: true, force: true });
-console.log(`native headless start to the first menu: median ${median(native_ms).toFixed(0)} ms`);
+const native_median = median(native_ms);
+console.log(`native headless start to the first menu: median ${native_median.toFixed(1)} ms`);
 
-const server = await serve();
-const url = `http://127.0.0.1:${server.address().port}/`;
+// Each site on a server of its own, so each has its own origin and storage.
+const sites = [{ name: 'page', dir: site }];
+if (baseline) sites.push({ name: 'baseline page', dir: baseline });
+for (const s of sites) {
+  s.server = await serve(s.dir);
+  s.url = `http://127.0.0.1:${s.server.address().port}/`;
+  s.first = [];
+  s.again = [];
+}
 const browser = await launch_browser();
 try {
-  async function to_menu(context) {
+  async function to_menu(context, s) {
     const start = Date.now();
-    const page = await open_page(context, url);
-    await wait_for_picture(page, menu, 'first menu', 60000, 10);
+    const page = await open_page(context, s.url);
+    await wait_for_picture(page, menu, `${s.name}, first menu`, 60000, 10);
     return { page, ms: Date.now() - start };
   }
-  const first = [];
-  const again = [];
+  // A first visit in a fresh profile, then a later one; the sites take turns, first in turn.
   for (let i = 0; i < loads; i++) {
-    const context = await browser.createBrowserContext();
-    const visit = await to_menu(context);
-    first.push(visit.ms);
-    await visit.page.evaluate(() => tolvaPage.flushed());
-    await visit.page.close();
-    const second = await to_menu(context);
-    again.push(second.ms);
-    await context.close();
+    for (const s of i % 2 ? [...sites].reverse() : sites) {
+      const context = await browser.createBrowserContext();
+      const visit = await to_menu(context, s);
+      s.first.push(visit.ms);
+      await visit.page.evaluate(() => tolvaPage.flushed());
+      await visit.page.close();
+      const second = await to_menu(context, s);
+      s.again.push(second.ms);
+      await context.close();
+    }
   }
-  console.log(`page, navigation to the first menu: first visit median ${median(first)} ms, later visits median ${median(again)} ms`);
+  const page = sites[0];
+  for (const [visits, what] of [[page.first, 'first visit'], [page.again, 'later visits']]) {
+    const ms = median(visits);
+    console.log(`page, navigation to the first menu, ${what}: median ${ms} ms: ${ratio(ms, goal_ms)} the goal ` +
+      `(${+goal_ms.toFixed(1)} ms, ${options['goal-share']} of js-dos 8), ${ratio(ms, js_dos_ms)} js-dos 8 (${js_dos_ms} ms as measured), ` +
+      `${ratio(ms, native_median)} the native start`);
+  }
+  if (baseline) {
+    const before = sites[1];
+    console.log(`baseline page, navigation to the first menu: first visit median ${median(before.first)} ms, ` +
+      `later visits median ${median(before.again)} ms; this page ${ratio(median(page.first), median(before.first))} ` +
+      `and ${ratio(median(page.again), median(before.again))} the baseline's`);
+  }
 
   // CPU of every Chromium process (the browser, its renderers, GPU and utility processes).
   const seconds = Number(process.env.WEB_IDLE_SECONDS || 30);
-  const page = (await to_menu(browser)).page;
+  const waiting = (await to_menu(browser, page)).page;
   const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString());
   const cpu_ticks = () => {
     const root = browser.process().pid;
@@ -106,7 +172,7 @@ try {
     return ((100 * ticks) / tick / seconds).toFixed(2);
   };
   // The machine's sleeps in the page, each one wake-up of it, counted from here on.
-  const wakes = () => page.evaluate(() => {
+  const wakes = () => waiting.evaluate(() => {
     if (!window.tolvaWakes) {
       const wait = tolvaPage.wait;
       window.tolvaWakes = { count: 0 };
@@ -122,10 +188,12 @@ try {
   const wakes_per_second = (counted[1] - counted[0]) / seconds;
   console.log(`page waiting at the menu: ${idle_cpu} % of one core over ${seconds} s (all of Chromium's processes), ` +
     `${wakes_per_second.toFixed(1)} wake-ups a second`);
-  await page.goto('about:blank');
-  console.log(`the same browser with a blank page: ${await cpu_percent()} % of one core`);
-  await page.close();
+  await waiting.goto('about:blank');
+  const blank_cpu = await cpu_percent();
+  const against_blank = Number(blank_cpu) > 0 ? `; the page waiting ${ratio(Number(idle_cpu), Number(blank_cpu))} that` : '';
+  console.log(`the same browser with a blank page: ${blank_cpu} % of one core${against_blank}`);
+  await waiting.close();
 } finally {
   await close_browser(browser);
-  server.close();
+  for (const s of sites) s.server.close();
 }

@@ -16,12 +16,13 @@ const { default: puppeteer } = await import(process.env.PUPPETEER);
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
-// The site, and the test folder (its scripts) under /tests/, on 127.0.0.1.
-export function serve() {
+// The site (or another built site, `dir`), and the test folder (its scripts) under /tests/, on
+// 127.0.0.1.
+export function serve(dir = site) {
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const tests = url.startsWith('/tests/');
-    const root = tests ? path.join(source, 'tests') : site;
+    const root = tests ? path.join(source, 'tests') : dir;
     const file = path.normalize(path.join(root, tests ? url.slice('/tests'.length) : url === '/' ? 'index.html' : url));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
