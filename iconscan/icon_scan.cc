@@ -76,8 +76,9 @@ void IconScan::report(const dos::Error& failure) {
 void IconScan::write_catalogue() {
   CatalogueFile catalogue(dos_, kCatalogue);
   dos::Search search;
-  for (auto entry = search_step([&] { return dos_.find_first(kPattern, kAllAttributes, search); }); entry;
-       entry = search_step([&] { return dos_.find_next(search); }))
+  for (auto entry = search_step(
+           [&] { return dos_.find_first(kPattern, kAllAttributes, search, dos::SearchDetail::names); });
+       entry; entry = search_step([&] { return dos_.find_next(search); }))
     catalogue.write_line(entry->name);
   catalogue.close();
 }

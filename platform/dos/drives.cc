@@ -473,7 +473,7 @@ void Kernel::remove_directory(std::string_view name) {
 }
 
 std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t attribute_mask, Search& search,
-                                           bool stored_attributes) {
+                                           SearchDetail detail) {
   search = Search{};
   Resolved r = impl_->resolve(pattern, true);
   if (!r.path.device.empty() || r.path.last.empty()) return std::nullopt;
@@ -492,28 +492,35 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
     if (ok) search.matches.push_back({label, attr::volume, 0, 0, 0});
   }
   if (attribute_mask != attr::volume) {
+    // The stored bits cost a host call an entry: read only where the mask admits by them.
+    const uint8_t by_stored_bits = attr::hidden | attr::system;
+    const bool read_stored =
+        detail == SearchDetail::stored || (attribute_mask & by_stored_bits) != by_stored_bits;
+    const bool names_only = detail == SearchDetail::names && !read_stored;
     auto admit = [&](DirEntry e) {
       uint8_t special = e.attributes & (attr::hidden | attr::system | attr::directory);
       if ((special & ~attribute_mask) != 0) return;
-      if (!names::matches(e.name, pat)) return;
       search.matches.push_back(std::move(e));
     };
     if (!root) {
       struct stat st {};
-      ::fstat(r.dir(), &st);
+      if (!names_only) ::fstat(r.dir(), &st);
       for (const char* dot : {".", ".."}) {
+        if (!names::matches(dot, pat)) continue;
         DirEntry e{dot, attr::directory, 0, 0, 0};
-        pack_dos_time(st, e.date, e.time);
+        if (!names_only) pack_dos_time(st, e.date, e.time);
         admit(e);
       }
     }
-    // The stored bits cost a host call an entry: read only where the mask admits by them.
-    const uint8_t by_stored_bits = attr::hidden | attr::system;
-    const bool read_stored = stored_attributes || (attribute_mask & by_stored_bits) != by_stored_bits;
-    for (const host_tree::Entry& h : impl_->listings.list(r.trail)) {
-      if (!names::matches(h.dos_name, pat)) continue;
+    if (names_only) {
+      impl_->listings.list_names(r.trail, pat, [&](std::string_view name, bool directory) {
+        admit({std::string(name), directory ? attr::directory : uint8_t(0), 0, 0, 0});
+      });
+      return find_next(search);
+    }
+    for (host_tree::Entry& h : impl_->listings.list(r.trail, pat)) {
       DirEntry e;
-      e.name = h.dos_name;
+      e.name = std::move(h.dos_name);
       try {
         e.attributes = read_stored ? host_attributes(impl_->listings.place_of(r.trail, h), h.status)
                                    : attributes_of(h.status, std::nullopt);

@@ -46,6 +46,7 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // a watch makes the process pay for the host's clean-up of it when it ends (some 20 ms), and
 // reading a small folder costs microseconds.
 constexpr size_t kWatchFrom = 16;
+constexpr off_t kOneBlock = 4096;
 
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -188,8 +189,13 @@ std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
   }
 }
 
-bool Listings::by_name(const Name& a, const Name& b) {
-  return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
+Listings::Name::Name(std::string_view dos_name, std::string_view host_name, Kind k)
+    : dos{}, host{}, size(uint8_t(std::min(dos_name.size(), dos.size() - 1))), kind(k) {
+  std::copy_n(dos_name.begin(), size, dos.begin());
+  std::copy_n(host_name.begin(), std::min<size_t>(size, host_name.size()), host.begin());
+  for (size_t i = 0; i < 8; ++i) key.high = key.high << 8 | static_cast<unsigned char>(dos[i]);
+  for (size_t i = 8; i < 12; ++i) key.low = key.low << 8 | static_cast<unsigned char>(dos[i]);
+  key.low <<= 32;
 }
 
 bool Listings::read_names(int folder, std::vector<Name>& out) {
@@ -209,8 +215,9 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
       ::unlinkat(::dirfd(d), e->d_name, 0);
       continue;
     }
-    std::optional<std::string> dos = names::dos_name_of_host(host);
-    if (!dos) continue;
+    std::array<char, 12> dos;
+    const size_t size = names::dos_name_of_host(host, dos);
+    if (size == 0) continue;
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) {
       struct stat est {};
@@ -221,10 +228,10 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
                                     : 0;
     }
     std::optional<Kind> kind = kind_of(type);
-    if (kind) out.push_back({std::move(*dos), std::string(host), *kind});
+    if (kind) out.emplace_back(std::string_view(dos.data(), size), host, *kind);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), by_name);
+  std::sort(out.begin(), out.end(), [](const Name& a, const Name& b) { return by_name(a, b); });
   return true;
 }
 
@@ -265,8 +272,26 @@ const Listings::Listing* Listings::listing(int folder, bool keep_watched) {
   l.modified = st.st_mtim;
   l.status_changed = st.st_ctim;
   l.settled = !frozen_times_ && settled_at(st.st_ctim, now);  // a change sets the change time from the clock
-  if (!read_names(folder, l.names)) return nullptr;
-  if (keep_watched || (!l.settled && l.names.size() >= kWatchFrom)) {
+  // A folder that takes more than a block on the host holds more names than kWatchFrom on
+  // every file system watched: watched before it is read, it is read once.
+  const bool watch_first = keep_watched || (!l.settled && st.st_size > kOneBlock);
+  if (watch_first) {
+    l.watch = add_watch(folder);
+    if (l.watch >= 0) {
+      if (::fstat(folder, &st) != 0) {
+        release_watch(l.watch);
+        return nullptr;
+      }
+      l.modified = st.st_mtim;
+      l.status_changed = st.st_ctim;
+      l.settled = false;
+    }
+  }
+  if (!read_names(folder, l.names)) {
+    release_watch(l.watch);
+    return nullptr;
+  }
+  if (!watch_first && !l.settled && l.names.size() >= kWatchFrom) {
     // What was read may be older than the watch: read again under it, with the times it had.
     l.watch = add_watch(folder);
     if (l.watch >= 0 && (::fstat(folder, &st) != 0 || !read_names(folder, l.names))) {
@@ -320,7 +345,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
   for (std::string_view host : touched) {
     std::optional<std::string> dos = names::dos_name_of_host(host);
     if (!dos) continue;
-    std::erase_if(l.names, [&](const Name& n) { return n.host_name == host; });
+    std::erase_if(l.names, [&](const Name& n) { return n.host_name() == host; });
     struct stat est {};
     if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
     std::optional<Kind> kind = kind_of(S_ISREG(est.st_mode)   ? DT_REG
@@ -328,7 +353,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
                                        : S_ISLNK(est.st_mode) ? DT_LNK
                                                               : 0);
     if (!kind) continue;
-    Name n{std::move(*dos), std::string(host), *kind};
+    Name n(*dos, host, *kind);
     l.names.insert(std::upper_bound(l.names.begin(), l.names.end(), n, by_name), std::move(n));
   }
   if (::fstat(folder, &st) != 0) {
@@ -421,13 +446,13 @@ void Listings::read_events(int editing, std::initializer_list<std::string_view> 
 }
 
 std::optional<Entry> Listings::entry_of(const Trail& at, const Name& n) {
-  Entry e{n.host_name, n.dos_name};
-  if (::fstatat(at.fd(), n.host_name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  Entry e{std::string(n.host_name()), std::string(n.dos_name())};
+  if (::fstatat(at.fd(), n.host_c_str(), &e.status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   if (S_ISLNK(e.status.st_mode)) {
     Trail t = at.clone();
     std::string inner;
     int links_left = kMaxLinks;
-    if (!follow(t, n.host_name, inner, e.status, links_left)) return std::nullopt;
+    if (!follow(t, e.host_name, inner, e.status, links_left)) return std::nullopt;
     e.link = true;
   }
   if (S_ISDIR(e.status.st_mode))
@@ -441,19 +466,40 @@ std::optional<Entry> Listings::find(const Trail& at, std::string_view dos_name) 
   const Listing* l = listing(at.fd());
   if (!l) return std::nullopt;
   auto it = std::lower_bound(l->names.begin(), l->names.end(), dos_name,
-                             [](const Name& n, std::string_view name) { return n.dos_name < name; });
+                             [](const Name& n, std::string_view name) { return n.dos_name() < name; });
   // Case variants are rare; the first in host order that DOS may see wins.
-  for (; it != l->names.end() && it->dos_name == dos_name; ++it)
+  for (; it != l->names.end() && it->dos_name() == dos_name; ++it)
     if (std::optional<Entry> e = entry_of(at, *it)) return e;
   return std::nullopt;
 }
 
-std::vector<Entry> Listings::list(const Trail& at) {
+void Listings::list_names(const Trail& at, std::string_view pattern,
+                          const std::function<void(std::string_view dos_name, bool directory)>& visit) {
+  const Listing* l = listing(at.fd());
+  if (!l) return;
+  const std::array<char, 11> wanted = names::fcb_form(pattern);
+  std::string_view last;
+  for (const Name& n : l->names) {
+    if (n.dos_name() == last || !names::matches(n.dos_name(), wanted)) continue;
+    if (n.kind == Kind::link) {
+      std::optional<Entry> e = entry_of(at, n);
+      if (!e) continue;
+      visit(n.dos_name(), e->directory);
+    } else {
+      visit(n.dos_name(), n.kind == Kind::directory);
+    }
+    last = n.dos_name();
+  }
+}
+
+std::vector<Entry> Listings::list(const Trail& at, std::string_view pattern) {
   std::vector<Entry> out;
   const Listing* l = listing(at.fd());
   if (!l) return out;
+  const std::array<char, 11> wanted = names::fcb_form(pattern);
   for (const Name& n : l->names) {
-    if (!out.empty() && out.back().dos_name == n.dos_name) continue;
+    if (!out.empty() && out.back().dos_name == n.dos_name()) continue;
+    if (!pattern.empty() && !names::matches(n.dos_name(), wanted)) continue;
     if (std::optional<Entry> e = entry_of(at, n)) out.push_back(std::move(*e));
   }
   return out;
@@ -477,17 +523,17 @@ bool Listings::enter_directory(Trail& t, std::string_view dos_name) {
   const Listing* l = listing(t.fd());
   if (!l) return false;
   auto it = std::lower_bound(l->names.begin(), l->names.end(), dos_name,
-                             [](const Name& n, std::string_view name) { return n.dos_name < name; });
-  for (; it != l->names.end() && it->dos_name == dos_name; ++it) {
+                             [](const Name& n, std::string_view name) { return n.dos_name() < name; });
+  for (; it != l->names.end() && it->dos_name() == dos_name; ++it) {
     // A folder as listed is entered at once: opening it refuses a link swapped in since.
     if (it->kind == Kind::directory) {
-      if (std::optional<Folder> f = enter(t, it->host_name)) {
+      if (std::optional<Folder> f = enter(t, std::string(it->host_name()))) {
         t.push(std::move(*f));
         return true;
       }
     }
     if (it->kind == Kind::file) continue;
-    if (descend(t, it->host_name)) return true;
+    if (descend(t, std::string(it->host_name()))) return true;
   }
   return false;
 }

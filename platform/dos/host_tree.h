@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -105,7 +107,12 @@ class Listings {
   // The folders of the directories `dirs` (from the root); Err::path_not_found when one of
   // them is missing or no directory.
   Trail resolve_dir(const Folder& root, const std::vector<std::string>& dirs);
-  std::vector<Entry> list(const Trail& at);
+  // The entries of `at` whose DOS names match `pattern` (a DOS wildcard name; empty: all).
+  std::vector<Entry> list(const Trail& at, std::string_view pattern = {});
+  // The same names to `visit`, each with whether it is a directory, and nothing more read of
+  // the host than where links lead (one leading nowhere is left out).
+  void list_names(const Trail& at, std::string_view pattern,
+                  const std::function<void(std::string_view dos_name, bool directory)>& visit);
   std::optional<Entry> find(const Trail& at, std::string_view dos_name);
   // Where the content of `e` (found in `at`) lies; Err::file_not_found when a link no longer
   // leads to it inside the drive.
@@ -125,13 +132,30 @@ class Listings {
 
  private:
   enum class Kind : uint8_t { file, directory, link };
+  // A DOS name of at most 12 characters as two big-endian words: compared as numbers, they
+  // order as the names do, without a call per comparison.
+  struct SortKey {
+    uint64_t high = 0, low = 0;
+    auto operator<=>(const SortKey&) const = default;
+  };
+  // One visible entry of a folder. Its host name is its DOS name in the host's case, so both
+  // fit in place: a listing of thousands of names is sorted and copied without a call a name.
   struct Name {
-    std::string dos_name;
-    std::string host_name;
+    Name(std::string_view dos, std::string_view host, Kind k);
+    std::string_view dos_name() const { return {dos.data(), size}; }
+    std::string_view host_name() const { return {host.data(), size}; }
+    const char* host_c_str() const { return host.data(); }
+    SortKey key;
+    std::array<char, 13> dos;
+    std::array<char, 13> host;  // NUL-terminated
+    uint8_t size;
     Kind kind;
   };
   static std::optional<Kind> kind_of(unsigned char d_type);  // what counts of a directory entry
-  static bool by_name(const Name& a, const Name& b);         // by DOS name, then host name
+  // By DOS name, then host name.
+  static bool by_name(const Name& a, const Name& b) {
+    return a.key != b.key ? a.key < b.key : a.host_name() < b.host_name();
+  }
   struct Key {
     dev_t device = 0;
     ino_t inode = 0;

@@ -43,6 +43,18 @@ struct DirEntry {
   uint16_t time = 0;
 };
 
+// What a search reports of each entry besides its name, for what costs a host call an entry.
+enum class SearchDetail : uint8_t {
+  // The name and the directory bit alone (size, date and time 0): nothing read of the host
+  // for a plain file or folder, unless the mask admits entries by their hidden and system bits.
+  names,
+  // The size, date and time, and the directory and read-only bits from the host, with the
+  // hidden, system and archive bits DOS keeps where the mask admits entries by them.
+  host,
+  // As `host`, with the stored hidden, system and archive bits always read.
+  stored,
+};
+
 // The state of one find first / find next walk.
 struct Search {
   std::vector<DirEntry> matches;
@@ -168,12 +180,10 @@ class Kernel {
   void set_modified_time(std::string_view name, const timespec& when);
 
   // Directory search with wildcards (* and ?) and an attribute mask (hidden, system,
-  // directory and volume entries are found only when asked for).
-  // Each entry's attributes are its directory and read-only bits from the host, with the
-  // hidden, system and archive bits DOS keeps for it where the mask admits entries by them or
-  // `stored_attributes` asks for them (a host call an entry).
+  // directory and volume entries are found only when asked for). `detail` says what the
+  // caller reads of each entry (see SearchDetail).
   std::optional<DirEntry> find_first(std::string_view pattern, uint8_t attribute_mask, Search& search,
-                                     bool stored_attributes = false);
+                                     SearchDetail detail = SearchDetail::host);
   std::optional<DirEntry> find_next(Search& search);
 
   // The environment of the running process ("NAME=value" strings); a child gets a copy.

@@ -23,10 +23,19 @@ bool equal_upper(std::string_view upper_name, std::string_view s) {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
-// Characters DOS accepts in a file name besides letters and digits.
+// Letters, digits and the other characters DOS accepts in a file name: every name of a
+// folder listing passes here, so it is a table.
+constexpr std::array<bool, 128> kNameChars = [] {
+  std::array<bool, 128> t{};
+  for (char c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c - 'A' + 'a')] = true;
+  for (char c = '0'; c <= '9'; ++c) t[size_t(c)] = true;
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) t[size_t(c)] = true;
+  return t;
+}();
+
 bool is_name_char(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+  const auto u = static_cast<unsigned char>(c);
+  return u < kNameChars.size() && kNameChars[u];
 }
 
 [[noreturn]] void bad_name(std::string_view name) {
@@ -88,12 +97,36 @@ std::optional<std::string> device_of(std::string_view component) {
 }
 
 std::optional<std::string> dos_name_of_host(std::string_view host_name) {
-  for (char c : host_name)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return std::nullopt;
-  std::optional<std::string> name = canonical_component(host_name);
-  if (!name || !equal_upper(*name, host_name)) return std::nullopt;
-  if (device_of(*name)) return std::nullopt;  // shadowed by the device in every folder
-  return name;
+  std::array<char, 12> name;
+  const size_t size = dos_name_of_host(host_name, name);
+  if (size == 0) return std::nullopt;
+  return std::string(name.data(), size);
+}
+
+// A host name is seen when it already is a whole 8.3 name: no cut, no trailing dot.
+size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out) {
+  const size_t size = host_name.size();
+  if (size == 0 || size > out.size()) return 0;
+  size_t dot = size;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = host_name[i];
+    if (c == '.' && dot == size) {
+      dot = i;
+      out[i] = c;
+    } else if (is_name_char(c)) {
+      out[i] = upper(c);
+    } else {
+      return 0;
+    }
+  }
+  if (dot == 0 || dot > 8 || (dot < size && (size - dot < 2 || size - dot > 4))) return 0;
+  // Shadowed by the device in every folder.
+  if (dot == 3 || dot == 4 || dot == 6) {
+    const std::string_view stem(out.data(), dot);
+    for (std::string_view d : kDevices)
+      if (stem == d) return 0;
+  }
+  return size;
 }
 
 Path parse(std::string_view name, char current_drive,
@@ -192,10 +225,26 @@ std::array<char, 11> fcb_form(std::string_view name83) {
 }
 
 bool matches(std::string_view name83, std::string_view pattern83) {
-  std::array<char, 11> n = fcb_form(name83), p = fcb_form(pattern83);
-  for (size_t i = 0; i < 11; ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  return true;
+  return matches(name83, fcb_form(pattern83));
+}
+
+bool matches(std::string_view name83, const std::array<char, 11>& pattern_fcb) {
+  if (name83 == "." || name83 == ".." || name83.find('*') != std::string_view::npos) {
+    const std::array<char, 11> n = fcb_form(name83);
+    for (size_t i = 0; i < 11; ++i)
+      if (pattern_fcb[i] != '?' && pattern_fcb[i] != n[i]) return false;
+    return true;
+  }
+  // The common case, a plain name, without building its eleven characters first.
+  size_t dot = std::min(name83.find('.'), name83.size());
+  auto field = [&](size_t from, size_t end, size_t at, size_t width) {
+    for (size_t i = 0; i < width; ++i) {
+      const char c = from + i < end ? upper(name83[from + i]) : ' ';
+      if (pattern_fcb[at + i] != '?' && pattern_fcb[at + i] != c) return false;
+    }
+    return true;
+  };
+  return field(0, dot, 0, 8) && field(dot + 1, name83.size(), 8, 3);
 }
 
 std::string format(const Path& path) {

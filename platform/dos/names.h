@@ -38,6 +38,8 @@ std::optional<std::string> dos_component(std::string_view component, bool wildca
 // The DOS name a host entry is visible under: its name in upper case when that is already a
 // valid 8.3 name, else nullopt (such entries do not exist for DOS).
 std::optional<std::string> dos_name_of_host(std::string_view host_name);
+// The same into `out`, for the names of a whole folder: its length, or 0 when not seen.
+size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out);
 
 // "PRN", "LPT1:", "nul.txt" -> the device name; nullopt for file names.
 std::optional<std::string> device_of(std::string_view component);
@@ -46,6 +48,7 @@ std::optional<std::string> device_of(std::string_view component);
 // DOS's match of a name against a pattern in that form.
 std::array<char, 11> fcb_form(std::string_view name83);
 bool matches(std::string_view name83, std::string_view pattern83);
+bool matches(std::string_view name83, const std::array<char, 11>& pattern_fcb);
 
 // "C:\TOLVACGA\X.PLF" from a parsed path.
 std::string format(const Path& path);

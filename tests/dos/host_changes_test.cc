@@ -111,6 +111,22 @@ TEST_F(HostChanges, ALargeFolderIsNotReadAgainForTheKernelsOwnChangesButOthersSh
   EXPECT_EQ(read_file("BIG\\MOVED.PLF"), "8");
 }
 
+// A folder of many names changed a moment ago is watched before it is read, so it is read
+// once; what another process does to it afterwards still shows.
+TEST_F(HostChanges, ARecentlyChangedLargeFolderIsReadOnceAndOthersChangesShow) {
+  if (!dos::host_tree::can_watch(os::UniqueFd(::open(root.c_str(), O_PATH)).get()))
+    GTEST_SKIP() << "no watch on this file system: every change in a recent folder reads it again";
+  for (int i = 0; i < 400; ++i) write_host("MANY/FILE" + std::to_string(1000 + i) + ".DAT", "");
+  write_host("MANY/GONE.TXT", "");
+  const uint64_t reads = dos.folder_reads();
+  EXPECT_TRUE(dos.exists("MANY\\FILE1000.DAT"));
+  EXPECT_EQ(dos.folder_reads(), reads + 2);  // the root, then MANY
+  std::ofstream(root / "MANY" / "OTHER.TXT") << "other";
+  fs::remove(root / "MANY" / "GONE.TXT");
+  EXPECT_EQ(found("MANY\\*.TXT"), (std::vector<std::string>{"OTHER.TXT"}));
+  EXPECT_EQ(read_file("MANY\\OTHER.TXT"), "other");
+}
+
 TEST_F(HostChanges, TheKernelsOwnChangesAreSeenAtOnce) {
   write_host("CREATE/OLD.TXT", "");
   write_host("RENAME/A.TXT", "a");

@@ -119,8 +119,11 @@ TEST(Names, DevicesInAnyFolderWithExtensionOrColon) {
 TEST(Names, HostNamesVisibleOnlyWhenAlready83) {
   EXPECT_EQ(names::dos_name_of_host("tolva.cfg"), "TOLVA.CFG");
   EXPECT_EQ(names::dos_name_of_host("Icons"), "ICONS");
-  for (const char* host : {".git", "README.markdown", "longfilename.txt", "a b.txt", "x.", "a.b.c",
-                           "caf\xc3\xa9", "NUL", "con.txt", ".~tolva-AbC123"})
+  EXPECT_EQ(names::dos_name_of_host("abcdefgh.$~{"), "ABCDEFGH.$~{");
+  EXPECT_EQ(names::dos_name_of_host("nul1"), "NUL1");
+  for (const char* host :
+       {".git", "README.markdown", "longfilename.txt", "a b.txt", "x.", "a.b.c", "caf\xc3\xa9", "NUL",
+        "con.txt", ".~tolva-AbC123", "", ".", "..", "abcdefghi", "a.text", "tab\t", "clock$", "a+b"})
     EXPECT_FALSE(names::dos_name_of_host(host).has_value()) << host;
 }
 

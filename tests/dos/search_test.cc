@@ -2,6 +2,7 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "dos_fixture.h"
 
@@ -80,6 +81,58 @@ TEST_F(Search, ReportsSizeAttributesDateAndTime) {
   e = dos.find_first("C:\\TOLVACGA\\ICONS\\SUBDIR.CGA", attr::directory, s);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->attributes, attr::directory);
+}
+
+// A caller that reads only the names is spared the host calls, not any entry: links are still
+// followed (one leading nowhere or out of the drive stays unseen) and the mask still applies.
+TEST_F(Search, ANamesOnlySearchFindsWhatAFullOneFinds) {
+  namespace fs = std::filesystem;
+  const fs::path icons = root / "TOLVACGA/ICONS";
+  fs::create_symlink("DISK.CGA", icons / "LINK.CGA");
+  fs::create_symlink("SUBDIR.CGA", icons / "DIRLINK.CGA");
+  fs::create_symlink("MISSING.CGA", icons / "DEAD.CGA");
+  fs::create_symlink(outside, icons / "OUT.CGA");
+  auto found = [&](std::string_view pattern, uint8_t mask, dos::SearchDetail detail) {
+    std::vector<std::string> out;
+    dos::Search s;
+    for (auto e = dos.find_first(pattern, mask, s, detail); e; e = dos.find_next(s))
+      out.push_back(e->name + ((e->attributes & attr::directory) ? "\\" : ""));
+    return out;
+  };
+  const uint8_t hidden_system = attr::hidden | attr::system;
+  for (const char* pattern : {"*.CGA", "*.*", "D*.*", "?", "word.cga"}) {
+    for (uint8_t mask : {uint8_t(63), uint8_t(hidden_system | attr::directory), hidden_system, uint8_t(0)}) {
+      SCOPED_TRACE(std::string(pattern) + " " + std::to_string(mask));
+      const std::string full = std::string("\\tolvaCGA\\icons\\") + pattern;
+      EXPECT_EQ(found(full, mask, dos::SearchDetail::names), found(full, mask, dos::SearchDetail::host));
+    }
+  }
+  EXPECT_EQ(found("\\tolvaCGA\\icons\\*.CGA", 63, dos::SearchDetail::names),
+            (std::vector<std::string>{"DIRLINK.CGA\\", "DISK.CGA", "HIDDEN.CGA", "LINK.CGA", "SUBDIR.CGA\\",
+                                      "WORD.CGA"}));
+}
+
+// What a search reports is the host's as it is at the search, however recently it changed.
+TEST_F(Search, SizesAndTimesFollowChangesBetweenSearches) {
+  auto disk = [&] {
+    dos::Search s;
+    std::optional<dos::DirEntry> e = dos.find_first("C:\\TOLVACGA\\ICONS\\*.CGA", 0, s);
+    EXPECT_TRUE(e && e->name == "DISK.CGA");
+    return e.value_or(dos::DirEntry{});
+  };
+  const dos::DirEntry before = disk();
+  EXPECT_EQ(before.size, 5u);
+  std::ofstream(root / "TOLVACGA/ICONS/DISK.CGA", std::ios::app) << "678";
+  EXPECT_EQ(disk().size, 8u);
+  write_file("\\TOLVACGA\\ICONS\\DISK.CGA", "1");
+  EXPECT_EQ(disk().size, 1u);
+  timeval times[2] = {{315532800 + 86400 * 40, 0}, {315532800 + 86400 * 40, 0}};  // February 1980
+  ASSERT_EQ(::utimes((root / "TOLVACGA/ICONS/DISK.CGA").c_str(), times), 0);
+  const dos::DirEntry after = disk();
+  EXPECT_EQ(after.date >> 9, 0);
+  EXPECT_EQ((after.date >> 5) & 15, 2);
+  dos.set_attributes("\\TOLVACGA\\ICONS\\DISK.CGA", attr::read_only);
+  EXPECT_EQ(disk().attributes, attr::read_only);
 }
 
 TEST_F(Search, VolumeLabelOnlyWhenAskedForAndOnlyAtTheRoot) {
