@@ -1,15 +1,13 @@
 #include "app/tolva_main.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/config_file.h"
 #include "app/options.h"
@@ -17,8 +15,10 @@
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/output.h"
 #include "platform/os/process.h"
 #include "platform/os/termination.h"
+#include "platform/os/unique_fd.h"
 
 namespace fs = std::filesystem;
 
@@ -36,12 +36,12 @@ class SetupError : public std::runtime_error {
 };
 
 int usage_error(const std::string& message) {
-  std::cerr << "tolva: " << message << "\nTry 'tolva --help'.\n";
+  os::standard_error().write("tolva: " + message + "\nTry 'tolva --help'.\n");
   return kExitUsage;
 }
 
 int setup_error(const std::string& message) {
-  std::cerr << "tolva: " << message << "\n";
+  os::standard_error().line("tolva: " + message);
   return kExitUsage;
 }
 
@@ -181,41 +181,42 @@ class ScriptSource {
   std::optional<int> open(const std::optional<std::string>& name) {
     if (!name) return std::nullopt;
     if (*name == "-") {
-      script_ = &std::cin;
+      fd_ = STDIN_FILENO;
       return std::nullopt;
     }
     if (is_folder(*name)) return setup_error("the script " + *name + " is a folder");
-    file_.open(*name, std::ios::binary);
+    file_.reset(::open(name->c_str(), O_RDONLY | O_CLOEXEC));
     if (!file_) return setup_error("cannot read the script " + *name + ": " + std::strerror(errno));
     std::error_code ec;
     if (fs::is_regular_file(*name, ec)) {
       try {
-        headless::check_script(file_);
+        headless::check_script(headless::read_descriptor(file_.get()));
       } catch (const headless::ScriptError& e) {
-        std::cerr << e.what() << "\n";
+        os::standard_error().line(e.what());
         return kExitUsage;
       }
-      file_.clear();
-      file_.seekg(0);
-      if (!file_) return setup_error("cannot read the script " + *name + " again");
+      if (::lseek(file_.get(), 0, SEEK_SET) != 0)
+        return setup_error("cannot read the script " + *name + " again");
     }
-    script_ = &file_;
+    fd_ = file_.get();
     dir_ = fs::path(*name).parent_path();
     if (dir_.empty()) dir_ = ".";
     return std::nullopt;
   }
 
-  std::istream& stream() { return *script_; }
+  headless::ScriptReader reader() const {
+    return fd_ < 0 ? headless::ScriptReader(std::string_view())
+                   : headless::ScriptReader(headless::read_descriptor(fd_));
+  }
   const fs::path& folder() const { return dir_; }
 
  private:
-  std::istringstream none_;
-  std::ifstream file_;
-  std::istream* script_ = &none_;
+  os::UniqueFd file_;
+  int fd_ = -1;  // none: a script without commands
   fs::path dir_;
 };
 
-int run_headless(const Options& options, const SystemOptions& system, std::ostream* trace) {
+int run_headless(const Options& options, const SystemOptions& system, os::Output* trace) {
   ScriptSource source;
   if (std::optional<int> status = source.open(options.script)) return *status;
   headless::RunnerOptions runner;
@@ -224,28 +225,28 @@ int run_headless(const Options& options, const SystemOptions& system, std::ostre
   // A --run line alone is a host command: what it prints goes to standard output and its exit
   // code is tolva's.
   bool run_as_command = options.run_line && !options.script;
-  if (run_as_command) runner.console = &std::cout;
+  if (run_as_command) runner.console = &os::standard_output();
   try {
-    headless::ScriptReader reader(source.stream());
+    headless::ScriptReader reader = source.reader();
     System machine(system);
     headless::ScriptRunner run(machine.machine(), reader, runner);
     int status = run.run([&] { machine.boot(); });
     if (run_as_command && status == 0 && machine.run_exit_code()) return *machine.run_exit_code();
     return status;
   } catch (const std::exception& e) {
-    std::cerr << "tolva: " << e.what() << "\n";
+    os::standard_error().line(std::string("tolva: ") + e.what());
     return kExitFailed;
   }
 }
 
-int run_in_window(const Options& options, const SystemOptions& system, std::ostream* trace,
+int run_in_window(const Options& options, const SystemOptions& system, os::Output* trace,
                   WindowFrontend window) {
   try {
     System machine(system);
     return window(
         machine.machine(), [&] { machine.boot(); }, trace, options.window);
   } catch (const std::exception& e) {
-    std::cerr << "tolva: " << e.what() << "\n";
+    os::standard_error().line(std::string("tolva: ") + e.what());
     return kExitFailed;
   }
 }
@@ -263,7 +264,7 @@ int tolva_main(int argc, char** argv, WindowFrontend window) {
     return setup_error(e.what());
   }
   if (options.help || options.version) {
-    std::cout << (options.help ? usage_text() : version_text());
+    os::standard_output().write(options.help ? usage_text() : version_text());
     return 0;
   }
   if (!options.headless && !window) return hand_over_to_window(argv);
@@ -281,10 +282,10 @@ int tolva_main(int argc, char** argv, WindowFrontend window) {
   } catch (const std::exception& e) {
     return setup_error(e.what());
   }
-  std::unique_ptr<std::ofstream> trace;
+  std::unique_ptr<os::FileOutput> trace;
   if (options.trace) {
-    trace = std::make_unique<std::ofstream>(*options.trace, std::ios::trunc);
-    if (!*trace) return setup_error("cannot write the trace file " + options.trace->string());
+    trace = os::FileOutput::create(*options.trace);
+    if (!trace) return setup_error("cannot write the trace file " + options.trace->string());
   }
   if (options.headless) return run_headless(options, system, trace.get());
   return run_in_window(options, system, trace.get(), window);

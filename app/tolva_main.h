@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
-#include <iosfwd>
 
 #include "app/window_settings.h"
+#include "platform/os/output.h"
 
 namespace pc {
 class Machine;
@@ -10,7 +10,7 @@ class Machine;
 
 // A frontend that shows the machine in a window as `settings` ask: runs `boot` there and
 // returns tolva's exit status when the machine powers off.
-using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace,
+using WindowFrontend = int (*)(pc::Machine& machine, const std::function<void()>& boot, os::Output* trace,
                                const WindowSettings& settings);
 
 // The window's executable, found beside tolva's own.

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/programs/installation.h"
@@ -15,6 +15,8 @@
 #include "frontends/common/picture_files.h"
 #include "frontends/headless/script.h"
 #include "frontends/web/page.h"
+#include "platform/os/host_file.h"
+#include "platform/os/output.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
       const std::string text = frontends::read_file(args[1]);
       fs::remove_all(kScriptRun);
       fs::create_directories(kScriptRun);
-      fs::copy(kInstallTree, kScriptRun / "c", fs::copy_options::recursive);
+      std::error_code ec;
+      os::copy_tree(kInstallTree, kScriptRun / "c", ec);
+      if (ec) throw std::runtime_error("cannot copy the installation for the script: " + ec.message());
       options.root = kScriptRun / "c";
       options.machine.virtual_clock = true;
       options.machine.start_time_of_day_us = script_start_time(text);
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
     return web::run_page(
         system.machine(), [&] { system.boot(); }, nullptr);
   } catch (const std::exception& e) {
-    std::cerr << "tolva: " << e.what() << "\n";
+    os::standard_error().line(std::string("tolva: ") + e.what());
     return 1;
   }
 }

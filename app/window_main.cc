@@ -36,7 +36,7 @@ sdl::WindowOptions window_options(const WindowSettings& settings) {
   return w;
 }
 
-int show_in_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace,
+int show_in_window(pc::Machine& machine, const std::function<void()>& boot, os::Output* trace,
                    const WindowSettings& settings) {
   return sdl::run_window(machine, boot, trace, window_options(settings));
 }

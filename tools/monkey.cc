@@ -32,13 +32,13 @@
 #pragma GCC diagnostic pop
 #endif
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/output.h"
 #include "platform/os/temp_dir.h"
 #include "platform/pc/bda.h"
 #include "platform/pc/machine.h"
@@ -72,7 +72,7 @@ int64_t resident_bytes() {
 
 // Follows the programs that start and end through the runner's trace lines ("start PATH",
 // "exit CODE"), so the monkey knows whether a prompt it meets is the top-level interpreter's.
-class ProcessWatch : public std::streambuf {
+class ProcessWatch : public os::Output {
  public:
   // Interpreters running now, the top-level one included.
   int interpreters() const {
@@ -87,13 +87,17 @@ class ProcessWatch : public std::streambuf {
   // Desktop runs in a row that ended almost at once: a level whose files no longer load.
   int short_desktop_runs = 0;
 
- protected:
-  int overflow(int c) override {
-    if (c == EOF) return 0;
-    if (c != '\n') {
-      line_ += char(c);
-      return c;
+  void write(std::string_view bytes) override {
+    for (char c : bytes) {
+      if (c == '\n')
+        end_line();
+      else
+        line_ += c;
     }
+  }
+
+ private:
+  void end_line() {
     if (line_.rfind("start ", 0) == 0) {
       stack_.push_back(line_.substr(6));
       ++starts[stack_.back()];
@@ -104,10 +108,8 @@ class ProcessWatch : public std::streambuf {
       stack_.pop_back();
     }
     line_.clear();
-    return c;
   }
 
- private:
   int64_t total_inputs() const {
     int64_t n = 0;
     for (const auto& [program, count] : inputs) n += count;
@@ -127,7 +129,7 @@ class ProcessWatch : public std::streambuf {
 // The script: one random command a line, made when the runner asks for it, so what comes next
 // can look at the machine as it is (a DOS prompt gets "TOLVA" or "EXIT" typed, as a user who
 // wants the desktop back would).
-class MonkeyScript : public std::streambuf {
+class MonkeyScript {
  public:
   MonkeyScript(uint64_t seed, int64_t inputs, pc::Machine& machine, const ProcessWatch& processes)
       : rng_(seed), inputs_(inputs), machine_(machine), processes_(processes) {}
@@ -137,32 +139,31 @@ class MonkeyScript : public std::streambuf {
   // top-level prompt once the desktop no longer starts.
   std::function<void()> restore;
   int64_t restores = 0;
-  std::ostream* log = nullptr;  // every input with the program it went to, when set
+  os::Output* log = nullptr;  // every input with the program it went to, when set
   // Resident memory when the given number of inputs had been made.
   std::map<int64_t, int64_t> memory;
   std::function<bool(int64_t)> sample_memory_at;
   bool machine_went_off = false;
 
- protected:
-  int underflow() override {
-    if (pos_ < line_.size()) return traits_type::to_int_type(line_[pos_]);
-    if (made_ >= inputs_) return EOF;
-    if (machine_.powered_off()) {
-      machine_went_off = true;
-      return EOF;
+  // The script's source for the runner's reader: the next line, made as it is asked for.
+  long read(char* buffer, size_t size) {
+    if (pos_ == line_.size()) {
+      if (made_ >= inputs_) return 0;
+      if (machine_.powered_off()) {
+        machine_went_off = true;
+        return 0;
+      }
+      if (sample_memory_at && sample_memory_at(made_)) memory[made_] = resident_bytes();
+      line_ = next_line() + "\n";
+      if (log) log->write(std::to_string(made_) + " " + processes_.running() + ": " + line_);
+      ++const_cast<ProcessWatch&>(processes_).inputs[processes_.running()];
+      pos_ = 0;
+      ++made_;
     }
-    if (sample_memory_at && sample_memory_at(made_)) memory[made_] = resident_bytes();
-    line_ = next_line() + "\n";
-    if (log) *log << made_ << " " << processes_.running() << ": " << line_;
-    ++const_cast<ProcessWatch&>(processes_).inputs[processes_.running()];
-    pos_ = 0;
-    ++made_;
-    return traits_type::to_int_type(line_[pos_]);
-  }
-  int uflow() override {
-    int c = underflow();
-    if (c != EOF) ++pos_;
-    return c;
+    size_t n = std::min(size, line_.size() - pos_);
+    line_.copy(buffer, n, pos_);
+    pos_ += n;
+    return long(n);
   }
 
  private:
@@ -360,22 +361,20 @@ Outcome run_monkey(const Args& args, const fs::path& base, const fs::path& root,
   Outcome outcome;
   System system(options);
   ProcessWatch processes;
-  std::ostream trace(&processes);
   MonkeyScript monkey(args.seed, args.inputs, system.machine(), processes);
-  std::ofstream log_file;
+  std::unique_ptr<os::FileOutput> log_file;
   if (args.log) {
-    log_file.open(*args.log, std::ios::trunc);
-    monkey.log = &log_file;
+    log_file = os::FileOutput::create(*args.log);
+    monkey.log = log_file.get();
   }
   monkey.sample_memory_at = [&](int64_t n) { return n == args.inputs / 10 || n == args.inputs - 1; };
   monkey.restore = [&] {
     for (const auto& [path, bytes] : before)
       if (may_change(path)) os::write_host_file(root / path, bytes);
   };
-  std::istream stream(&monkey);
-  headless::ScriptReader reader(stream);
+  headless::ScriptReader reader([&monkey](char* buffer, size_t size) { return monkey.read(buffer, size); });
   headless::RunnerOptions runner_options;
-  runner_options.trace = &trace;
+  runner_options.trace = &processes;
   runner_options.output_dir = base;
   headless::ScriptRunner runner(system.machine(), reader, runner_options);
   try {

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os/host_file.h"
+
 namespace fs = std::filesystem;
 
 fs::path user_data_folder() {
@@ -47,7 +49,7 @@ fs::path ensure_installation(const fs::path& data_folder, const fs::path& tree) 
   if (ec) throw std::runtime_error("cannot make " + data_folder.string() + ": " + ec.message());
   fs::path partial = data_folder / ("c.partial-" + std::to_string(::getpid()));
   fs::remove_all(partial, ec);
-  fs::copy(tree, partial, fs::copy_options::recursive, ec);
+  os::copy_tree(tree, partial, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove_all(partial, ignored);

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -105,16 +104,16 @@ bool updating_references() {
 }
 
 std::string encode_ppm(const ColourPicture& picture) {
-  std::ostringstream out;
-  out << "P3\n" << picture.width << " " << picture.height << "\n255\n";
+  std::string out = "P3\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const uint32_t p = picture.rgb[size_t(y) * size_t(picture.width) + size_t(x)];
-      out << (x ? " " : "") << (p >> 16) << " " << ((p >> 8) & 0xFF) << " " << (p & 0xFF);
+      if (x) out += ' ';
+      out += std::to_string(p >> 16) + ' ' + std::to_string((p >> 8) & 0xFF) + ' ' + std::to_string(p & 0xFF);
     }
-    out << "\n";
+    out += '\n';
   }
-  return out.str();
+  return out;
 }
 
 ColourPicture decode_ppm(const std::string& bytes) {

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "platform/os/host_file.h"
 
 #ifdef TOLVA_HAVE_PNG
 #include <png.h>
@@ -112,6 +112,8 @@ Bitmap decode_pbm(const std::string& bytes) {
 }
 
 std::string encode_png(const pc::Picture& picture) {
+#include "platform/os/host_file.h"
+
 #ifdef TOLVA_HAVE_PNG
   std::vector<uint8_t> rgb(picture.pixels.size() * 3);
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
@@ -170,13 +172,7 @@ void write_in_place(const std::filesystem::path& path, const std::string& bytes)
   int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
     cannot_write(path, std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) cannot_write(path, std::strerror(errno));
-    done += size_t(n);
-  }
+  if (!os::write_all(fd.get(), bytes)) cannot_write(path, std::strerror(errno));
   if (fd.close() != 0) cannot_write(path, std::strerror(errno));
 }
 
@@ -191,11 +187,9 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path temp = path;
   temp += ".tmp" + std::to_string(::getpid());
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
+    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) throw std::runtime_error("cannot write " + path.string());
+    if (!os::write_all(fd.get(), bytes) || fd.close() != 0) {
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
       throw std::runtime_error("cannot write " + path.string());
@@ -210,13 +204,6 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   }
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + path.string());
-  return s.str();
-}
+std::string read_file(const std::filesystem::path& path) { return os::read_whole_file(path); }
 
 }  // namespace frontends

@@ -1,12 +1,13 @@
 #include "frontends/headless/script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <istream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include "platform/os/command_words.h"
 
@@ -282,12 +283,15 @@ const std::vector<std::string_view>& key_names() {
 
 std::vector<std::vector<std::string>> script_header(std::string_view text) {
   std::vector<std::vector<std::string>> header;
-  std::istringstream lines{std::string(text)};
   int number = 0;
-  for (std::string line; std::getline(lines, line);) {
+  // Lines end at each LF; a last line needs none.
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("#!", 0) != 0) continue;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.starts_with("#!")) continue;
     std::optional<std::vector<std::string>> words = os::split_words(line.substr(2));
     if (!words) throw ScriptError(number, "unclosed quote in a header line");
     header.push_back(std::move(*words));
@@ -323,11 +327,31 @@ int ScriptReader::next_byte() {
   return read_byte();
 }
 
+ScriptReader::ScriptReader(std::string_view text) : block_(text) {}
+
 int ScriptReader::read_byte() {
-  int c = in_.get();
-  if (c == std::char_traits<char>::eof() && in_.bad())
-    throw ScriptError(line_ + 1, "the script cannot be read");
-  return c == std::char_traits<char>::eof() ? -1 : c;
+  if (block_.empty() && read_) {
+    constexpr size_t kBlock = 4096;
+    buffer_.resize(kBlock);
+    long n = read_(buffer_.data(), kBlock);
+    if (n < 0) throw ScriptError(line_ + 1, "the script cannot be read");
+    block_ = std::string_view(buffer_.data(), size_t(n));
+    // At its end a source is not asked again.
+    if (n == 0) read_ = nullptr;
+  }
+  if (block_.empty()) return -1;
+  int c = static_cast<unsigned char>(block_.front());
+  block_.remove_prefix(1);
+  return c;
+}
+
+ScriptReader::Read read_descriptor(int fd) {
+  return [fd](char* buffer, size_t size) -> long {
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, size);
+      if (n >= 0 || errno != EINTR) return long(n);
+    }
+  };
 }
 
 std::optional<std::string> ScriptReader::next_line() {
@@ -384,16 +408,15 @@ std::optional<Command> ScriptReader::next() {
 }
 
 Script parse_script(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  ScriptReader reader(in);
+  ScriptReader reader(text);
   Script script;
   while (std::optional<Command> c = reader.next()) script.commands.push_back(std::move(*c));
   script.line_count = reader.line_count();
   return script;
 }
 
-void check_script(std::istream& in) {
-  ScriptReader reader(in);
+void check_script(ScriptReader::Read read) {
+  ScriptReader reader(std::move(read));
   while (reader.next()) {
   }
 }

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <iosfwd>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace headless {
@@ -72,10 +73,19 @@ const std::vector<std::string_view>& key_names();
 // lines are skipped. '#' anywhere else is an ordinary character, so `key #` and `type a#b` work.
 // A line ends with LF, CR LF or CR alone; a UTF-8 byte order mark before the first line is
 // skipped; Ctrl-Z ends the script, as it ends a DOS text file. A line longer than
-// kMaxLineLength, a NUL character or a stream that cannot be read is a ScriptError naming the line.
+// kMaxLineLength, a NUL character or a source that cannot be read is a ScriptError naming the line.
 class ScriptReader {
  public:
-  explicit ScriptReader(std::istream& in) : in_(in) {}
+  // Puts at most `size` bytes of the script into `buffer` and says how many: 0 at its end, -1
+  // when it cannot be read. Asked again only once what it gave has been used.
+  using Read = std::function<long(char* buffer, size_t size)>;
+
+  explicit ScriptReader(Read read) : read_(std::move(read)) {}
+  // A script held in memory, which outlives the reader.
+  explicit ScriptReader(std::string_view text);
+  // What was read but not yet taken lies in the reader itself.
+  ScriptReader(const ScriptReader&) = delete;
+  ScriptReader& operator=(const ScriptReader&) = delete;
 
   // The next command; nullopt at the end of the script.
   std::optional<Command> next();
@@ -89,7 +99,9 @@ class ScriptReader {
   int next_byte();
   int read_byte();
 
-  std::istream& in_;
+  Read read_;
+  std::string_view block_;  // what the last read gave, not yet taken
+  std::string buffer_;
   int line_ = 0;
   std::string pending_;  // bytes looked at for the byte order mark, not yet taken
   bool started_ = false;
@@ -97,11 +109,15 @@ class ScriptReader {
   bool ended_ = false;
 };
 
+// A host descriptor (a file, a pipe, a terminal) as a script's source, read as far as the
+// commands are needed: a read takes what has come so far. The descriptor stays open.
+ScriptReader::Read read_descriptor(int fd);
+
 // A whole script read at once, for scripts held in memory.
 Script parse_script(std::string_view text);
 // Reads every line of a script and throws the first ScriptError, keeping nothing: a file can be
 // checked whole before anything of it runs.
-void check_script(std::istream& in);
+void check_script(ScriptReader::Read read);
 
 // "HH:MM:SS" or "HH:MM:SS.hh" as microseconds since midnight; throws std::invalid_argument.
 int64_t parse_time_of_day(std::string_view text);

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -81,10 +80,10 @@ ScriptRunner::~ScriptRunner() {
   if (machine_.host() == this) machine_.set_host(nullptr);
 }
 
-std::ostream& ScriptRunner::errors() const { return options_.errors ? *options_.errors : std::cerr; }
+os::Output& ScriptRunner::errors() const { return options_.errors ? *options_.errors : os::standard_error(); }
 
 void ScriptRunner::fail(int line, const std::string& message) {
-  errors() << "script:" << line << ": " << message << std::endl;
+  errors().line("script:" + std::to_string(line) + ": " + message);
   ++failures_;
 }
 
@@ -96,7 +95,7 @@ std::optional<Command> ScriptRunner::next_command() {
   try {
     c = source_();
   } catch (const ScriptError& e) {
-    errors() << e.what() << std::endl;
+    errors().line(e.what());
     script_unreadable_ = true;
   }
   watched_->reading_script = false;
@@ -105,7 +104,7 @@ std::optional<Command> ScriptRunner::next_command() {
 }
 
 void ScriptRunner::trace(std::string_view event) {
-  if (options_.trace) *options_.trace << event << std::endl;
+  if (options_.trace) options_.trace->line(event);
 }
 
 void ScriptRunner::teletype(uint8_t code) {
@@ -118,8 +117,11 @@ void ScriptRunner::terminal_output(std::string_view bytes) {
   if (!options_.console) return;
   // What DOS printed before comes first; the terminal's own line ends are a host's line ends.
   if (console_) console_->finish();
+  std::string shown;
+  shown.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) options_.console->put(bytes[i]);
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) shown += bytes[i];
+  options_.console->write(shown);
   options_.console->flush();
 }
 
@@ -140,7 +142,7 @@ int ScriptRunner::run(const std::function<void()>& boot) {
   auto watch = std::make_shared<Watch>();
   // A page has no second thread to watch with; its browser tells of a stuck page itself.
   if (options_.stall_seconds > 0) {
-    std::ostream& out = errors();
+    os::Output& out = errors();
     std::thread([watch, watched = watched_, stall_seconds = options_.stall_seconds, &out] {
       uint64_t seen = watched->heartbeat.load();
       auto since = std::chrono::steady_clock::now();
@@ -156,8 +158,9 @@ int ScriptRunner::run(const std::function<void()>& boot) {
         } else if (now - since > std::chrono::seconds(stall_seconds)) {
           // The runner is still in its run (it sets done under the lock held here), so its
           // error stream is alive.
-          out << "script:" << watched->line.load() << ": the machine reached no idle point for "
-              << stall_seconds << " s (a program loops without polling); giving up" << std::endl;
+          out.line("script:" + std::to_string(watched->line.load()) +
+                   ": the machine reached no idle point for " + std::to_string(stall_seconds) +
+                   " s (a program loops without polling); giving up");
           std::fflush(nullptr);
           std::_Exit(1);
         }
@@ -367,8 +370,8 @@ void ScriptRunner::push_next_key() {
 
 ScriptRunner::Step ScriptRunner::execute(const Command& c, bool machine_on) {
   auto ignored = [&] {
-    errors() << "script:" << c.line << ": note: the machine is off; " << op_name(c.op) << " ignored"
-             << std::endl;
+    errors().line("script:" + std::to_string(c.line) + ": note: the machine is off; " + op_name(c.op) +
+                  " ignored");
     return Step::next_command;
   };
   try {

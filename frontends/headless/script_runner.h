@@ -5,13 +5,13 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "frontends/headless/script.h"
 #include "frontends/headless/teletype_lines.h"
+#include "platform/os/output.h"
 #include "platform/pc/host.h"
 
 namespace pc {
@@ -24,11 +24,11 @@ struct RunnerOptions {
   // expect-picture files are looked for here; screenshots and dumps go to `output_dir`.
   std::filesystem::path script_dir = ".";
   std::filesystem::path output_dir = ".";
-  std::ostream* errors = nullptr;  // failure messages (std::cerr when null)
-  std::ostream* trace = nullptr;   // one line per machine event, when set
+  os::Output* errors = nullptr;  // failure messages (standard error when null)
+  os::Output* trace = nullptr;   // one line per machine event, when set
   // What programs write through the teletype, line by line as a terminal shows it, and what
   // host programs write to their terminals, when set.
-  std::ostream* console = nullptr;
+  os::Output* console = nullptr;
   // Idle points the script may spend waiting for a program that makes no progress (no
   // keyboard poll, no clock moved by a wait) before it gives up.
   int64_t idle_budget = 1'000'000;
@@ -87,7 +87,7 @@ class ScriptRunner : public pc::Host {
   void expect_pixel(const Command& c);
   void expect_picture(const Command& c);
   std::filesystem::path output_path(const std::string& name) const;
-  std::ostream& errors() const;
+  os::Output& errors() const;
   void watchdog();
 
   pc::Machine& machine_;

@@ -1,7 +1,5 @@
 #include "frontends/headless/teletype_lines.h"
 
-#include <ostream>
-
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/utf8.h"
 
@@ -46,8 +44,7 @@ void TeletypeLines::finish() {
 void TeletypeLines::write_line() {
   // Blanks at the end of a line are not seen on a terminal either.
   size_t end = line_.find_last_not_of(U' ');
-  out_ << pc::to_utf8(std::u32string_view(line_).substr(0, end == std::u32string::npos ? 0 : end + 1)) << '\n'
-       << std::flush;
+  out_.line(pc::to_utf8(std::u32string_view(line_).substr(0, end == std::u32string::npos ? 0 : end + 1)));
 }
 
 }  // namespace headless

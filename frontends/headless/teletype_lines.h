@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <iosfwd>
 #include <string>
+
+#include "platform/os/output.h"
 
 namespace pc {
 class GlyphRom;
@@ -15,7 +16,7 @@ namespace headless {
 // output can be read or piped.
 class TeletypeLines {
  public:
-  TeletypeLines(std::ostream& out, const pc::GlyphRom& glyphs) : out_(out), glyphs_(glyphs) {}
+  TeletypeLines(os::Output& out, const pc::GlyphRom& glyphs) : out_(out), glyphs_(glyphs) {}
 
   void put(uint8_t code);
   // Writes a last line that has no line feed.
@@ -24,7 +25,7 @@ class TeletypeLines {
  private:
   void write_line();
 
-  std::ostream& out_;
+  os::Output& out_;
   const pc::GlyphRom& glyphs_;
   std::u32string line_;
   size_t column_ = 0;

@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <iostream>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,14 +37,14 @@ bool display_usable() {
 constexpr int kExitSetup = 2;
 
 int no_display(const std::string& why) {
-  std::cerr << "tolva: no display to open the window on (" << why
-            << "); use --headless --script FILE to run without a window\n";
+  os::standard_error().line("tolva: no display to open the window on (" + why +
+                            "); use --headless --script FILE to run without a window");
   return kExitSetup;
 }
 
 }  // namespace
 
-int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace,
+int run_window(pc::Machine& machine, const std::function<void()>& boot, os::Output* trace,
                const WindowOptions& options) {
   std::optional<SdlSession> session;
   try {
@@ -67,7 +65,7 @@ int run_window(pc::Machine& machine, const std::function<void()>& boot, std::ost
   try {
     boot();
   } catch (const pc::MachineHalted& h) {
-    std::cerr << "tolva: the machine stopped: " << h.why << "\n";
+    os::standard_error().line(std::string("tolva: the machine stopped: ") + h.why);
     host.keep_until_closed();
     return 1;
   }

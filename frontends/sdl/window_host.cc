@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -70,7 +69,7 @@ int default_scale() {
 
 }  // namespace
 
-WindowHost::WindowHost(pc::Machine& machine, std::ostream* trace, const WindowOptions& options)
+WindowHost::WindowHost(pc::Machine& machine, os::Output* trace, const WindowOptions& options)
     : machine_(machine), trace_(trace), options_(options), palette_(monitor_palette(options.monitor)) {
   const bool gpu = host_has_gpu();
   if (!gpu) {
@@ -122,7 +121,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::trace(std::string_view event) {
-  if (trace_) *trace_ << event << std::endl;
+  if (trace_) trace_->line(event);
 }
 
 void WindowHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) {

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <iosfwd>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "frontends/sdl/scaler.h"
 #include "frontends/sdl/surface_frame.h"
 #include "frontends/sdl/tone_player.h"
+#include "platform/os/output.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
@@ -29,7 +29,7 @@ namespace sdl {
 // powers the machine off.
 class WindowHost : public pc::Host {
  public:
-  WindowHost(pc::Machine& machine, std::ostream* trace, const WindowOptions& options = {});
+  WindowHost(pc::Machine& machine, os::Output* trace, const WindowOptions& options = {});
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -67,7 +67,7 @@ class WindowHost : public pc::Host {
   void mark_pointer_rows(bool shown, int y, bool text);
 
   pc::Machine& machine_;
-  std::ostream* trace_;
+  os::Output* trace_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

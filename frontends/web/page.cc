@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <sstream>
 #include <string>
 
 #include "frontends/headless/script.h"
@@ -20,7 +19,7 @@ EM_JS(void, page_script_done, (int status, const char* messages), {
 
 namespace web {
 
-int run_page(pc::Machine& machine, const std::function<void()>& boot, std::ostream* trace) {
+int run_page(pc::Machine& machine, const std::function<void()>& boot, os::Output* trace) {
   PageHost host(machine, trace);
   machine.set_host(&host);
   struct Detach {
@@ -34,7 +33,7 @@ int run_page(pc::Machine& machine, const std::function<void()>& boot, std::ostre
 
 int play_script(pc::Machine& machine, const std::function<void()>& boot, const std::string& script_text,
                 const std::string& output_dir) {
-  std::ostringstream messages;
+  os::StringOutput messages;
   int status = 2;
   try {
     headless::RunnerOptions options;
@@ -45,10 +44,10 @@ int play_script(pc::Machine& machine, const std::function<void()>& boot, const s
     headless::ScriptRunner runner(machine, headless::parse_script(script_text), options);
     status = runner.run(boot);
   } catch (const headless::ScriptError& e) {
-    messages << e.what() << "\n";
+    messages.line(e.what());
   }
   show_picture(machine);
-  page_script_done(status, messages.str().c_str());
+  page_script_done(status, messages.text().c_str());
   return status;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <ostream>
 #include <string>
 
 #include "frontends/common/picture_files.h"
@@ -90,12 +89,12 @@ bool asks_for_any_key(pc::Machine& machine) {
 
 }  // namespace
 
-PageHost::PageHost(pc::Machine& machine, std::ostream* trace) : machine_(machine), trace_(trace) {
+PageHost::PageHost(pc::Machine& machine, os::Output* trace) : machine_(machine), trace_(trace) {
   last_yield_ms_ = quiet_since_ms_ = emscripten_get_now();
 }
 
 void PageHost::trace(std::string_view event) {
-  if (trace_) *trace_ << event << std::endl;
+  if (trace_) trace_->line(event);
 }
 
 void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) {

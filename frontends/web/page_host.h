@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "frontends/web/page_event.h"
+#include "platform/os/output.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keymap.h"
 #include "platform/pc/video_adapter.h"
@@ -24,7 +24,7 @@ namespace web {
 // machine busy still lets the page run every few milliseconds.
 class PageHost : public pc::Host {
  public:
-  PageHost(pc::Machine& machine, std::ostream* trace);
+  PageHost(pc::Machine& machine, os::Output* trace);
 
   void idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) override;
   void tone(int frequency_hz, int64_t duration_us) override;
@@ -39,7 +39,7 @@ class PageHost : public pc::Host {
   void present(bool force);
 
   pc::Machine& machine_;
-  std::ostream* trace_;
+  os::Output* trace_;
   std::deque<pc::KeyStroke> keys_;
   bool insert_ = false;
   double last_yield_ms_ = 0;

@@ -2,14 +2,17 @@
 // A fresh temporary folder, removed with everything in it at the end, and whole host files read
 // and written byte for byte: what the tests, the benchmarks and the monkey set up drives with.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/os/host_file.h"
+#include "platform/os/unique_fd.h"
 
 namespace os {
 
@@ -25,15 +28,17 @@ inline std::filesystem::path make_temp_dir(const char* prefix) {
 // Writes `bytes` as they are (no line-end translation), making the folders on the way.
 inline void write_host_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd) write_all(fd.get(), bytes);
 }
 
 // The whole file, byte for byte; empty when it cannot be read.
 inline std::string read_host_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  try {
+    return read_whole_file(path);
+  } catch (const std::runtime_error&) {
+    return {};
+  }
 }
 
 class TempDir {

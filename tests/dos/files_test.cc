@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "dos_fixture.h"
 #include "platform/dos/file.h"
 

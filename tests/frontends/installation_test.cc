@@ -1,6 +1,7 @@
 #include "app/programs/installation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,6 +63,24 @@ TEST_F(Installation, MissingTreeOrBlockedFolderFailsClearly) {
   fs::create_directories(dir_ / "blocked");
   write(dir_ / "blocked" / "c", "a file where the folder should be");
   EXPECT_THROW(ensure_installation(dir_ / "blocked", dir_ / "tree"), std::runtime_error);
+}
+
+// The copy keeps what each file may be used for and copies what a link names; a tree it cannot
+// copy (a FIFO in it) leaves no drive and no partial copy behind.
+TEST_F(Installation, TheCopyKeepsPermissionsFollowsLinksAndFailsWhole) {
+  write(dir_ / "tree" / "TOLVACGA" / "RUN.BAT", "@echo off\r\n");
+  fs::permissions(dir_ / "tree" / "TOLVACGA" / "RUN.BAT", fs::perms(0755));
+  fs::permissions(dir_ / "tree" / "TOLVACGA" / "TOLVA.CFG", fs::perms(0444));
+  fs::create_symlink("TOLVA.CFG", dir_ / "tree" / "TOLVACGA" / "LINKED.CFG");
+  fs::path c = ensure_installation(dir_ / "data", dir_ / "tree");
+  EXPECT_EQ(fs::status(c / "TOLVACGA" / "RUN.BAT").permissions(), fs::perms(0755));
+  EXPECT_EQ(fs::status(c / "TOLVACGA" / "TOLVA.CFG").permissions(), fs::perms(0444));
+  EXPECT_FALSE(fs::is_symlink(c / "TOLVACGA" / "LINKED.CFG"));
+  EXPECT_EQ(read(c / "TOLVACGA" / "LINKED.CFG"), "shipped\r\n");
+
+  ASSERT_EQ(::mkfifo((dir_ / "tree" / "TOLVACGA" / "PLF" / "PIPE").c_str(), 0644), 0);
+  EXPECT_THROW(ensure_installation(dir_ / "other", dir_ / "tree"), std::runtime_error);
+  EXPECT_TRUE(fs::is_empty(dir_ / "other"));
 }
 
 // Sets an environment variable for one test and puts the old value back.

@@ -3,13 +3,12 @@
 
 #include <filesystem>
 #include <functional>
-#include <istream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/output.h"
 #include "platform/pc/bios_numbers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -39,9 +38,9 @@ class RunnerTest : public ::testing::Test {
     headless::ScriptRunner runner(fresh_machine(), headless::parse_script(script), options(idle_budget));
     return runner.run(program);
   }
-  // The same with the script read from a stream as the run goes.
-  int run(std::istream& script, const std::function<void()>& program) {
-    headless::ScriptReader reader(script);
+  // The same with the script read from a source as the run goes.
+  int run(headless::ScriptReader::Read script, const std::function<void()>& program) {
+    headless::ScriptReader reader(std::move(script));
     headless::ScriptRunner runner(fresh_machine(), reader, options(100'000));
     return runner.run(program);
   }
@@ -95,6 +94,6 @@ class RunnerTest : public ::testing::Test {
   }
 
   std::unique_ptr<pc::Machine> machine_;
-  std::ostringstream errors_;
+  os::StringOutput errors_;
   std::filesystem::path out_;
 };

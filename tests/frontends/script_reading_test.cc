@@ -1,10 +1,12 @@
 // How a script is read: line ends of every kind, the byte order mark, the end-of-file mark, the
-// line-length limit, and a stream that is read only as far as the run needs it.
+// line-length limit, and a source that is read only as far as the run needs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,30 +20,31 @@ namespace {
 
 using headless::ScriptError;
 
-// An endless stream: `next()` gives the text of each chunk in turn; `produced` counts the bytes
-// handed out.
-class Endless : public std::streambuf {
+// An endless source: `next()` gives the text of each chunk in turn, handed out as the reader
+// asks for it; `produced` counts the chunks' bytes.
+class Endless {
  public:
   explicit Endless(std::function<std::string()> next) : next_(std::move(next)) {}
   size_t produced = 0;
 
- protected:
-  int_type underflow() override {
-    chunk_ = next_();
-    produced += chunk_.size();
-    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
-    return traits_type::to_int_type(chunk_[0]);
+  headless::ScriptReader::Read source() {
+    return [this](char* buffer, size_t size) -> long {
+      if (at_ == chunk_.size()) {
+        chunk_ = next_();
+        produced += chunk_.size();
+        at_ = 0;
+      }
+      size_t n = std::min(size, chunk_.size() - at_);
+      chunk_.copy(buffer, n, at_);
+      at_ += n;
+      return long(n);
+    };
   }
 
  private:
   std::function<std::string()> next_;
   std::string chunk_;
-};
-
-// A stream whose device fails, as a folder or /proc/self/mem does.
-class Failing : public std::streambuf {
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
+  size_t at_ = 0;
 };
 
 TEST(ScriptReading, EveryLineEndTheByteOrderMarkAndTheEndOfFileMark) {
@@ -96,28 +99,29 @@ TEST(ScriptReading, FaultsNameTheirLine) {
   // The longest line there may be is read.
   EXPECT_EQ(headless::parse_script("type " + std::string(4091, 'x')).commands.at(0).text.size(), 4091u);
 
-  Failing failing;
-  std::istream unreadable(&failing);
-  headless::ScriptReader reader(unreadable);
+  // A source whose device fails, as a folder does.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  headless::ScriptReader reader(headless::read_descriptor(fd));
   try {
     reader.next();
-    ADD_FAILURE() << "an unreadable stream gave a command";
+    ADD_FAILURE() << "an unreadable source gave a command";
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()), "script:1: the script cannot be read");
   }
+  ::close(fd);
 }
 
 TEST(ScriptReading, AnEndlessStreamIsReadOnlyAsFarAsItIsUsed) {
   Endless idles([] { return std::string(1000, '\n') + "idle\n"; });
-  std::istream in(&idles);
-  headless::ScriptReader reader(in);
+  headless::ScriptReader reader(idles.source());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(reader.next());
   EXPECT_EQ(idles.produced, 3u * 1005u);
 
   // Without a line end, the limit ends the line long before memory does.
   Endless letters([] { return std::string(1000, 'x'); });
-  std::istream one_line(&letters);
-  headless::ScriptReader long_line(one_line);
+  headless::ScriptReader long_line(letters.source());
   EXPECT_THROW(long_line.next(), ScriptError);
   EXPECT_LE(letters.produced, 5000u);
 }
@@ -127,15 +131,14 @@ TEST(ScriptReading, AnEndlessStreamIsReadOnlyAsFarAsItIsUsed) {
 TEST_F(RunnerTest, AStreamedScriptRunsUntilALineCannotBeRead) {
   int chunk = 0;
   Endless script([&] { return ++chunk == 1 ? std::string("key a\nkey b\nkey c\nbogus\n") : "key z\n"; });
-  std::istream in(&script);
   std::string taken;
-  int status = run(in, [&] {
+  int status = run(script.source(), [&] {
     for (;;)
       if (!bios_key(0x01).zero()) taken += char(bios_key(0x00).al());
   });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(taken, "abc");
-  EXPECT_EQ(errors_.str(), "script:4: unknown command \"bogus\"\n");
+  EXPECT_EQ(errors_.text(), "script:4: unknown command \"bogus\"\n");
 }
 
 }  // namespace

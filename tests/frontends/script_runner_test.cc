@@ -25,7 +25,7 @@ TEST_F(RunnerTest, KeysArriveOnePerPollInScriptOrder) {
       if (k.ah() == pc::scan::up) got += 'U';
     }
   });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   EXPECT_EQ(got, "ab\rxx^U");
   EXPECT_FALSE(type_ahead) << "a key was pushed before the program took the one before";
 }
@@ -39,7 +39,7 @@ TEST_F(RunnerTest, WaitMovesTheClockByExactlyItsDurationAndTheTicksFollow) {
     ticks_at_key = machine_->timer().ticks_delivered();
     poll_forever();
   });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   EXPECT_EQ(clock_at_key, 10'000'000);
   // 10 s at 1193182/65536 Hz is 182.07 ticks; where the first one falls depends on the phase.
   EXPECT_NEAR(double(ticks_at_key), 182.0, 1.0);
@@ -57,7 +57,7 @@ TEST_F(RunnerTest, WaitCountsTheTimeASleepingProgramMovesTheClock) {
     clock_at_key = machine_->clock().now_us();
     poll_forever();
   });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   EXPECT_EQ(clock_at_key, 6'000'000);
 }
 
@@ -74,18 +74,18 @@ TEST_F(RunnerTest, WaitTextWaitsForTheScreenWithinItsLimit) {
     clock_at_key = machine_->clock().now_us();
     poll_forever();
   };
-  EXPECT_EQ(run("wait-text 5 11 ready 5s\nkey a\n", program), 0) << errors_.str();
+  EXPECT_EQ(run("wait-text 5 11 ready 5s\nkey a\n", program), 0) << errors_.text();
   EXPECT_GE(clock_at_key, 3'000'000);
   EXPECT_LT(clock_at_key, 3'200'000);
 
   EXPECT_EQ(run("wait-text 5 11 ready 1s\nkey a\n", program), 1);
-  EXPECT_EQ(errors_.str(),
+  EXPECT_EQ(errors_.text(),
             "script:1: waited 1000 ms for \"ready\" at row 5 column 11, the screen shows \"     \"\n");
 }
 
 TEST_F(RunnerTest, TimeSetsTheTimeOfDay) {
   int status = run("time 23:59:59.50\nwait 1s\n", [&] { poll_forever(); });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   // Past midnight: the BIOS day wrapped.
   EXPECT_LT(machine_->timer().time_of_day_us(), 1'000'000);
 }
@@ -102,7 +102,7 @@ TEST_F(RunnerTest, FailedExpectationsNameTheirLinesAndTheRunGoesOn) {
             poll_forever();
           });
   EXPECT_EQ(status, 1);
-  std::string e = errors_.str();
+  std::string e = errors_.text();
   EXPECT_EQ(e.find("script:1:"), std::string::npos) << e;
   EXPECT_NE(e.find("script:2: expected \"WORLD\" at row 1 column 1, the screen shows \"HELLO\""),
             std::string::npos)
@@ -117,8 +117,8 @@ TEST_F(RunnerTest, AfterPowerOffTheRestOfTheScriptSeesTheLastScreen) {
     put_text(0, 0, "BYE");
     machine_->power_off();
   });
-  EXPECT_EQ(status, 0) << errors_.str();
-  EXPECT_NE(errors_.str().find("script:3: note: the machine is off; key ignored"), std::string::npos);
+  EXPECT_EQ(status, 0) << errors_.text();
+  EXPECT_NE(errors_.text().find("script:3: note: the machine is off; key ignored"), std::string::npos);
   EXPECT_TRUE(machine_->powered_off());
 }
 
@@ -129,9 +129,9 @@ TEST_F(RunnerTest, AHaltedMachineFailsTheRunAndTheRestSeesItsLastScreen) {
     machine_->halt("a program gave up");
   });
   EXPECT_EQ(status, 1);
-  EXPECT_NE(errors_.str().find("script:1: the machine stopped: a program gave up"), std::string::npos)
-      << errors_.str();
-  EXPECT_EQ(errors_.str().find("script:2"), std::string::npos) << errors_.str();
+  EXPECT_NE(errors_.text().find("script:1: the machine stopped: a program gave up"), std::string::npos)
+      << errors_.text();
+  EXPECT_EQ(errors_.text().find("script:2"), std::string::npos) << errors_.text();
   EXPECT_TRUE(machine_->powered_off());
 }
 
@@ -166,7 +166,7 @@ TEST_F(RunnerTest, ClickIsSeenByTheButtonStateAndByThePressCounter) {
       right_presses += mouse(5, 1).bx;
     }
   });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   EXPECT_TRUE(seen_down);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 50);
@@ -184,7 +184,7 @@ TEST_F(RunnerTest, ClickIsReleasedForAProgramThatWaitsOnTheMouseAlone) {
     released = true;
     poll_forever();
   });
-  EXPECT_EQ(status, 0) << errors_.str();
+  EXPECT_EQ(status, 0) << errors_.text();
   EXPECT_TRUE(released);
 }
 
@@ -204,7 +204,7 @@ TEST_F(RunnerTest, AProgramThatStopsAskingForInputFailsTheScriptInsteadOfHanging
        }},
   };
   for (const Case& c : cases) {
-    errors_.str("");
+    errors_.clear();
     int status = run(
         "key a\nexpect-text 1 1 X\n",
         [&] {
@@ -213,8 +213,8 @@ TEST_F(RunnerTest, AProgramThatStopsAskingForInputFailsTheScriptInsteadOfHanging
         },
         1000);
     EXPECT_EQ(status, 1) << c.name;
-    EXPECT_NE(errors_.str().find("script:1: the program made no progress"), std::string::npos)
-        << c.name << ": " << errors_.str();
+    EXPECT_NE(errors_.text().find("script:1: the program made no progress"), std::string::npos)
+        << c.name << ": " << errors_.text();
   }
 }
 
@@ -252,7 +252,7 @@ TEST_F(RunnerTest, PicturesAndDumpsFollowTheMode) {
       if (c.mode == 3) put_text(0, 0, "HI");
       poll_forever();
     });
-    EXPECT_EQ(status, 0) << errors_.str();
+    EXPECT_EQ(status, 0) << errors_.text();
     EXPECT_EQ(frontends::read_file(out_ / "video.bin").size(), c.video_bytes);
     frontends::Bitmap shot = frontends::decode_pbm(frontends::read_file(out_ / "shot.pbm"));
     EXPECT_EQ(shot.width, 640);
@@ -300,7 +300,7 @@ TEST_F(RunnerTest, OutputsIntoDevicesFifosAndLinksAreWrittenInPlace) {
           [&] { poll_forever(); });
   read_fifo.join();
 
-  const std::string errors = errors_.str();
+  const std::string errors = errors_.text();
   EXPECT_EQ(status, 1);
   EXPECT_NE(errors.find("script:2: cannot write " + (out_ / "full.txt").string() + ": No space left"),
             std::string::npos)
@@ -323,16 +323,16 @@ TEST_F(RunnerTest, ExpectPictureComparesWithTheGoldenAndKeepsWhatItSaw) {
     machine_->memory().write8(pc::linear(pc::kCgaSegment, 0), 0x80);  // pixel (0, 0)
     poll_forever();
   };
-  ASSERT_EQ(run("screenshot golden.pbm\n", draw), 0) << errors_.str();
-  EXPECT_EQ(run("expect-picture golden.pbm\n", draw), 0) << errors_.str();
+  ASSERT_EQ(run("screenshot golden.pbm\n", draw), 0) << errors_.text();
+  EXPECT_EQ(run("expect-picture golden.pbm\n", draw), 0) << errors_.text();
 
   std::filesystem::rename(out_ / "golden.pbm", out_ / "other.pbm");
   frontends::Bitmap changed = frontends::decode_pbm(frontends::read_file(out_ / "other.pbm"));
   changed.ink[641] = 1;
   frontends::write_file(out_ / "other.pbm", frontends::encode_pbm(changed));
   EXPECT_EQ(run("expect-picture other.pbm\n", draw), 1);
-  EXPECT_NE(errors_.str().find("other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
-      << errors_.str();
+  EXPECT_NE(errors_.text().find("other.pbm in 1 pixels, the first at (1, 1)"), std::string::npos)
+      << errors_.text();
   EXPECT_TRUE(std::filesystem::exists(out_ / "other-ACTUAL.pbm"));
 }
 

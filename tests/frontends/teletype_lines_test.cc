@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "platform/os/output.h"
 #include "platform/pc/glyph_rom.h"
 
 namespace {
 
 std::string shown(const std::string& bytes) {
   static const pc::GlyphRom glyphs;
-  std::ostringstream out;
+  os::StringOutput out;
   headless::TeletypeLines lines(out, glyphs);
   for (char c : bytes) lines.put(uint8_t(c));
   lines.finish();
-  return out.str();
+  return out.text();
 }
 
 TEST(TeletypeLines, ShowsWhatATerminalWouldShow) {

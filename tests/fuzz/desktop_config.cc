@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
+#include "platform/os/output.h"
 #include "platform/os/temp_dir.h"
 #include "tests/fuzz/installation_copy.h"
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.root = root;
   {
     System system(options);
-    std::ostringstream quiet;
+    os::StringOutput quiet;
     headless::RunnerOptions runner_options;
     runner_options.errors = &quiet;
     runner_options.output_dir = base;

@@ -4,13 +4,13 @@
 // files, the runner's failures and the machine's trace kept for the test to read.
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "app/programs/system.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_runner.h"
 #include "platform/dos/kernel.h"
+#include "platform/os/output.h"
 #include "platform/pc/machine.h"
 
 namespace support {
@@ -47,12 +47,12 @@ class ScriptRun {
     return status;
   }
 
-  std::string errors() const { return errors_.str(); }
-  std::string trace() const { return trace_.str(); }
+  std::string errors() const { return errors_.text(); }
+  std::string trace() const { return trace_.text(); }
 
  private:
-  std::ostringstream errors_;
-  std::ostringstream trace_;
+  os::StringOutput errors_;
+  os::StringOutput trace_;
 };
 
 }  // namespace support
