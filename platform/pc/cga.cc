@@ -236,105 +236,32 @@ void Cga::render_graphics_line(Picture& out, int y) const {
   }
 }
 
-// Mode, colours and where the page starts change every pixel; the cursor only its cells.
-std::array<uint32_t, 8> Cga::drawn_state() const {
-  uint32_t cursor_lines = 0;
-  for (int line = 0; line < kCellLines; ++line)
-    if (crtc_.cursor_covers_line(line, kCellLines)) cursor_lines |= 1u << line;
-  return {mode_control_,
-          colour_select_,
-          crtc_.start_address(),
-          uint32_t(crtc_.cursor_address() & 0x3FFF),
-          cursor_lines,
-          0,
-          0,
-          0};
-}
-
-bool Cga::text_row_changed(int row, std::vector<uint8_t>& drawn) const {
-  const int columns = text_columns();
-  const uint16_t start = crtc_.start_address();
-  const uint32_t first = (uint32_t(uint16_t(start + row * columns)) * 2) % kMemorySize;
-  const uint32_t bytes = uint32_t(columns) * 2;
-  if (first + bytes <= kMemorySize &&
-      (uint32_t(uint16_t(start + row * columns + columns - 1)) * 2) % kMemorySize == first + bytes - 2) {
-    if (std::memcmp(&drawn[first], &memory_[first], bytes) == 0) return false;
-    std::memcpy(&drawn[first], &memory_[first], bytes);
-    return true;
-  }
-  bool changed = false;  // the row wraps round the memory
-  for (int column = 0; column < columns; ++column) {
-    const uint32_t offset = (uint32_t(uint16_t(start + row * columns + column)) * 2) % kMemorySize;
-    for (uint32_t i = offset; i < offset + 2; ++i)
-      if (drawn[i] != memory_[i]) {
-        drawn[i] = memory_[i];
-        changed = true;
-      }
-  }
-  return changed;
-}
-
-bool Cga::graphics_line_changed(int y, std::vector<uint8_t>& drawn) const {
-  const uint32_t first = graphics_offset(y, 0);
-  if (graphics_offset(y, 79) == first + 79) {
-    if (std::memcmp(&drawn[first], &memory_[first], 80) == 0) return false;
-    std::memcpy(&drawn[first], &memory_[first], 80);
-    return true;
-  }
-  bool changed = false;  // the line wraps round its bank
-  for (int b = 0; b < 80; ++b) {
-    const uint32_t at = graphics_offset(y, b);
-    if (drawn[at] != memory_[at]) {
-      drawn[at] = memory_[at];
-      changed = true;
-    }
-  }
-  return changed;
-}
-
-void Cga::render_changes(Picture& out, DrawnFrom& from, bool blink_on,
-                         std::vector<uint8_t>& changed_rows) const {
-  const std::array<uint32_t, 8> state = drawn_state();
-  const bool whole = !from.valid || out.width != kWidth || out.height != kHeight ||
-                     out.pixels.size() != size_t(kWidth) * kHeight || from.memory.size() != kMemorySize ||
-                     !std::equal(state.begin(), state.begin() + 3, from.state.begin());
-  changed_rows.assign(size_t(kHeight), whole ? 1 : 0);
-  if (whole) {
-    render(out, blink_on);
-    from.memory.assign(memory_.get(), memory_.get() + kMemorySize);
-  } else if (!(mode_control_ & kModeVideoEnable)) {
-    from.memory.assign(memory_.get(), memory_.get() + kMemorySize);  // black whatever is in it
-  } else if (text_mode()) {
-    const int columns = text_columns();
-    const uint16_t start = crtc_.start_address();
-    const bool cursor_moved =
-        state[3] != from.state[3] || state[4] != from.state[4] || blink_on != from.blink_on;
-    const bool blink_turned = blink_on != from.blink_on && (mode_control_ & kModeBlink);
-    auto cursor_row = [&](uint32_t cursor) {
-      const int cell = int((cursor - start) & 0x3FFF);
-      return cell < kTextRows * columns ? cell / columns : -1;
-    };
-    const int old_cursor = cursor_row(from.state[3]), new_cursor = cursor_row(state[3]);
-    for (int row = 0; row < kTextRows; ++row) {
-      bool dirty = text_row_changed(row, from.memory);
-      dirty = dirty || (cursor_moved && (row == old_cursor || row == new_cursor));
-      for (int column = 0; !dirty && blink_turned && column < columns; ++column)
-        dirty = memory_[(uint32_t(uint16_t(start + row * columns + column)) * 2 + 1) % kMemorySize] &
-                kBlinkAttribute;
-      if (!dirty) continue;
-      render_text_row(out, row, blink_on);
-      std::fill_n(changed_rows.begin() + row * kCellLines, kCellLines, 1);
-    }
+ScanOut Cga::scan_out() const {
+  ScanOut scan;
+  scan.memory = memory_.get();
+  scan.memory_size = kMemorySize;
+  scan.crtc = &crtc_;
+  scan.width = kWidth;
+  scan.height = kHeight;
+  scan.colours = {mode_control_, colour_select_};
+  scan.enabled = mode_control_ & kModeVideoEnable;
+  scan.text = text_mode();
+  scan.blink = mode_control_ & kModeBlink;
+  if (scan.text) {
+    scan.columns = text_columns();
+    scan.rows = kTextRows;
+    scan.lines_per_row = kCellLines;
+    scan.wrap = kMemorySize;
   } else {
-    for (int y = 0; y < kHeight; ++y)
-      if (graphics_line_changed(y, from.memory)) {
-        render_graphics_line(out, y);
-        changed_rows[size_t(y)] = 1;
-      }
+    // 100 rows of 40 words, the even scan line of each from the first bank, the odd one from
+    // the second.
+    scan.columns = cga::kBytesPerRow / 2;
+    scan.rows = kHeight / 2;
+    scan.lines_per_row = 2;
+    scan.wrap = kBankSize;
+    scan.banks = 2;
   }
-  from.state = state;
-  from.blink_on = blink_on;
-  from.valid = true;
+  return scan;
 }
 
 }  // namespace pc

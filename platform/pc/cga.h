@@ -60,8 +60,6 @@ class Cga : public VideoAdapter, public PortDevice {
 
   std::string_view name() const override { return "cga"; }
   void render(Picture& out, bool blink_on) const override;
-  void render_changes(Picture& out, DrawnFrom& from, bool blink_on,
-                      std::vector<uint8_t>& changed_rows) const override;
   uint64_t change_stamp() const override;
   bool text_mode() const override { return !(mode_control_ & kModeGraphics); }
   TextCells text_cells() const override;
@@ -76,16 +74,15 @@ class Cga : public VideoAdapter, public PortDevice {
   uint8_t colour_select() const { return colour_select_; }
   const uint8_t* video_memory() const { return memory_.get(); }
 
+ protected:
+  ScanOut scan_out() const override;
+  void render_text_row(Picture& out, int row, bool blink_on) const override;
+  void render_graphics_line(Picture& out, int y) const override;
+
  private:
   int text_columns() const { return (mode_control_ & kMode80Columns) ? 80 : 40; }
   uint32_t text_offset(int row, int column) const;
   void render_text(Picture& out, bool blink_on) const;
-  void render_text_row(Picture& out, int row, bool blink_on) const;
-  void render_graphics_line(Picture& out, int y) const;
-  std::array<uint32_t, 8> drawn_state() const;
-  // Compares what text row `row` (or graphics line `y`) reads with `drawn`, making it the same.
-  bool text_row_changed(int row, std::vector<uint8_t>& drawn) const;
-  bool graphics_line_changed(int y, std::vector<uint8_t>& drawn) const;
   uint32_t graphics_offset(int y, int byte_in_row) const;
 
   Machine& machine_;

@@ -1,6 +1,7 @@
 #include "platform/pc/hercules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/pc/address.h"
@@ -20,6 +21,28 @@ constexpr int kUnderlineLine = 12;
 // Larger than any real timing gives: beyond this, registers a program set wrongly show no more.
 constexpr int kMaxTextColumns = 90, kMaxGraphicsColumns = 50, kMaxHeight = 400, kMaxRows = 100;
 constexpr int kCellRows = 25;
+// A dark monitor, at the size of the card's text screen whatever the CRTC holds.
+constexpr int kDarkWidth = Hercules::kCellWidth * 80, kDarkHeight = Hercules::kGlyphLines * kCellRows;
+// Row address bits 0 and 1 pick a graphics line's bank.
+constexpr int kBanks = 4;
+
+// The eight dots of each byte, the leftmost in the top bit, as byte masks; a row of pixels is
+// drawn eight at a time from them.
+constexpr auto kDotMasks = [] {
+  std::array<std::array<uint8_t, 8>, 256> masks{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int x = 0; x < 8; ++x) masks[size_t(byte)][size_t(x)] = (byte & (0x80 >> x)) ? 0xFF : 0x00;
+  return masks;
+}();
+
+// Eight pixels: `lit` where `byte` has a dot, `paper` elsewhere.
+void put_dots(uint8_t* p, uint8_t byte, uint8_t lit, uint8_t paper) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
+  uint64_t mask;
+  std::memcpy(&mask, kDotMasks[byte].data(), 8);
+  const uint64_t pixels = (mask & (lit * kEach)) | (~mask & (paper * kEach));
+  std::memcpy(p, &pixels, 8);
+}
 
 uint32_t page_address(uint16_t segment, uint32_t offset) { return linear(segment, uint16_t(offset)); }
 
@@ -154,14 +177,13 @@ uint32_t Hercules::text_offset(const Layout& l, int row, int column) const {
 uint32_t Hercules::graphics_offset(const Layout& l, int row, int line, int byte) const {
   // Row address bits 0 and 1 pick the bank; the character address counts words within it.
   const uint32_t address = (uint32_t(crtc_.start_address()) + uint32_t(row * l.columns)) * 2 + uint32_t(byte);
-  return page_shown() + uint32_t(line & 3) * kBankSize + address % kBankSize;
+  return page_shown() + uint32_t(line % kBanks) * kBankSize + address % kBankSize;
 }
 
 void Hercules::render(Picture& out, bool blink_on) const {
   if (!(mode_control_ & kModeVideoEnable)) {
-    // A dark monitor, at the size of the card's text screen whatever the CRTC holds.
-    out.width = kCellWidth * 80;
-    out.height = kGlyphLines * kCellRows;
+    out.width = kDarkWidth;
+    out.height = kDarkHeight;
     out.pixels.assign(size_t(out.width) * size_t(out.height), kBlack);
     return;
   }
@@ -176,60 +198,102 @@ void Hercules::render(Picture& out, bool blink_on) const {
 }
 
 void Hercules::render_text(Picture& out, const Layout& l, bool blink_on) const {
+  for (int row = 0; row < l.rows; ++row) render_text_row(out, l, row, blink_on);
+}
+
+void Hercules::render_text_row(Picture& out, int row, bool blink_on) const {
+  render_text_row(out, layout(), row, blink_on);
+}
+
+void Hercules::render_text_row(Picture& out, const Layout& l, int row, bool blink_on) const {
   const GlyphRom& glyphs = machine_.glyphs();
   const bool blink_enabled = mode_control_ & kModeBlink;
-  const uint16_t cursor = crtc_.cursor_address();
-  for (int row = 0; row < l.rows; ++row) {
-    for (int column = 0; column < l.columns; ++column) {
-      const uint32_t offset = text_offset(l, row, column);
-      const uint8_t code = memory_[offset];
-      const uint8_t attribute = memory_[offset + 1];
-      // The monochrome attribute: 00h (and 08h, 80h, 88h) invisible, x0h with foreground 7 in
-      // the background reverse, foreground 1 underlined, bit 3 intense; bit 7 blinks or, with
-      // blinking off, brightens the background of a reversed cell.
-      const uint8_t foreground_bits = attribute & 0x07, background_bits = (attribute >> 4) & 0x07;
-      uint8_t ink = kNormal, paper = kBlack;
-      bool underline = false;
-      if (foreground_bits == 0 && background_bits == 7) {
-        ink = kBlack;
-        paper = (!blink_enabled && (attribute & kAttributeBlink)) ? kBright : kNormal;
-      } else if (foreground_bits == 0) {
-        ink = kBlack;
-      } else {
-        ink = (attribute & kAttributeIntense) ? kBright : kNormal;
-        underline = foreground_bits == 1 && background_bits == 0;
-      }
-      if (blink_enabled && (attribute & kAttributeBlink) && !blink_on) ink = paper;
-      const bool has_cursor =
-          blink_on && ((uint32_t(crtc_.start_address()) + uint32_t(row * l.columns + column)) & 0x3FFF) ==
-                          (cursor & 0x3FFF);
-      const GlyphRom::MdaGlyph& glyph = glyphs.mda(code);
-      const bool ninth_repeats = code >= kFirstLineDrawing && code <= kLastLineDrawing;
-      for (int line = 0; line < l.lines_per_row; ++line) {
-        const uint8_t bits = line < kGlyphLines ? glyph[size_t(line)] : 0;
-        const bool full_line = (underline && line == kUnderlineLine) ||
-                               (has_cursor && crtc_.cursor_covers_line(line, l.lines_per_row));
-        uint8_t* p =
-            &out.pixels[size_t(row * l.lines_per_row + line) * size_t(l.width) + size_t(column * kCellWidth)];
-        for (int x = 0; x < kCellWidth; ++x) {
-          bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth_repeats && (bits & 1);
-          if (full_line) on = true;
-          *p++ = on ? (full_line && ink == paper ? kNormal : ink) : paper;
-        }
-      }
+  // Taken once: the pixels written could alias anything read.
+  const uint32_t first = uint32_t(crtc_.start_address()) + uint32_t(row * l.columns);
+  const uint32_t cursor = crtc_.cursor_address() & 0x3FFF;
+  bool cursor_lines[32] = {};
+  for (int line = 0; line < l.lines_per_row && line < 32; ++line)
+    cursor_lines[line] = crtc_.cursor_covers_line(line, l.lines_per_row);
+  uint8_t* const row_pixels = &out.pixels[size_t(row * l.lines_per_row) * size_t(l.width)];
+  for (int column = 0; column < l.columns; ++column) {
+    const uint32_t offset = text_offset(l, row, column);
+    const uint8_t code = memory_[offset];
+    const uint8_t attribute = memory_[offset + 1];
+    // The monochrome attribute: 00h (and 08h, 80h, 88h) invisible, x0h with foreground 7 in
+    // the background reverse, foreground 1 underlined, bit 3 intense; bit 7 blinks or, with
+    // blinking off, brightens the background of a reversed cell.
+    const uint8_t foreground_bits = attribute & 0x07, background_bits = (attribute >> 4) & 0x07;
+    uint8_t ink = kNormal, paper = kBlack;
+    bool underline = false;
+    if (foreground_bits == 0 && background_bits == 7) {
+      ink = kBlack;
+      paper = (!blink_enabled && (attribute & kAttributeBlink)) ? kBright : kNormal;
+    } else if (foreground_bits == 0) {
+      ink = kBlack;
+    } else {
+      ink = (attribute & kAttributeIntense) ? kBright : kNormal;
+      underline = foreground_bits == 1 && background_bits == 0;
+    }
+    if (blink_enabled && (attribute & kAttributeBlink) && !blink_on) ink = paper;
+    const bool has_cursor = blink_on && ((first + uint32_t(column)) & 0x3FFF) == cursor;
+    const GlyphRom::MdaGlyph& glyph = glyphs.mda(code);
+    const bool ninth_repeats = code >= kFirstLineDrawing && code <= kLastLineDrawing;
+    for (int line = 0; line < l.lines_per_row; ++line) {
+      const uint8_t bits = line < kGlyphLines ? glyph[size_t(line)] : 0;
+      const bool full_line = (underline && line == kUnderlineLine) || (has_cursor && cursor_lines[line]);
+      // A full line (underline, cursor) shows even where the cell's ink is its paper.
+      const uint8_t lit = full_line && ink == paper ? kNormal : ink;
+      uint8_t* p = row_pixels + size_t(line) * size_t(l.width) + size_t(column * kCellWidth);
+      put_dots(p, full_line ? 0xFF : bits, lit, paper);
+      p[8] = full_line || (ninth_repeats && (bits & 1)) ? lit : paper;
     }
   }
 }
 
 void Hercules::render_graphics(Picture& out, const Layout& l) const {
-  for (int row = 0; row < l.rows; ++row)
-    for (int line = 0; line < l.lines_per_row; ++line) {
-      uint8_t* p = &out.pixels[size_t(row * l.lines_per_row + line) * size_t(l.width)];
-      for (int b = 0; b < l.columns * 2; ++b) {
-        const uint8_t byte = memory_[graphics_offset(l, row, line, b)];
-        for (int x = 7; x >= 0; --x) *p++ = ((byte >> x) & 1) ? kBright : kBlack;
-      }
-    }
+  for (int y = 0; y < l.height; ++y) render_graphics_line(out, l, y);
+}
+
+void Hercules::render_graphics_line(Picture& out, int y) const { render_graphics_line(out, layout(), y); }
+
+void Hercules::render_graphics_line(Picture& out, const Layout& l, int y) const {
+  const int row = y / l.lines_per_row, line = y % l.lines_per_row;
+  // The line's bank and first byte taken once: the pixels written could alias anything read.
+  const uint8_t* bank = &memory_[graphics_offset(l, row, line, 0) / kBankSize * kBankSize];
+  const uint32_t first = graphics_offset(l, row, line, 0) % kBankSize;
+  uint8_t* p = &out.pixels[size_t(y) * size_t(l.width)];
+  for (int b = 0; b < l.columns * 2; ++b, p += 8)
+    put_dots(p, bank[(first + uint32_t(b)) % kBankSize], kBright, kBlack);
+}
+
+ScanOut Hercules::scan_out() const {
+  ScanOut scan;
+  scan.memory = memory_.get();
+  scan.memory_size = kMemorySize;
+  scan.crtc = &crtc_;
+  scan.colours = {mode_control_, 0};
+  scan.enabled = mode_control_ & kModeVideoEnable;
+  if (!scan.enabled) {
+    scan.width = kDarkWidth;
+    scan.height = kDarkHeight;
+    return scan;
+  }
+  const Layout l = layout();
+  scan.width = l.width;
+  scan.height = l.height;
+  scan.text = text_mode();
+  scan.blink = mode_control_ & kModeBlink;
+  scan.columns = l.columns;
+  scan.rows = l.rows;
+  scan.lines_per_row = l.lines_per_row;
+  if (scan.text) {
+    scan.wrap = kPageSize;
+  } else {
+    scan.page = page_shown();
+    scan.wrap = kBankSize;
+    scan.banks = kBanks;
+  }
+  return scan;
 }
 
 TextCells Hercules::text_cells() const {

@@ -78,6 +78,11 @@ class Hercules : public VideoAdapter, public PortDevice {
   uint8_t configuration() const { return configuration_; }
   const uint8_t* video_memory() const { return memory_.get(); }
 
+ protected:
+  ScanOut scan_out() const override;
+  void render_text_row(Picture& out, int row, bool blink_on) const override;
+  void render_graphics_line(Picture& out, int y) const override;
+
  private:
   // The geometry the CRTC registers give, kept within what a monitor could show.
   struct Layout {
@@ -89,7 +94,9 @@ class Hercules : public VideoAdapter, public PortDevice {
   uint32_t page_shown() const { return (mode_control_ & kModeSecondPage) ? kPageSize : 0; }
   void map_second_page();
   void render_text(Picture& out, const Layout& l, bool blink_on) const;
+  void render_text_row(Picture& out, const Layout& l, int row, bool blink_on) const;
   void render_graphics(Picture& out, const Layout& l) const;
+  void render_graphics_line(Picture& out, const Layout& l, int y) const;
 
   Machine& machine_;
   const bool second_page_fixed_;

@@ -51,10 +51,32 @@ class ChangeWatch {
 // What one frontend's picture was last drawn from: kept by the frontend, read and brought up to
 // date by its adapter's render_changes(), so that only what changed since is drawn again.
 struct DrawnFrom {
-  std::vector<uint8_t> memory;      // display memory as it was drawn
-  std::array<uint32_t, 8> state{};  // the registers the picture was drawn with, as the adapter sums them up
+  std::vector<uint8_t> memory;         // display memory as it was drawn
+  std::array<uint32_t, 12> picture{};  // the registers and layout every pixel was drawn with
+  uint32_t cursor = 0;                 // the cursor's address and the scan lines it covered
+  uint32_t cursor_lines = 0;
   bool blink_on = false;
   bool valid = false;  // false: nothing drawn yet, draw all of it
+};
+
+class Crtc6845;
+
+// How a 6845 adapter reads its picture out of memory, for render_changes(). A row of the
+// picture holds `columns` characters of one word each from the CRTC's start address on; text
+// reads each row's words at `page` + (2 * address) % `wrap`, graphics read scan line l of each
+// row from bank l % `banks` (`wrap` bytes each, the first at `page`) at (2 * address) % `wrap`.
+struct ScanOut {
+  const uint8_t* memory = nullptr;
+  uint32_t memory_size = 0;
+  const Crtc6845* crtc = nullptr;
+  int width = 0, height = 0;
+  std::array<uint32_t, 2> colours{};  // the adapter's registers every pixel's colour depends on
+  bool enabled = false;               // false: black whatever memory holds
+  bool text = false;
+  bool blink = false;  // text: attribute bit 7 blinks (else the phase shows only in the cursor)
+  int columns = 0, rows = 0, lines_per_row = 0;
+  uint32_t page = 0, wrap = 0;
+  int banks = 1;
 };
 
 // One display adapter as the frontends see it: they ask it, never its registers.
@@ -67,11 +89,11 @@ class VideoAdapter {
   // blinking text attribute and cursor.
   virtual void render(Picture& out, bool blink_on) const = 0;
   // Brings `out`, the picture this adapter last left there with `from`, up to date and sets
-  // `changed_rows[y]` (one flag a picture row) for each row that may differ from it now.
-  // A frame with nothing changed compares the display memory and draws nothing. The default
-  // draws the whole picture and compares it row by row.
-  virtual void render_changes(Picture& out, DrawnFrom& from, bool blink_on,
-                              std::vector<uint8_t>& changed_rows) const;
+  // `changed_rows[y]` (one flag a picture row) for each row that may differ from it now: the
+  // rows whose display memory changed, those the cursor left or entered, those with blinking
+  // cells when the phase turned; all of them when the registers or the layout changed. A frame
+  // with nothing changed compares the display memory shown and draws nothing.
+  void render_changes(Picture& out, DrawnFrom& from, bool blink_on, std::vector<uint8_t>& changed_rows) const;
   // Changes whenever something that render() reads may have changed, so a frontend can skip
   // frames that would be identical.
   virtual uint64_t change_stamp() const = 0;
@@ -82,6 +104,14 @@ class VideoAdapter {
   // The display memory the picture is made from: in a text mode the visible page (character
   // and attribute of each cell), in a graphics mode the whole page shown.
   virtual std::vector<uint8_t> display_memory() const = 0;
+
+ protected:
+  // Where the picture render() draws now comes from.
+  virtual ScanOut scan_out() const = 0;
+  // Draw one text row (all its scan lines) or one graphics scan line of `out`, a picture of the
+  // size scan_out() gives, as render() draws it.
+  virtual void render_text_row(Picture& out, int row, bool blink_on) const = 0;
+  virtual void render_graphics_line(Picture& out, int y) const = 0;
 };
 
 }  // namespace pc

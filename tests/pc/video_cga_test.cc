@@ -250,14 +250,8 @@ TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
     VideoMachine v;
     v.set_mode(mode.number);
     const Cga& cga = *v.machine.cga();
-    Picture picture, whole, before;
-    DrawnFrom from;
-    std::vector<uint8_t> rows;
-    uint32_t seed = 12345u + mode.number;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return seed >> 8;
-    };
+    testing::ChangedRows frames;
+    testing::Lcg next{12345u + mode.number};
     bool blink = true;
     for (int step = 0; step < 400; ++step) {
       const uint32_t what = next() % 100;
@@ -281,28 +275,17 @@ TEST(VideoCgaChangedRows, EqualTheWholePictureAfterRandomWrites) {
         v.machine.ports().out(Cga::kModeControlPort,
                               uint8_t(control ^ (next() % 2 ? Cga::kModeBlink : Cga::kModeVideoEnable)));
       }
-      before = picture;
-      cga.render_changes(picture, from, blink, rows);
-      cga.render(whole, blink);
-      ASSERT_EQ(picture.pixels, whole.pixels) << "step " << step;
-      ASSERT_EQ(rows.size(), size_t(whole.height));
-      if (before.pixels.size() != whole.pixels.size()) continue;
-      for (int y = 0; y < whole.height; ++y) {
-        const bool same =
-            std::equal(whole.pixels.begin() + y * whole.width, whole.pixels.begin() + (y + 1) * whole.width,
-                       before.pixels.begin() + y * whole.width);
-        ASSERT_TRUE(same || rows[size_t(y)]) << "step " << step << ": row " << y << " changed unflagged";
-      }
+      ASSERT_TRUE(frames.frame(cga, blink)) << "step " << step;
     }
     // Nothing written: nothing flagged; one byte: one character row at most.
     v.set_mode(mode.number);
-    cga.render_changes(picture, from, blink, rows);
-    cga.render_changes(picture, from, blink, rows);
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 0);
+    ASSERT_TRUE(frames.frame(cga, blink));
+    ASSERT_TRUE(frames.frame(cga, blink));
+    EXPECT_EQ(frames.flagged(), 0);
     v.set_cga_byte(0, uint8_t(v.cga_byte(0) ^ 0xFF));
-    cga.render_changes(picture, from, blink, rows);
-    EXPECT_LE(std::count(rows.begin(), rows.end(), 1), 8) << "one byte costs at most one character row";
-    EXPECT_GE(std::count(rows.begin(), rows.end(), 1), 1);
+    ASSERT_TRUE(frames.frame(cga, blink));
+    EXPECT_LE(frames.flagged(), 8) << "one byte costs at most one character row";
+    EXPECT_GE(frames.flagged(), 1);
   }
 }
 

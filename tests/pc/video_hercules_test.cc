@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/pc/bda.h"
 #include "platform/pc/cga.h"
+#include "platform/pc/crtc.h"
 #include "platform/pc/glyph_rom.h"
 #include "platform/pc/hercules.h"
 #include "tests/pc/video_machine.h"
@@ -228,6 +230,103 @@ TEST(HerculesPorts, StatusRetraceBitsChangeAndWriteOnlyPortsReadAsFF) {
   ports.out(Hercules::kConfigurationPort, 0);
   ports.out(Hercules::kModeControlPort, Hercules::kModeGraphics | Hercules::kModeVideoEnable);
   EXPECT_TRUE(v.machine.hercules()->text_mode());
+}
+
+// The rows drawn again after random writes give the same picture as drawing all of it: in the
+// card's text, its own graphics and the emulator's 640x300, through memory bursts in both
+// pages, cursor, blink, start address, layout, page, mode and configuration changes; every row
+// that differs from the last frame is flagged. Mode control changes also bring text shown with
+// a graphics timing and graphics with text's 14 lines a row, two of each bank.
+TEST(HerculesChangedRows, EqualTheWholePictureAfterRandomWrites) {
+  using Table = std::array<uint8_t, 14>;  // R0-R13: the start address too
+  struct Layout {
+    const char* name;
+    bool graphics;
+    Table crtc;
+    int row_lines;  // the picture rows one byte of memory shows in
+  };
+  const Layout layouts[] = {
+      {"text 720x350", false, {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C}, 14},
+      {"graphics 720x348", true, {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0, 0}, 1},
+      {"graphics 640x300", true, {0x37, 0x28, 0x2D, 0x08, 0x7A, 0x01, 0x64, 0x6C, 0x02, 0x02, 0, 0}, 1},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    VideoMachine v(MachineKind::hercules);
+    Ports& ports = v.machine.ports();
+    Memory& mem = v.machine.memory();
+    const Hercules& card = *v.machine.hercules();
+    const uint8_t mode =
+        uint8_t(Hercules::kModeVideoEnable | (layout.graphics ? Hercules::kModeGraphics : 0));
+    auto set_up = [&] {
+      ports.out(Hercules::kConfigurationPort,
+                Hercules::kConfigAllowGraphics | Hercules::kConfigMapSecondPage);
+      ports.out(Hercules::kModeControlPort, mode);
+      v.machine.hercules()->crtc().load(layout.crtc);
+    };
+    auto crtc = [&](uint8_t reg, uint8_t value) {
+      ports.out(Hercules::kCrtcIndexPort, reg);
+      ports.out(Hercules::kCrtcDataPort, value);
+    };
+    set_up();
+    testing::ChangedRows frames;
+    testing::Lcg next{777u + uint32_t(layout.crtc[1])};
+    bool blink = true;
+    for (int step = 0; step < 600; ++step) {
+      const uint32_t what = next() % 100;
+      if (what < 60) {
+        // Mostly where the picture is: after the start address in a page, in one of its banks,
+        // or where a bank or the text page wraps round to its beginning.
+        const uint32_t start = uint32_t(card.crtc().start_address()) * 2, kind = next() % 4;
+        const uint32_t page = (next() % 2) * Hercules::kPageSize, bank = (next() % 4) * Hercules::kBankSize;
+        const uint32_t wrap = next() % 2 ? Hercules::kBankSize : Hercules::kPageSize;
+        const uint32_t at = kind == 0 ? (start + next() % 4000) % Hercules::kPageSize
+                            : kind == 1
+                                ? page + bank + (start + next() % Hercules::kBankSize) % Hercules::kBankSize
+                            : kind == 2 ? page + (wrap == Hercules::kBankSize ? bank : 0) +
+                                              (next() % 2 ? wrap - 1 - next() % 100 : next() % 100)
+                                        : next() % Hercules::kMemorySize;
+        const uint32_t count = 1 + next() % 120;
+        for (uint32_t i = 0; i < count; ++i)
+          mem.write8(kMono + (at + i) % Hercules::kMemorySize, uint8_t(next()));
+      } else if (what < 68) {
+        const uint16_t cursor = uint16_t(next() % 2200);
+        crtc(Crtc6845::kCursorAddressHigh, uint8_t(cursor >> 8));
+        crtc(Crtc6845::kCursorAddressLow, uint8_t(cursor));
+      } else if (what < 72) {
+        crtc(uint8_t(Crtc6845::kCursorStart + next() % 2), uint8_t(next() % 0x70));
+      } else if (what < 78) {
+        blink = !blink;
+      } else if (what < 81) {
+        // A page a little further on, or anywhere, the rows wrapping round the memory or a bank.
+        crtc(uint8_t(Crtc6845::kStartAddressHigh + next() % 2), uint8_t(next() % (next() % 2 ? 4 : 0x40)));
+      } else if (what < 84) {
+        // Another timing: columns, rows or scan lines a row.
+        static constexpr Crtc6845::Register kLayout[3] = {
+            Crtc6845::kHorizontalDisplayed, Crtc6845::kVerticalDisplayed, Crtc6845::kMaxScanLine};
+        const Crtc6845::Register reg = kLayout[next() % 3];
+        crtc(reg, uint8_t(layout.crtc[reg] + next() % 3 - 1));
+      } else if (what < 94) {
+        static constexpr uint8_t kBits[4] = {Hercules::kModeSecondPage, Hercules::kModeBlink,
+                                             Hercules::kModeVideoEnable, Hercules::kModeGraphics};
+        ports.out(Hercules::kModeControlPort, uint8_t(card.mode_control() ^ kBits[next() % 4]));
+      } else if (what < 97) {
+        ports.out(Hercules::kConfigurationPort, uint8_t(next() % 4));
+      } else {
+        set_up();
+      }
+      ASSERT_TRUE(frames.frame(card, blink)) << "step " << step;
+    }
+    // Nothing written: nothing flagged; one byte: one character row at most.
+    set_up();
+    crtc(Crtc6845::kCursorAddressHigh, 0x07);  // out of the way
+    ASSERT_TRUE(frames.frame(card, blink));
+    ASSERT_TRUE(frames.frame(card, blink));
+    EXPECT_EQ(frames.flagged(), 0);
+    mem.write8(kMono + 80 * 3, uint8_t(mem.read8(kMono + 80 * 3) ^ 0xFF));
+    ASSERT_TRUE(frames.frame(card, blink));
+    EXPECT_EQ(frames.flagged(), layout.row_lines) << "one byte costs one character row";
+  }
 }
 
 }  // namespace
