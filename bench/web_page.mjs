@@ -36,7 +36,7 @@ for (const argument of process.argv.slice(2)) {
   }
   options[name] = value;
 }
-const loads = Math.round(Number(options.loads));
+const loads = Math.max(1, Math.round(Number(options.loads)));
 const goal_kib = Number(options['goal-kib']);
 const js_dos_kib = Number(options['js-dos-kib']);
 const js_dos_ms = Number(options['js-dos-ms']);
