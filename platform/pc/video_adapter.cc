@@ -34,7 +34,7 @@ bool differs(const uint8_t* memory, const uint8_t* drawn, const Span& s) {
   memory += s.base;
   drawn += s.base;
   return std::memcmp(memory + s.offset, drawn + s.offset, first) != 0 ||
-         std::memcmp(memory, drawn, s.count - first) != 0;
+         (first < s.count && std::memcmp(memory, drawn, s.count - first) != 0);
 }
 
 void copy(const uint8_t* memory, uint8_t* drawn, const Span& s) {
