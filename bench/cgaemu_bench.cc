@@ -1,6 +1,7 @@
 // In-process costs of the CGA emulator on a Hercules machine: one timer tick with the periodic
 // copy behind it (graphics and text, and the tick of a machine without the emulator to set
-// them against), a full emulated mode set, and a frame of the card's picture.
+// them against), a full emulated mode set, and a frame of the card's picture: whole, and with
+// one character changed each way a window draws it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,8 +10,12 @@
 #include <memory>
 
 #include "app/programs/builtin_programs.h"
+#include "bench/support/window_frame.h"
 #include "platform/dos/kernel.h"
+#include "platform/pc/address.h"
 #include "platform/pc/bios_numbers.h"
+#include "platform/pc/cga_layout.h"
+#include "platform/pc/glyph_rom.h"
 #include "platform/pc/hercules.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/regs.h"
@@ -98,6 +103,38 @@ void HerculesFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(HerculesFrame)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The window's work for a frame of the emulated desktop in which one character changed, each
+// way in the same run (support/window_frame.h). Graphics: a character cell of the CGA page, its
+// eight rows in the card's first two banks and the odd ones again in the third, as the
+// emulator's copy puts them; text: a character of the card's text page.
+void HerculesFrameOneCharacter(benchmark::State& state) {
+  EmulatedMachine m(true);
+  const bool graphics = state.range(0) == 6;
+  m.set_mode(uint8_t(state.range(0)));
+  pc::Memory& mem = m.machine.memory();
+  const pc::GlyphRom& glyphs = m.machine.glyphs();
+  auto put = [&](int row, int column, uint8_t code) {
+    if (!graphics) {
+      mem.write8(pc::linear(pc::kMonoSegment, uint16_t((row * 80 + column) * 2)), code);
+      mem.write8(pc::linear(pc::kMonoSegment, uint16_t((row * 80 + column) * 2 + 1)), 0x07);
+      return;
+    }
+    for (int line = 0; line < 8; ++line) {
+      const int y = row * 8 + line;
+      const uint32_t at = pc::cga::byte_offset(y, column);
+      const uint8_t bits = glyphs.cga(code)[size_t(line)];
+      mem.write8(pc::linear(pc::kCgaSegment, uint16_t(at)), bits);
+      if (y % 2) mem.write8(pc::linear(pc::kCgaSegment, uint16_t(at + 2 * pc::cga::kBankSize)), bits);
+    }
+  };
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column) put(row, column, uint8_t('A' + (row + column) % 26));
+  bench_support::window_frame_one_character(state, *m.machine.hercules(),
+                                            [&](uint32_t frame) { put(12, 40, uint8_t('0' + frame % 10)); });
+  state.SetLabel(graphics ? "graphics 640x300" : "text 720x350");
+}
+BENCHMARK(HerculesFrameOneCharacter)->Arg(6)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
