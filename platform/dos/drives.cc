@@ -497,7 +497,7 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
     const bool read_stored =
         detail == SearchDetail::stored || (attribute_mask & by_stored_bits) != by_stored_bits;
     const bool names_only = detail == SearchDetail::names && !read_stored;
-    auto admit = [&](DirEntry e) {
+    auto admit = [&](DirEntry&& e) {
       uint8_t special = e.attributes & (attr::hidden | attr::system | attr::directory);
       if ((special & ~attribute_mask) != 0) return;
       search.matches.push_back(std::move(e));
@@ -509,7 +509,7 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
         if (!names::matches(dot, pat)) continue;
         DirEntry e{dot, attr::directory, 0, 0, 0};
         if (!names_only) pack_dos_time(st, e.date, e.time);
-        admit(e);
+        admit(std::move(e));
       }
     }
     if (names_only) {
@@ -537,7 +537,7 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
 
 std::optional<DirEntry> Kernel::find_next(Search& search) {
   if (search.next >= search.matches.size()) return std::nullopt;
-  return search.matches[search.next++];
+  return std::move(search.matches[search.next++]);  // each is handed out once
 }
 
 }  // namespace dos

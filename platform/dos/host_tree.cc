@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/dos/error.h"
 #include "platform/dos/leftovers.h"
@@ -190,12 +191,52 @@ std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
 }
 
 Listings::Name::Name(std::string_view dos_name, std::string_view host_name, Kind k)
-    : dos{}, host{}, size(uint8_t(std::min(dos_name.size(), dos.size() - 1))), kind(k) {
+    : dos{}, size(uint8_t(std::min(dos_name.size(), dos.size()))), kind(k) {
   std::copy_n(dos_name.begin(), size, dos.begin());
-  std::copy_n(host_name.begin(), std::min<size_t>(size, host_name.size()), host.begin());
-  for (size_t i = 0; i < 8; ++i) key.high = key.high << 8 | static_cast<unsigned char>(dos[i]);
-  for (size_t i = 8; i < 12; ++i) key.low = key.low << 8 | static_cast<unsigned char>(dos[i]);
-  key.low <<= 32;
+  for (size_t i = 0; i < size && i < host_name.size(); ++i)
+    if (host_name[i] != dos[i]) lower = uint16_t(lower | (1u << (11 - i)));
+}
+
+std::string Listings::Name::host_name() const {
+  std::string out(dos_name());
+  for (size_t i = 0; i < out.size(); ++i)
+    if (lower & (1u << (11 - i))) out[i] = char(out[i] - 'A' + 'a');
+  return out;
+}
+
+bool Listings::Name::has_host_name(std::string_view host) const {
+  if (host.size() != size) return false;
+  for (size_t i = 0; i < size; ++i)
+    if (host[i] != ((lower & (1u << (11 - i))) ? char(dos[i] - 'A' + 'a') : dos[i])) return false;
+  return true;
+}
+
+// A large folder comes from the host in no useful order, and a comparison sort of it loses
+// most of its time to mispredicted branches: it is sorted a character at a time instead, the
+// last first (the case of each letter, then the name from its end), skipping the characters
+// that are the same in every name.
+void Listings::sort_names(std::vector<Name>& names) {
+  if (names.size() < 256) {
+    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return by_name(a, b); });
+    return;
+  }
+  constexpr size_t kDigits = 14;
+  auto digit = [](const Name& n, size_t d) -> uint8_t {
+    if (d < 2) return uint8_t(n.lower >> (8 * d));
+    return static_cast<uint8_t>(n.dos[13 - d]);
+  };
+  std::array<std::array<uint32_t, 256>, kDigits> counts{};
+  for (const Name& n : names)
+    for (size_t d = 0; d < kDigits; ++d) ++counts[d][digit(n, d)];
+  std::vector<Name> scratch(names.size(), names.front());
+  for (size_t d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, 256>& at = counts[d];
+    if (std::find(at.begin(), at.end(), uint32_t(names.size())) != at.end()) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : at) sum += std::exchange(c, sum);
+    for (const Name& n : names) scratch[at[digit(n, d)]++] = n;
+    names.swap(scratch);
+  }
 }
 
 bool Listings::read_names(int folder, std::vector<Name>& out) {
@@ -231,7 +272,7 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
     if (kind) out.emplace_back(std::string_view(dos.data(), size), host, *kind);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), [](const Name& a, const Name& b) { return by_name(a, b); });
+  sort_names(out);
   return true;
 }
 
@@ -345,7 +386,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
   for (std::string_view host : touched) {
     std::optional<std::string> dos = names::dos_name_of_host(host);
     if (!dos) continue;
-    std::erase_if(l.names, [&](const Name& n) { return n.host_name() == host; });
+    std::erase_if(l.names, [&](const Name& n) { return n.has_host_name(host); });
     struct stat est {};
     if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
     std::optional<Kind> kind = kind_of(S_ISREG(est.st_mode)   ? DT_REG
@@ -446,8 +487,8 @@ void Listings::read_events(int editing, std::initializer_list<std::string_view> 
 }
 
 std::optional<Entry> Listings::entry_of(const Trail& at, const Name& n) {
-  Entry e{std::string(n.host_name()), std::string(n.dos_name())};
-  if (::fstatat(at.fd(), n.host_c_str(), &e.status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  Entry e{n.host_name(), std::string(n.dos_name())};
+  if (::fstatat(at.fd(), e.host_name.c_str(), &e.status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   if (S_ISLNK(e.status.st_mode)) {
     Trail t = at.clone();
     std::string inner;
@@ -477,10 +518,10 @@ void Listings::list_names(const Trail& at, std::string_view pattern,
                           const std::function<void(std::string_view dos_name, bool directory)>& visit) {
   const Listing* l = listing(at.fd());
   if (!l) return;
-  const std::array<char, 11> wanted = names::fcb_form(pattern);
+  const names::Pattern wanted(pattern);
   std::string_view last;
   for (const Name& n : l->names) {
-    if (n.dos_name() == last || !names::matches(n.dos_name(), wanted)) continue;
+    if (n.dos_name() == last || (!pattern.empty() && !wanted.matches(n.dos_name()))) continue;
     if (n.kind == Kind::link) {
       std::optional<Entry> e = entry_of(at, n);
       if (!e) continue;
@@ -496,10 +537,10 @@ std::vector<Entry> Listings::list(const Trail& at, std::string_view pattern) {
   std::vector<Entry> out;
   const Listing* l = listing(at.fd());
   if (!l) return out;
-  const std::array<char, 11> wanted = names::fcb_form(pattern);
+  const names::Pattern wanted(pattern);
   for (const Name& n : l->names) {
     if (!out.empty() && out.back().dos_name == n.dos_name()) continue;
-    if (!pattern.empty() && !names::matches(n.dos_name(), wanted)) continue;
+    if (!pattern.empty() && !wanted.matches(n.dos_name())) continue;
     if (std::optional<Entry> e = entry_of(at, n)) out.push_back(std::move(*e));
   }
   return out;
@@ -527,13 +568,13 @@ bool Listings::enter_directory(Trail& t, std::string_view dos_name) {
   for (; it != l->names.end() && it->dos_name() == dos_name; ++it) {
     // A folder as listed is entered at once: opening it refuses a link swapped in since.
     if (it->kind == Kind::directory) {
-      if (std::optional<Folder> f = enter(t, std::string(it->host_name()))) {
+      if (std::optional<Folder> f = enter(t, it->host_name())) {
         t.push(std::move(*f));
         return true;
       }
     }
     if (it->kind == Kind::file) continue;
-    if (descend(t, std::string(it->host_name()))) return true;
+    if (descend(t, it->host_name())) return true;
   }
   return false;
 }

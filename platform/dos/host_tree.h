@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -132,29 +134,40 @@ class Listings {
 
  private:
   enum class Kind : uint8_t { file, directory, link };
-  // A DOS name of at most 12 characters as two big-endian words: compared as numbers, they
-  // order as the names do, without a call per comparison.
-  struct SortKey {
-    uint64_t high = 0, low = 0;
-    auto operator<=>(const SortKey&) const = default;
-  };
-  // One visible entry of a folder. Its host name is its DOS name in the host's case, so both
-  // fit in place: a listing of thousands of names is sorted and copied without a call a name.
+  // One visible entry of a folder, in sixteen bytes: a listing of thousands of names is sorted
+  // and copied without a call a name. The host name is the DOS name with some letters in
+  // lower case, so it is kept as which ones.
   struct Name {
-    Name(std::string_view dos, std::string_view host, Kind k);
+    Name(std::string_view dos_name, std::string_view host_name, Kind k);  // as dos_name_of_host made them
     std::string_view dos_name() const { return {dos.data(), size}; }
-    std::string_view host_name() const { return {host.data(), size}; }
-    const char* host_c_str() const { return host.data(); }
-    SortKey key;
-    std::array<char, 13> dos;
-    std::array<char, 13> host;  // NUL-terminated
+    std::string host_name() const;
+    bool has_host_name(std::string_view host_name) const;
+    std::array<char, 12> dos;  // NUL-padded
+    uint16_t lower = 0;        // bit 11 - i: character i is lower case on the host
     uint8_t size;
     Kind kind;
   };
   static std::optional<Kind> kind_of(unsigned char d_type);  // what counts of a directory entry
-  // By DOS name, then host name.
+  // By DOS name, then host name (in byte order, where upper case comes first). The name is
+  // compared as two big-endian numbers: a byte loop made the sort of a large folder five times
+  // slower.
   static bool by_name(const Name& a, const Name& b) {
-    return a.key != b.key ? a.key < b.key : a.host_name() < b.host_name();
+    const uint64_t ah = big_endian<uint64_t>(a.dos.data()), bh = big_endian<uint64_t>(b.dos.data());
+    if (ah != bh) return ah < bh;
+    const uint32_t al = big_endian<uint32_t>(a.dos.data() + 8), bl = big_endian<uint32_t>(b.dos.data() + 8);
+    return al != bl ? al < bl : a.lower < b.lower;
+  }
+  template <class Word>
+  static Word big_endian(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof w == 8)
+        w = __builtin_bswap64(w);
+      else
+        w = __builtin_bswap32(w);
+    }
+    return w;
   }
   struct Key {
     dev_t device = 0;
@@ -177,6 +190,7 @@ class Listings {
   // under a watch whatever its size and times.
   const Listing* listing(int folder, bool keep_watched = false);
   bool read_names(int folder, std::vector<Name>& out);
+  static void sort_names(std::vector<Name>& names);
   std::optional<Entry> entry_of(const Trail& at, const Name& n);
   bool enter_directory(Trail& t, std::string_view dos_name);  // steps into it, links followed
   Map::iterator drop(Map::iterator it);

@@ -57,7 +57,7 @@ enum class SearchDetail : uint8_t {
 
 // The state of one find first / find next walk.
 struct Search {
-  std::vector<DirEntry> matches;
+  std::vector<DirEntry> matches;  // those before `next` were handed out, moved away
   size_t next = 0;
 };
 

@@ -23,20 +23,18 @@ bool equal_upper(std::string_view upper_name, std::string_view s) {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
-// Letters, digits and the other characters DOS accepts in a file name: every name of a
-// folder listing passes here, so it is a table.
-constexpr std::array<bool, 128> kNameChars = [] {
-  std::array<bool, 128> t{};
-  for (char c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c - 'A' + 'a')] = true;
-  for (char c = '0'; c <= '9'; ++c) t[size_t(c)] = true;
-  for (char c : std::string_view("!#$%&'()-@^_`{}~")) t[size_t(c)] = true;
+// Each character DOS accepts in a file name (letters, digits and a few others) as it stands
+// in the name, in upper case; 0 for the rest. Every name of a folder listing passes here.
+constexpr std::array<char, 256> kNameChars = [] {
+  std::array<char, 256> t{};
+  for (char c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c - 'A' + 'a')] = c;
+  for (char c = '0'; c <= '9'; ++c) t[size_t(c)] = c;
+  for (char c : std::string_view("!#$%&'()-@^_`{}~")) t[size_t(c)] = c;
   return t;
 }();
 
-bool is_name_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < kNameChars.size() && kNameChars[u];
-}
+char name_char(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+bool is_name_char(char c) { return name_char(c) != 0; }
 
 [[noreturn]] void bad_name(std::string_view name) {
   throw Error(Err::bad_file_name, "Bad file name: " + std::string(name));
@@ -109,12 +107,12 @@ size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out) {
   if (size == 0 || size > out.size()) return 0;
   size_t dot = size;
   for (size_t i = 0; i < size; ++i) {
-    const char c = host_name[i];
-    if (c == '.' && dot == size) {
-      dot = i;
+    const char c = name_char(host_name[i]);
+    if (c != 0) {
       out[i] = c;
-    } else if (is_name_char(c)) {
-      out[i] = upper(c);
+    } else if (host_name[i] == '.' && dot == size) {
+      dot = i;
+      out[i] = '.';
     } else {
       return 0;
     }
@@ -225,26 +223,34 @@ std::array<char, 11> fcb_form(std::string_view name83) {
 }
 
 bool matches(std::string_view name83, std::string_view pattern83) {
-  return matches(name83, fcb_form(pattern83));
+  return Pattern(pattern83).matches(name83);
 }
 
-bool matches(std::string_view name83, const std::array<char, 11>& pattern_fcb) {
+Pattern::Pattern(std::string_view pattern83) : fcb_(fcb_form(pattern83)) {
+  auto all_any = [&](size_t from, size_t to) {
+    return std::all_of(fcb_.begin() + long(from), fcb_.begin() + long(to), [](char c) { return c == '?'; });
+  };
+  any_base_ = all_any(0, 8);
+  any_extension_ = all_any(8, 11);
+}
+
+bool Pattern::matches(std::string_view name83) const {
   if (name83 == "." || name83 == ".." || name83.find('*') != std::string_view::npos) {
     const std::array<char, 11> n = fcb_form(name83);
     for (size_t i = 0; i < 11; ++i)
-      if (pattern_fcb[i] != '?' && pattern_fcb[i] != n[i]) return false;
+      if (fcb_[i] != '?' && fcb_[i] != n[i]) return false;
     return true;
   }
   // The common case, a plain name, without building its eleven characters first.
-  size_t dot = std::min(name83.find('.'), name83.size());
+  const size_t dot = std::min(name83.find('.'), name83.size());
   auto field = [&](size_t from, size_t end, size_t at, size_t width) {
     for (size_t i = 0; i < width; ++i) {
       const char c = from + i < end ? upper(name83[from + i]) : ' ';
-      if (pattern_fcb[at + i] != '?' && pattern_fcb[at + i] != c) return false;
+      if (fcb_[at + i] != '?' && fcb_[at + i] != c) return false;
     }
     return true;
   };
-  return field(0, dot, 0, 8) && field(dot + 1, name83.size(), 8, 3);
+  return (any_base_ || field(0, dot, 0, 8)) && (any_extension_ || field(dot + 1, name83.size(), 8, 3));
 }
 
 std::string format(const Path& path) {

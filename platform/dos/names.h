@@ -48,7 +48,17 @@ std::optional<std::string> device_of(std::string_view component);
 // DOS's match of a name against a pattern in that form.
 std::array<char, 11> fcb_form(std::string_view name83);
 bool matches(std::string_view name83, std::string_view pattern83);
-bool matches(std::string_view name83, const std::array<char, 11>& pattern_fcb);
+
+// A pattern taken apart once, for matching every name of a folder against it.
+class Pattern {
+ public:
+  explicit Pattern(std::string_view pattern83);
+  bool matches(std::string_view name83) const;
+
+ private:
+  std::array<char, 11> fcb_;
+  bool any_base_, any_extension_;  // the part is all "?": every name matches it
+};
 
 // "C:\TOLVACGA\X.PLF" from a parsed path.
 std::string format(const Path& path);

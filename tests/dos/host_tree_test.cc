@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "dos_fixture.h"
@@ -78,6 +80,40 @@ TEST(HostTree, AFolderSeenByTwoPathsShowsChangesThroughBoth) {
   f.write("DATA/B.TXT");
   EXPECT_TRUE(l.find(f.at(l, {"LINK"}), "B.TXT"));
   EXPECT_TRUE(l.find(f.at(l, {"DATA"}), "B.TXT"));
+}
+
+// Small and large folders are put in order differently; both list by DOS name, and of names
+// that differ only in case the first in host byte order is the one seen.
+TEST(HostTree, ListsInDosNameOrderWhateverTheFoldersSize) {
+  for (int count : {10, 400}) {
+    SCOPED_TRACE(count);
+    Folder f;
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(i * 7919 % 100000) + (i % 3 ? ".DAT" : "");
+      f.write(i % 2 ? name : [&] {
+        std::string lower = name;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+      }());
+      expected.push_back(name);
+    }
+    for (const char* name : {"A", "A.B", "AB", "A.BC", "~$!.A_", "0", "Z.Z"}) {
+      f.write(name);
+      expected.push_back(name);
+    }
+    f.write("word.plf", "lower");
+    f.write("Word.plf", "mixed");
+    f.write("WORD.PLF", "upper");
+    f.write("wORD.PLF", "other");
+    expected.push_back("WORD.PLF");
+    std::sort(expected.begin(), expected.end());
+    Listings l(/*watch=*/true, /*frozen_times=*/true);
+    EXPECT_EQ(names(l, f, {}), expected);
+    EXPECT_EQ(l.find(f.at(l), "WORD.PLF")->host_name, "WORD.PLF");
+    fs::remove(f.root / "WORD.PLF");
+    EXPECT_EQ(l.find(f.at(l), "WORD.PLF")->host_name, "Word.plf");
+  }
 }
 
 }  // namespace
