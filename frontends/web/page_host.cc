@@ -220,7 +220,9 @@ std::string picture_ink(const pc::Machine& machine) {
   machine.active_adapter().render(picture, true);
   const frontends::Bitmap bitmap = frontends::to_bitmap(picture);
   std::string text = std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + " ";
-  for (uint8_t ink : bitmap.ink) text += ink ? '1' : '0';
+  const size_t header = text.size();
+  text.resize(header + bitmap.ink.size());
+  for (size_t i = 0; i < bitmap.ink.size(); ++i) text[header + i] = bitmap.ink[i] ? '1' : '0';
   return text;
 }
 

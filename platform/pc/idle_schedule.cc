@@ -17,6 +17,11 @@ int64_t IdleSchedule::wake_at(IdleKind kind, bool happened, int64_t now_us, int6
       return std::max(now_us, std::min(sleep_until_us, next_tick_us));
     case IdleKind::keyboard_poll:
       mouse_polls_ = 0;
+      if (drew_ && !drawn_pass_) {
+        keyboard_polls_ = 0;
+        drawn_pass_ = true;
+      }
+      drew_ = false;
       may_sleep = ++keyboard_polls_ >= 2;
       break;
     case IdleKind::break_look:

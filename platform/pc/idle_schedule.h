@@ -11,6 +11,9 @@ namespace pc {
 // drawn a sleep late. Once the program has come round to the keyboard twice with nothing
 // having happened, it is idle and a poll sleeps until the next tick; its input wakes the host
 // sooner. A program that polls only the mouse sleeps after a handful of polls.
+// A program that has drawn since its last keyboard poll is at work too (the desktop draws its
+// clock in the pass after the poll that follows its menu): that poll starts a pass, once
+// between two happenings, so a program that draws in every pass still sleeps at each tick.
 class IdleSchedule {
  public:
   // Mouse polls in a row, without a keyboard poll, after which a mouse poll sleeps anyway.
@@ -25,11 +28,20 @@ class IdleSchedule {
   // After the host returned: a tick or input that came during the idle point starts a pass.
   void after_idle(bool happened);
 
+  // The display shown changed since the program's last keyboard poll; told before the
+  // keyboard poll's wake_at.
+  void drew() { drew_ = true; }
+
  private:
-  void something_happened() { keyboard_polls_ = mouse_polls_ = 0; }
+  void something_happened() {
+    keyboard_polls_ = mouse_polls_ = 0;
+    drawn_pass_ = false;
+  }
 
   int keyboard_polls_ = 0;  // keyboard polls since something happened
   int mouse_polls_ = 0;     // mouse polls since the last keyboard poll or happening
+  bool drew_ = false;
+  bool drawn_pass_ = false;  // a drawing has started a pass since the last happening
 };
 
 }  // namespace pc

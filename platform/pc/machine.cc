@@ -98,6 +98,12 @@ void Machine::idle_point(IdleKind kind, int64_t sleep_until_us) {
   timer_->deliver_due_ticks();
   bool before = happenings() != happenings_seen_;
   happenings_seen_ = happenings();
+  if (kind == IdleKind::keyboard_poll && !adapters_.empty()) {
+    const uint64_t stamp = adapters_[active_]->change_stamp();
+    if (active_ != display_seen_adapter_ || stamp != display_seen_stamp_) idle_schedule_.drew();
+    display_seen_adapter_ = active_;
+    display_seen_stamp_ = stamp;
+  }
   int64_t wake_at =
       idle_schedule_.wake_at(kind, before, clock_.now_us(), timer_->next_tick_due_us(), sleep_until_us);
   if (host_) host_->idle(*this, kind, wake_at);

@@ -131,6 +131,9 @@ class Machine {
   IdleSchedule idle_schedule_;
   uint64_t idle_points_ = 0;
   uint64_t happenings_seen_ = 0;
+  // The display shown at the last keyboard poll: which adapter, and its change stamp.
+  size_t display_seen_adapter_ = ~size_t(0);
+  uint64_t display_seen_stamp_ = 0;
 
   std::unique_ptr<GlyphRom> glyphs_;
   std::unique_ptr<Cga> cga_;

@@ -131,6 +131,27 @@ TEST_F(IdlePoints, AnIdlePassSleepsOnceATickAndAnsweredInputDoesNotWait) {
   EXPECT_EQ(shape(host.points, pressed_at - 1, 8), "Kz M K M M Kz M M ");
 }
 
+// A program that draws after its idle passes (the desktop's clock after its menu) has the
+// poll that follows answered at once, so what it draws next is not a tick late; one that draws
+// in every pass still sleeps in every second pass, as one that does not draw.
+TEST_F(IdlePoints, ADrawingStartsAPassOnceBetweenTicks) {
+  for (int i = 0; i < 3; ++i) loop.pass();
+  ASSERT_EQ(shape(host.points, 0, 9), "K M M Kz M M K M M ");
+  machine.memory().write8(linear(kCgaSegment, 100), 0x55);
+  loop.pass();
+  loop.pass();
+  EXPECT_EQ(shape(host.points, 9, 6), "K M M Kz M M ");
+
+  const int sleeps = host.sleeps;
+  const uint32_t ticks = machine.bda().tick_count();
+  for (int i = 0; i < 300; ++i) {
+    machine.memory().write8(linear(kCgaSegment, 200), uint8_t(i));
+    loop.pass();
+  }
+  EXPECT_EQ(host.sleeps - sleeps, 150);
+  EXPECT_EQ(machine.bda().tick_count() - ticks, uint32_t(host.sleeps - sleeps));
+}
+
 // When tick n falls due on a clock that started at tick 0.
 int64_t tick_due_us(int64_t n) {
   return (n * Timer::kTickDivisor * 1'000'000 + Timer::kInputHz - 1) / Timer::kInputHz;
