@@ -1,5 +1,7 @@
 #include "iconscan/icon_scan.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +28,13 @@ class CatalogueFile {
   CatalogueFile(const CatalogueFile&) = delete;
   CatalogueFile& operator=(const CatalogueFile&) = delete;
 
-  void write_line(std::string_view text) {
-    std::string line(text);
-    line += "\r\n";
-    dos_.write(handle_, line);
+  void write_line(std::string_view name) {
+    std::array<char, 16> line;  // an 8.3 name and CR LF
+    const size_t size = std::min(name.size(), line.size() - 2);
+    std::copy_n(name.begin(), size, line.begin());
+    line[size] = '\r';
+    line[size + 1] = '\n';
+    dos_.write(handle_, std::string_view(line.data(), size + 2));
   }
   void close() {
     const int handle = handle_;

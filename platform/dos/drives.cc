@@ -513,9 +513,10 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
       }
     }
     if (names_only) {
-      impl_->listings.list_names(r.trail, pat, [&](std::string_view name, bool directory) {
-        admit({std::string(name), directory ? attr::directory : uint8_t(0), 0, 0, 0});
-      });
+      const std::vector<host_tree::ListedName> listed = impl_->listings.list_names(r.trail, pat);
+      search.matches.reserve(search.matches.size() + listed.size());
+      for (const host_tree::ListedName& n : listed)
+        admit({std::string(n.dos_name()), n.directory ? attr::directory : uint8_t(0), 0, 0, 0});
       return find_next(search);
     }
     for (host_tree::Entry& h : impl_->listings.list(r.trail, pat)) {

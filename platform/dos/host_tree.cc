@@ -514,23 +514,24 @@ std::optional<Entry> Listings::find(const Trail& at, std::string_view dos_name) 
   return std::nullopt;
 }
 
-void Listings::list_names(const Trail& at, std::string_view pattern,
-                          const std::function<void(std::string_view dos_name, bool directory)>& visit) {
+std::vector<ListedName> Listings::list_names(const Trail& at, std::string_view pattern) {
+  std::vector<ListedName> out;
   const Listing* l = listing(at.fd());
-  if (!l) return;
+  if (!l) return out;
+  out.reserve(l->names.size());
   const names::Pattern wanted(pattern);
-  std::string_view last;
   for (const Name& n : l->names) {
-    if (n.dos_name() == last || (!pattern.empty() && !wanted.matches(n.dos_name()))) continue;
+    if (!out.empty() && out.back().dos_name() == n.dos_name()) continue;
+    if (!pattern.empty() && !wanted.matches(n.dos_name())) continue;
+    bool directory = n.kind == Kind::directory;
     if (n.kind == Kind::link) {
       std::optional<Entry> e = entry_of(at, n);
       if (!e) continue;
-      visit(n.dos_name(), e->directory);
-    } else {
-      visit(n.dos_name(), n.kind == Kind::directory);
+      directory = e->directory;
     }
-    last = n.dos_name();
+    out.push_back({n.dos, n.size, directory});
   }
+  return out;
 }
 
 std::vector<Entry> Listings::list(const Trail& at, std::string_view pattern) {

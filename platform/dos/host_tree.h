@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -75,6 +74,14 @@ struct Entry {
   struct stat status {};  // of what the entry names
 };
 
+// A DOS name of a listing and whether it is a directory, in place.
+struct ListedName {
+  std::array<char, 12> chars;
+  uint8_t size;
+  bool directory;
+  std::string_view dos_name() const { return {chars.data(), size}; }
+};
+
 // Where an entry's content lies once links are followed: a folder and a name in it that is
 // no link ("" when the content is the folder itself).
 struct Place {
@@ -111,10 +118,9 @@ class Listings {
   Trail resolve_dir(const Folder& root, const std::vector<std::string>& dirs);
   // The entries of `at` whose DOS names match `pattern` (a DOS wildcard name; empty: all).
   std::vector<Entry> list(const Trail& at, std::string_view pattern = {});
-  // The same names to `visit`, each with whether it is a directory, and nothing more read of
-  // the host than where links lead (one leading nowhere is left out).
-  void list_names(const Trail& at, std::string_view pattern,
-                  const std::function<void(std::string_view dos_name, bool directory)>& visit);
+  // The same names, each with whether it is a directory, and nothing more read of the host
+  // than where links lead (one leading nowhere is left out).
+  std::vector<ListedName> list_names(const Trail& at, std::string_view pattern);
   std::optional<Entry> find(const Trail& at, std::string_view dos_name);
   // Where the content of `e` (found in `at`) lies; Err::file_not_found when a link no longer
   // leads to it inside the drive.
