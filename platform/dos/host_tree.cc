@@ -190,9 +190,9 @@ std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
   }
 }
 
-Listings::Name::Name(std::string_view dos_name, std::string_view host_name, Kind k)
-    : dos{}, size(uint8_t(std::min(dos_name.size(), dos.size()))), kind(k) {
-  std::copy_n(dos_name.begin(), size, dos.begin());
+Listings::Name::Name(const std::array<char, 12>& dos_name, size_t dos_size, std::string_view host_name,
+                     Kind k)
+    : dos(dos_name), size(uint8_t(std::min(dos_size, dos.size()))), kind(k) {
   for (size_t i = 0; i < size && i < host_name.size(); ++i)
     if (host_name[i] != dos[i]) lower = uint16_t(lower | (1u << (11 - i)));
 }
@@ -212,30 +212,33 @@ bool Listings::Name::has_host_name(std::string_view host) const {
 }
 
 // A large folder comes from the host in no useful order, and a comparison sort of it loses
-// most of its time to mispredicted branches: it is sorted a character at a time instead, the
-// last first (the case of each letter, then the name from its end), skipping the characters
-// that are the same in every name.
+// most of its time to mispredicted branches: it is sorted by the first eight characters one
+// at a time instead, the last first, skipping those that are the same in every name; names
+// alike in all eight (rare: extensions and case) are then put in order among themselves.
 void Listings::sort_names(std::vector<Name>& names) {
+  auto in_order = [](const Name& a, const Name& b) { return by_name(a, b); };
   if (names.size() < 256) {
-    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return by_name(a, b); });
+    std::sort(names.begin(), names.end(), in_order);
     return;
   }
-  constexpr size_t kDigits = 14;
-  auto digit = [](const Name& n, size_t d) -> uint8_t {
-    if (d < 2) return uint8_t(n.lower >> (8 * d));
-    return static_cast<uint8_t>(n.dos[13 - d]);
-  };
+  constexpr size_t kDigits = 8;
   std::array<std::array<uint32_t, 256>, kDigits> counts{};
   for (const Name& n : names)
-    for (size_t d = 0; d < kDigits; ++d) ++counts[d][digit(n, d)];
+    for (size_t d = 0; d < kDigits; ++d) ++counts[d][static_cast<uint8_t>(n.dos[d])];
   std::vector<Name> scratch(names.size(), names.front());
-  for (size_t d = 0; d < kDigits; ++d) {
+  for (size_t d = kDigits; d-- > 0;) {
     std::array<uint32_t, 256>& at = counts[d];
     if (std::find(at.begin(), at.end(), uint32_t(names.size())) != at.end()) continue;
     uint32_t sum = 0;
     for (uint32_t& c : at) sum += std::exchange(c, sum);
-    for (const Name& n : names) scratch[at[digit(n, d)]++] = n;
+    for (const Name& n : names) scratch[at[static_cast<uint8_t>(n.dos[d])]++] = n;
     names.swap(scratch);
+  }
+  auto head = [](const Name& n) { return big_endian<uint64_t>(n.dos.data()); };
+  for (auto run = names.begin(); run != names.end();) {
+    auto end = std::find_if(run + 1, names.end(), [&](const Name& n) { return head(n) != head(*run); });
+    if (end - run > 1) std::sort(run, end, in_order);
+    run = end;
   }
 }
 
@@ -252,11 +255,11 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
   while (dirent* e = ::readdir(d)) {
     std::string_view host = e->d_name;
     // What a writer that was killed left; its name is its own, so no one else is using it.
-    if (leftovers::left_by_ended_writer(host)) {
+    if (host.front() == leftovers::kPrefix.front() && leftovers::left_by_ended_writer(host)) {
       ::unlinkat(::dirfd(d), e->d_name, 0);
       continue;
     }
-    std::array<char, 12> dos;
+    std::array<char, 12> dos{};
     const size_t size = names::dos_name_of_host(host, dos);
     if (size == 0) continue;
     unsigned char type = e->d_type;
@@ -269,7 +272,7 @@ bool Listings::read_names(int folder, std::vector<Name>& out) {
                                     : 0;
     }
     std::optional<Kind> kind = kind_of(type);
-    if (kind) out.emplace_back(std::string_view(dos.data(), size), host, *kind);
+    if (kind) out.emplace_back(dos, size, host, *kind);
   }
   ::closedir(d);
   sort_names(out);
@@ -384,8 +387,9 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
   Listing& l = it->second;
   // The names touched are as the host has them now.
   for (std::string_view host : touched) {
-    std::optional<std::string> dos = names::dos_name_of_host(host);
-    if (!dos) continue;
+    std::array<char, 12> dos{};
+    const size_t size = names::dos_name_of_host(host, dos);
+    if (size == 0) continue;
     std::erase_if(l.names, [&](const Name& n) { return n.has_host_name(host); });
     struct stat est {};
     if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -394,7 +398,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
                                        : S_ISLNK(est.st_mode) ? DT_LNK
                                                               : 0);
     if (!kind) continue;
-    Name n(*dos, host, *kind);
+    Name n(dos, size, host, *kind);
     l.names.insert(std::upper_bound(l.names.begin(), l.names.end(), n, by_name), std::move(n));
   }
   if (::fstat(folder, &st) != 0) {
@@ -521,7 +525,7 @@ std::vector<ListedName> Listings::list_names(const Trail& at, std::string_view p
   out.reserve(l->names.size());
   const names::Pattern wanted(pattern);
   for (const Name& n : l->names) {
-    if (!out.empty() && out.back().dos_name() == n.dos_name()) continue;
+    if (!out.empty() && out.back().size == n.size && out.back().chars == n.dos) continue;  // case variants
     if (!pattern.empty() && !wanted.matches(n.dos_name())) continue;
     bool directory = n.kind == Kind::directory;
     if (n.kind == Kind::link) {

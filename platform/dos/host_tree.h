@@ -144,12 +144,13 @@ class Listings {
   // and copied without a call a name. The host name is the DOS name with some letters in
   // lower case, so it is kept as which ones.
   struct Name {
-    Name(std::string_view dos_name, std::string_view host_name, Kind k);  // as dos_name_of_host made them
+    // `dos_name` (NUL-padded) as dos_name_of_host made it of `host_name`.
+    Name(const std::array<char, 12>& dos_name, size_t dos_size, std::string_view host_name, Kind k);
     std::string_view dos_name() const { return {dos.data(), size}; }
     std::string host_name() const;
     bool has_host_name(std::string_view host_name) const;
-    std::array<char, 12> dos;  // NUL-padded
-    uint16_t lower = 0;        // bit 11 - i: character i is lower case on the host
+    std::array<char, 12> dos;
+    uint16_t lower = 0;  // bit 11 - i: character i is lower case on the host
     uint8_t size;
     Kind kind;
   };

@@ -223,7 +223,10 @@ std::array<char, 11> fcb_form(std::string_view name83) {
 }
 
 bool matches(std::string_view name83, std::string_view pattern83) {
-  return Pattern(pattern83).matches(name83);
+  const std::array<char, 11> n = fcb_form(name83), p = fcb_form(pattern83);
+  for (size_t i = 0; i < 11; ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
 }
 
 Pattern::Pattern(std::string_view pattern83) : fcb_(fcb_form(pattern83)) {
@@ -235,7 +238,7 @@ Pattern::Pattern(std::string_view pattern83) : fcb_(fcb_form(pattern83)) {
 }
 
 bool Pattern::matches(std::string_view name83) const {
-  if (name83 == "." || name83 == ".." || name83.find('*') != std::string_view::npos) {
+  if (name83.empty() || name83.front() == '.') {  // "." and ".."
     const std::array<char, 11> n = fcb_form(name83);
     for (size_t i = 0; i < 11; ++i)
       if (fcb_[i] != '?' && fcb_[i] != n[i]) return false;

@@ -38,7 +38,8 @@ std::optional<std::string> dos_component(std::string_view component, bool wildca
 // The DOS name a host entry is visible under: its name in upper case when that is already a
 // valid 8.3 name, else nullopt (such entries do not exist for DOS).
 std::optional<std::string> dos_name_of_host(std::string_view host_name);
-// The same into `out`, for the names of a whole folder: its length, or 0 when not seen.
+// The same into `out`, for the names of a whole folder: its length, or 0 when not seen. What
+// follows the name in `out` is left as it was.
 size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out);
 
 // "PRN", "LPT1:", "nul.txt" -> the device name; nullopt for file names.
@@ -53,7 +54,7 @@ bool matches(std::string_view name83, std::string_view pattern83);
 class Pattern {
  public:
   explicit Pattern(std::string_view pattern83);
-  bool matches(std::string_view name83) const;
+  bool matches(std::string_view name83) const;  // a name, no pattern
 
  private:
   std::array<char, 11> fcb_;

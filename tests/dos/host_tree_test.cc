@@ -98,7 +98,8 @@ TEST(HostTree, ListsInDosNameOrderWhateverTheFoldersSize) {
       }());
       expected.push_back(name);
     }
-    for (const char* name : {"A", "A.B", "AB", "A.BC", "~$!.A_", "0", "Z.Z"}) {
+    for (const char* name :
+         {"A", "A.B", "AB", "A.BC", "~$!.A_", "0", "Z.Z", "ABCDEFGH.TXT", "ABCDEFGH", "ABCDEFGH.DAT"}) {
       f.write(name);
       expected.push_back(name);
     }
