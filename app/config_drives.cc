@@ -6,14 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/config_file.h"
 #include "app/option_table.h"
 #include "app/options.h"
+#include "platform/os/host_file.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +21,9 @@ namespace {
 std::string read_text(const fs::path& config) {
   std::error_code ec;
   if (!fs::exists(config, ec)) return "";
-  std::ifstream in(config, std::ios::binary);
-  if (!in) throw ConfigError(config.string() + ": cannot read the configuration: " + std::strerror(errno));
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text = os::read_whole_file(config, ec);
+  if (ec) throw ConfigError(config.string() + ": cannot read the configuration: " + ec.message());
+  return text;
 }
 
 std::vector<DriveValue> drives_of(std::string_view text, const fs::path& config) {

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/os/host_file.h"
 #include "platform/os/process.h"
+#include "platform/os/unique_fd.h"
 
 namespace fs = std::filesystem;
 
@@ -51,9 +51,10 @@ void run_on_machine(const fs::path& tolva, const fs::path& root,
   if (level_folders.empty() && !icon_catalogue) return;
   TempFile script("script"), output("output");
   {
-    std::ofstream out(script.path, std::ios::binary);
-    out << script_text(level_folders, icon_catalogue);
-    if (!out) throw std::runtime_error("cannot write " + script.path.string());
+    os::UniqueFd out(::open(script.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!out || !os::write_all(out.get(), script_text(level_folders, icon_catalogue)) ||
+        ::close(out.release()) != 0)
+      throw std::runtime_error("cannot write " + script.path.string());
   }
   int out_fd = ::open(output.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (out_fd < 0) throw std::runtime_error("cannot write " + output.path.string());
@@ -76,13 +77,12 @@ void run_on_machine(const fs::path& tolva, const fs::path& root,
     throw std::runtime_error(std::string("cannot run ") + e.what());
   }
   if (code != 0) {
-    std::ifstream in(output.path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::error_code unread;
+    const std::string text = os::read_whole_file(output.path, unread);
     throw std::runtime_error(
         "the screen updater's run on the machine failed" +
         (code ? " (exit status " + std::to_string(*code) + ")" : std::string(" (no end)")) +
-        (text.str().empty() ? std::string() : ":\n" + text.str()));
+        (text.empty() ? std::string() : ":\n" + text));
   }
 }
 

@@ -12,8 +12,19 @@
 namespace os {
 
 std::string read_whole_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::string bytes = read_whole_file(path, ec);
+  if (ec) throw std::runtime_error("cannot read " + path.string());
+  return bytes;
+}
+
+std::string read_whole_file(const std::filesystem::path& path, std::error_code& ec) {
+  ec.clear();
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) throw std::runtime_error("cannot read " + path.string());
+  if (!fd) {
+    ec.assign(errno, std::generic_category());
+    return {};
+  }
   std::string bytes;
   constexpr size_t kBlock = 64 * 1024;
   for (;;) {
@@ -24,7 +35,10 @@ std::string read_whole_file(const std::filesystem::path& path) {
       bytes.resize(have);
       continue;
     }
-    if (n < 0) throw std::runtime_error("cannot read " + path.string());
+    if (n < 0) {
+      ec.assign(errno, std::generic_category());
+      return {};
+    }
     bytes.resize(have + size_t(n));
     if (n == 0) return bytes;
   }

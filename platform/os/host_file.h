@@ -9,6 +9,8 @@ namespace os {
 // The whole host file, byte for byte; throws std::runtime_error ("cannot read PATH") when it
 // cannot be opened or read.
 std::string read_whole_file(const std::filesystem::path& path);
+// The same with the reason in `ec` (and nothing read) in place of the exception.
+std::string read_whole_file(const std::filesystem::path& path, std::error_code& ec);
 
 // All of `bytes` to the descriptor, going on after a short or interrupted write; false, with
 // errno saying why, when it fails.
