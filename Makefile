@@ -32,7 +32,7 @@ JOBS ?= $(shell nproc)
 WERROR_OPTION = $(if $(WERROR),-DTOLVA_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF))
 # $(call werror,DIR): sets TOLVA_WERROR in DIR when WERROR is given, so a kept folder follows it too.
 werror = $(if $(WERROR),cmake -S . -B $(1) $(WERROR_OPTION) >/dev/null)
-WEB_PACKAGES := emscripten
+WEB_PACKAGES := emscripten binaryen
 WEB_TEST_PACKAGES := chromium
 PACKAGES := cmake ninja-build clang-format help2man desktop-file-utils appstream g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libvterm-dev libcli11-dev libtomlplusplus-dev pkg-config dosbox vim-tiny procps bc libglib2.0-dev libgdk-pixbuf-2.0-dev librsvg2-common
 # The window benchmarks drive the window on an X server of their own through XTEST.
