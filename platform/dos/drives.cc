@@ -513,10 +513,9 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
       }
     }
     if (names_only) {
-      const std::vector<host_tree::ListedName> listed = impl_->listings.list_names(r.trail, pat);
-      search.matches.reserve(search.matches.size() + listed.size());
-      for (const host_tree::ListedName& n : listed)
-        admit({std::string(n.dos_name()), n.directory ? attr::directory : uint8_t(0), 0, 0, 0});
+      search.names = impl_->listings.list_names(r.trail, pat);
+      if (!(attribute_mask & attr::directory))
+        std::erase_if(search.names, [](const FoundName& n) { return n.directory; });
       return find_next(search);
     }
     for (host_tree::Entry& h : impl_->listings.list(r.trail, pat)) {
@@ -537,8 +536,12 @@ std::optional<DirEntry> Kernel::find_first(std::string_view pattern, uint8_t att
 }
 
 std::optional<DirEntry> Kernel::find_next(Search& search) {
-  if (search.next >= search.matches.size()) return std::nullopt;
-  return std::move(search.matches[search.next++]);  // each is handed out once
+  if (search.next < search.matches.size()) return std::move(search.matches[search.next++]);
+  const size_t i = search.next - search.matches.size();
+  if (i >= search.names.size()) return std::nullopt;
+  ++search.next;
+  const FoundName& n = search.names[i];
+  return DirEntry{std::string(n.chars.data(), n.size), n.directory ? attr::directory : uint8_t(0), 0, 0, 0};
 }
 
 }  // namespace dos

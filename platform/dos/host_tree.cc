@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/dos/error.h"
+#include "platform/dos/kernel.h"
 #include "platform/dos/leftovers.h"
 #include "platform/dos/names.h"
 
@@ -518,8 +519,8 @@ std::optional<Entry> Listings::find(const Trail& at, std::string_view dos_name) 
   return std::nullopt;
 }
 
-std::vector<ListedName> Listings::list_names(const Trail& at, std::string_view pattern) {
-  std::vector<ListedName> out;
+std::vector<FoundName> Listings::list_names(const Trail& at, std::string_view pattern) {
+  std::vector<FoundName> out;
   const Listing* l = listing(at.fd());
   if (!l) return out;
   out.reserve(l->names.size());

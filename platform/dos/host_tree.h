@@ -29,6 +29,10 @@
 // nowhere. Whatever is done to a name is done through the descriptor of its folder with the
 // last component alone, so a link swapped in by another host process between the lookup and
 // the use cannot lead outside the drive.
+namespace dos {
+struct FoundName;
+}
+
 namespace dos::host_tree {
 
 // `dir` + "/" + `name`.
@@ -74,14 +78,6 @@ struct Entry {
   struct stat status {};  // of what the entry names
 };
 
-// A DOS name of a listing and whether it is a directory, in place.
-struct ListedName {
-  std::array<char, 12> chars;
-  uint8_t size;
-  bool directory;
-  std::string_view dos_name() const { return {chars.data(), size}; }
-};
-
 // Where an entry's content lies once links are followed: a folder and a name in it that is
 // no link ("" when the content is the folder itself).
 struct Place {
@@ -120,7 +116,7 @@ class Listings {
   std::vector<Entry> list(const Trail& at, std::string_view pattern = {});
   // The same names, each with whether it is a directory, and nothing more read of the host
   // than where links lead (one leading nowhere is left out).
-  std::vector<ListedName> list_names(const Trail& at, std::string_view pattern);
+  std::vector<FoundName> list_names(const Trail& at, std::string_view pattern);
   std::optional<Entry> find(const Trail& at, std::string_view dos_name);
   // Where the content of `e` (found in `at`) lies; Err::file_not_found when a link no longer
   // leads to it inside the drive.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -55,9 +56,18 @@ enum class SearchDetail : uint8_t {
   stored,
 };
 
-// The state of one find first / find next walk.
+// A name a search found, kept as the folder's listing has it until it is handed out.
+struct FoundName {
+  std::array<char, 12> chars{};
+  uint8_t size = 0;
+  bool directory = false;
+};
+
+// The state of one find first / find next walk: `matches` are handed out first (those before
+// `next` moved away), then `names`, a names-only search's, each made an entry as it goes.
 struct Search {
-  std::vector<DirEntry> matches;  // those before `next` were handed out, moved away
+  std::vector<DirEntry> matches;
+  std::vector<FoundName> names;
   size_t next = 0;
 };
 
