@@ -120,7 +120,11 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
+  // Each of these waits for keys in a different place, so each passes through the page's yield
+  // on a different stack: the desktop's menu, a program started from it and the DOS prompt it
+  // runs, the prompt after leaving the desktop, and the icon editor.
   for (const script of ['scenarios/desktop/menu_keys.tolva', 'scenarios/desktop/help_pages.tolva',
+                        'scenarios/desktop/launch_cycle.tolva', 'scenarios/desktop/leave_for_dos.tolva',
                         'scenarios/iconedit/walk_through.tolva']) {
     it(`plays the script ${script}`, async () => {
       const page = await open('?script=tests/' + script);
