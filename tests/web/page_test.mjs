@@ -7,7 +7,8 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-  canvas_differences, canvas_point, close_browser, launch_browser, native_picture, open_page, serve, type_on_us_keys, wait_for_picture,
+  canvas_differences, canvas_point, close_browser, launch_browser, native_picture, noon_clock, open_page, serve, type_on_us_keys,
+  wait_for_picture,
 } from './page_support.mjs';
 
 describe('the desktop in a web page', () => {
@@ -53,6 +54,25 @@ describe('the desktop in a web page', () => {
       native_picture(['idle', 'idle', 'key Right', 'key Down', 'click 100 40', 'key H', 'key 1']), 'help page', 5000);
     await shows_the_picture(page, 'help page');
     await page.close();
+  });
+
+  // A server that does not call the code application/wasm, or a browser without streaming
+  // compilation: the page compiles the bytes instead.
+  it('starts where the code cannot be compiled as it comes', async () => {
+    for (const hide of [
+      () => { WebAssembly.compileStreaming = () => Promise.reject(new TypeError('not application/wasm')); },
+      () => { delete WebAssembly.compileStreaming; },
+    ]) {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(noon_clock);
+      await page.evaluateOnNewDocument(hide);
+      const page_errors = [];
+      page.on('pageerror', (error) => page_errors.push(error.message));
+      await page.goto(base);
+      await wait_for_picture(page, menu, 'first menu');
+      assert.deepEqual(page_errors, []);
+      await page.close();
+    }
   });
 
   it('takes a click or a touch on "Press any key" as the key', async () => {

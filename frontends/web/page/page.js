@@ -226,18 +226,24 @@
         if (text.startsWith('tolva:')) status.textContent = text;
       },
     });
-    // The code compiles while tolva.js is read and run (index.html has fetched both).
-    const fetchCode = () => fetch('tolva.wasm', { credentials: 'same-origin' });
-    const code = WebAssembly.compileStreaming(fetchCode()).catch(() =>
-      fetchCode().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
-    module.instantiateWasm = (imports, receive) => {
-      code.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
-        .catch((err) => {
-          console.error(err);
-          status.textContent = 'The machine cannot start in this browser: ' + err;
-        });
-      return {};
-    };
+    // The code compiles while tolva.js is read and run (index.html has fetched both). Without
+    // WebAssembly, tolva.js says so itself.
+    if (typeof WebAssembly === 'object') {
+      const fetchCode = () => fetch('tolva.wasm', { credentials: 'same-origin' });
+      const compileBytes = () =>
+        fetchCode().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+      const code = typeof WebAssembly.compileStreaming === 'function'
+        ? WebAssembly.compileStreaming(fetchCode()).catch(compileBytes)
+        : compileBytes();
+      module.instantiateWasm = (imports, receive) => {
+        code.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+          .catch((err) => {
+            console.error(err);
+            status.textContent = 'The machine cannot start in this browser: ' + err;
+          });
+        return {};
+      };
+    }
     if (script !== undefined) {
       page.scriptText = script;
       module.arguments = ['--script', '/script.tolva'];
