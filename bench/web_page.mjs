@@ -94,6 +94,7 @@ for (const s of sites) {
   s.url = `http://127.0.0.1:${s.server.address().port}/`;
   s.first = [];
   s.again = [];
+  s.before_navigation = { first: [], again: [] };
 }
 const browser = await launch_browser();
 try {
@@ -101,7 +102,10 @@ try {
     const start = Date.now();
     const page = await open_page(context, s.url);
     await wait_for_picture(page, menu, `${s.name}, first menu`, 60000, 10);
-    return { page, ms: Date.now() - start };
+    const ms = Date.now() - start;
+    // The new tab takes its time before the navigation starts; the page's part is the rest.
+    const before_navigation = (await page.evaluate(() => performance.timeOrigin)) - start;
+    return { page, ms, before_navigation };
   }
   // A first visit in a fresh profile, then a later one; the sites take turns, first in turn.
   for (let i = 0; i < loads; i++) {
@@ -109,19 +113,22 @@ try {
       const context = await browser.createBrowserContext();
       const visit = await to_menu(context, s);
       s.first.push(visit.ms);
+      s.before_navigation.first.push(visit.before_navigation);
       await visit.page.evaluate(() => tolvaPage.flushed());
       await visit.page.close();
       const second = await to_menu(context, s);
       s.again.push(second.ms);
+      s.before_navigation.again.push(second.before_navigation);
       await context.close();
     }
   }
   const page = sites[0];
-  for (const [visits, what] of [[page.first, 'first visit'], [page.again, 'later visits']]) {
+  for (const [visits, what, kind] of [[page.first, 'first visit', 'first'], [page.again, 'later visits', 'again']]) {
     const ms = median(visits);
     console.log(`page, navigation to the first menu, ${what}: median ${ms} ms: ${ratio(ms, goal_ms)} the goal ` +
       `(${+goal_ms.toFixed(1)} ms, ${options['goal-share']} of js-dos 8), ${ratio(ms, js_dos_ms)} js-dos 8 (${js_dos_ms} ms as measured), ` +
-      `${ratio(ms, native_median)} the native start`);
+      `${ratio(ms, native_median)} the native start; of it median ${median(page.before_navigation[kind]).toFixed(0)} ms ` +
+      'the new tab before the navigation starts');
   }
   if (baseline) {
     const before = sites[1];
