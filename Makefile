@@ -62,6 +62,7 @@ packages:
 
 web-packages:
 	$(call install_missing,$(WEB_PACKAGES))
+	tools/need_npm.sh
 
 test-web-packages:
 	$(call install_missing,$(WEB_PACKAGES) $(WEB_TEST_PACKAGES))

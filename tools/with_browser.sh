@@ -9,15 +9,7 @@ native=$(realpath "$1")
 web=$(realpath "$2")
 shift 2
 
-if ! command -v npm > /dev/null; then
-  if [ "$(id -u)" = 0 ]; then
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nodejs npm
-  else
-    echo "test-web needs node and npm. Install them with:"
-    echo "  sudo apt-get install nodejs npm"
-    exit 1
-  fi
-fi
+tools/need_npm.sh
 
 # One version, so that every run drives the browser the same way.
 puppeteer_version=24.43.1

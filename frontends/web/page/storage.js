@@ -62,13 +62,15 @@ Module.preRun.push(function () {
     if (written) sync();
     return result;
   };
-  for (const name of ['rename', 'unlink', 'rmdir', 'mkdir']) {
-    const original = FS[name];
-    FS[name] = function (path, other) {
-      const result = original.apply(this, arguments);
-      if (onDrive(path) || onDrive(other)) sync();
-      return result;
-    };
-  }
+  // Each by its name in the code, not in a string, for the closure compiler renames them.
+  const watched = (original) => function (path, other) {
+    const result = original.apply(this, arguments);
+    if (onDrive(path) || onDrive(other)) sync();
+    return result;
+  };
+  FS.rename = watched(FS.rename);
+  FS.unlink = watched(FS.unlink);
+  FS.rmdir = watched(FS.rmdir);
+  FS.mkdir = watched(FS.mkdir);
   }
 });
