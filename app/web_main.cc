@@ -1,5 +1,7 @@
 // The web page's tolva: drive C: is the user's copy of the installation in the browser's
-// storage (made on the first visit), or, for a script, a fresh copy of the installation.
+// storage (made on the first visit), or, for a script, a fresh copy of the installation. The
+// page's script build (TOLVA_PAGE_SCRIPTS, tolva-script.js) links the headless runner; the build
+// every visit loads (tolva.js) plays no scripts and is the smaller for it.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,11 +14,14 @@
 
 #include "app/programs/installation.h"
 #include "app/programs/system.h"
-#include "frontends/common/picture_files.h"
-#include "frontends/headless/script.h"
 #include "frontends/web/page.h"
 #include "platform/os/host_file.h"
 #include "platform/os/output.h"
+#ifdef TOLVA_PAGE_SCRIPTS
+#include "frontends/common/picture_files.h"
+#include "frontends/headless/script.h"
+#include "frontends/web/page_script.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -25,7 +30,9 @@ namespace {
 // Where the page puts things (frontends/web/page/storage.js).
 const fs::path kInstallTree = "/install";  // packed into the page
 const fs::path kDataFolder = "/data";      // kept in IndexedDB
-const fs::path kScriptRun = "/run";        // a script's scratch folder, in memory only
+
+#ifdef TOLVA_PAGE_SCRIPTS
+const fs::path kScriptRun = "/run";  // a script's scratch folder, in memory only
 
 // The headless default, so that scripts made for the runner see the same time.
 constexpr int64_t kScriptStartTime_us = headless::kStartTimeOfDay_us;
@@ -41,6 +48,7 @@ int64_t script_start_time(const std::string& text) {
   }
   return kScriptStartTime_us;
 }
+#endif
 
 }  // namespace
 
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     SystemOptions options;
+#ifdef TOLVA_PAGE_SCRIPTS
     if (args.size() == 2 && args[0] == "--script") {
       const std::string text = frontends::read_file(args[1]);
       fs::remove_all(kScriptRun);
@@ -65,6 +74,10 @@ int main(int argc, char** argv) {
       return web::play_script(
           system.machine(), [&] { system.boot(); }, text, kScriptRun.string());
     }
+#else
+    if (!args.empty())
+      throw std::runtime_error("this build of the page plays no scripts (tolva-script.js does)");
+#endif
     options.root = ensure_installation(kDataFolder, kInstallTree);
     System system(options);
     return web::run_page(

@@ -1,8 +1,9 @@
-// Figures of the web page (make bench-web): the site's size as a server sends it (gzip), the
-// time from navigation to the first menu in headless Chromium (first visit, which copies the
-// installation into IndexedDB, and later visits, median of 10 each) beside the native
-// `tolva --headless` start to the same picture (median of 10), and the CPU of all of
-// Chromium's processes while the page waits at the menu for 30 s, and how often it wakes.
+// Figures of the web page (make bench-web): the size of what a visit loads as a server sends
+// it (gzip; the script build apart), the time from navigation to the first menu in headless
+// Chromium (first visit, which copies the installation into IndexedDB, and later visits, median
+// of 10 each) beside the native `tolva --headless` start to the same picture (median of 10),
+// and the CPU of all of Chromium's processes while the page waits at the menu for 30 s, and how
+// often it wakes.
 // Each figure is printed with its ratio to the goal, to js-dos 8 as issue 25 measured it (a
 // recorded figure: nothing of it is installed or run here) and, for the first menu, to the
 // native start of the same run.
@@ -50,11 +51,14 @@ if (baseline && !fs.existsSync(path.join(baseline, 'index.html'))) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ratio = (value, to) => `${(value / to).toFixed(2)}x`;
 
-// The site as a server sends it: each file compressed with gzip.
-function size_kib(dir) {
+// The site as a server sends it, each file compressed with gzip: what a visit loads, that is
+// every file but the script build (tolva-script.*, which the page loads in place of tolva.* only
+// to play a script), and the script build apart.
+const script_build = (name) => name.startsWith('tolva-script.');
+function size_kib(dir, which = (name) => !script_build(name)) {
   let raw = 0;
   let gzipped = 0;
-  for (const name of fs.readdirSync(dir)) {
+  for (const name of fs.readdirSync(dir).filter(which)) {
     const bytes = fs.readFileSync(path.join(dir, name));
     raw += bytes.length;
     gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
@@ -62,8 +66,13 @@ function size_kib(dir) {
   return { raw: raw / 1024, gzipped: gzipped / 1024 };
 }
 const size = size_kib(site);
-console.log(`site: ${size.raw.toFixed(0)} KiB, ${size.gzipped.toFixed(0)} KiB with gzip: ` +
+console.log(`site as a visit loads it: ${size.raw.toFixed(0)} KiB, ${size.gzipped.toFixed(0)} KiB with gzip: ` +
   `${ratio(size.gzipped, goal_kib)} the goal (${goal_kib} KiB), ${ratio(size.gzipped, js_dos_kib)} js-dos 8 (${js_dos_kib} KiB as measured)`);
+const scripts = size_kib(site, script_build);
+if (scripts.raw > 0) {
+  console.log(`the script build (tolva-script.*, in place of tolva.* when a script plays): ` +
+    `${scripts.raw.toFixed(0)} KiB, ${scripts.gzipped.toFixed(0)} KiB with gzip`);
+}
 if (baseline) {
   const before = size_kib(baseline);
   console.log(`baseline site ${baseline}: ${before.raw.toFixed(0)} KiB, ${before.gzipped.toFixed(0)} KiB with gzip: ` +

@@ -1,6 +1,7 @@
 // The page in headless Chromium, against the headless runner of the native build on the same
 // installation: the first menu, keys, a click, a help page, drive C: kept over a reload and put
-// back by its control, and scenario scripts played in the page.
+// back by its control (on tolva.js, the build every visit loads), and scenario scripts played in
+// the page (on tolva-script.js, the build with the headless runner).
 //   node --test tests/web/page_test.mjs   (environment: TOLVA_SITE, TOLVA_NATIVE, PUPPETEER, CHROMIUM)
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -34,9 +35,16 @@ describe('the desktop in a web page', () => {
     assert.ok(!box || (box.w <= 11 && box.h <= 16), `${what}: the canvas differs from the picture in ${JSON.stringify(box)}`);
   };
 
+  // The machine's code a visit fetched: a visit without a script runs the build that every user
+  // loads, which links no headless runner; a script plays on the build that does.
+  const code_fetched = (page) => page.evaluate(() =>
+    performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname.slice(1))
+      .filter((name) => /\.(js|wasm)$/.test(name) && name !== 'page.js').sort());
+
   it('shows the first menu, follows keys, a click and the help keys as the headless runner does', async () => {
     const page = await open();
     await wait_for_picture(page, menu, 'first menu');
+    assert.deepEqual(await code_fetched(page), ['tolva.js', 'tolva.wasm']);
     await shows_the_picture(page, 'first menu');
     await page.keyboard.press('ArrowRight');
     await wait_for_picture(page, native_picture(['idle', 'idle', 'key Right']), 'after Right', 5000);
@@ -151,6 +159,8 @@ describe('the desktop in a web page', () => {
       await page.waitForFunction(() => tolvaPage.scriptResult !== undefined, { timeout: 60000 });
       const result = await page.evaluate(() => tolvaPage.scriptResult);
       assert.equal(result.status, 0, result.messages);
+      assert.deepEqual((await code_fetched(page)).filter((name) => name.startsWith('tolva-script')),
+        ['tolva-script.js', 'tolva-script.wasm']);
       await page.close();
     });
   }

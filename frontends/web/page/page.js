@@ -216,7 +216,10 @@
     return undefined;
   }
 
+  // A script plays on the build that links the headless runner; every other visit loads the
+  // smaller build without it (index.html preloads that one).
   function start(script) {
+    const build = script === undefined ? 'tolva' : 'tolva-script';
     const module = (window.Module = {
       tolvaPage: page,
       arguments: [],
@@ -229,7 +232,7 @@
     // The code compiles while tolva.js is read and run (index.html has fetched both). Without
     // WebAssembly, tolva.js says so itself.
     if (typeof WebAssembly === 'object') {
-      const fetchCode = () => fetch('tolva.wasm', { credentials: 'same-origin' });
+      const fetchCode = () => fetch(build + '.wasm', { credentials: 'same-origin' });
       const compileBytes = () =>
         fetchCode().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
       const code = typeof WebAssembly.compileStreaming === 'function'
@@ -250,7 +253,7 @@
       status.textContent = 'Playing a script.';
     }
     const element = document.createElement('script');
-    element.src = 'tolva.js';
+    element.src = build + '.js';
     document.body.appendChild(element);
   }
 
