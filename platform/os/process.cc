@@ -300,7 +300,13 @@ SessionSample sample_session(pid_t session) {
     // The time a process ran, to the nanosecond where the host keeps it; the reaped children's
     // only in clock ticks.
     uint64_t ran_ns = 0;
-    if (read_proc_file(e->d_name, "schedstat", buf, sizeof buf)) ran_ns = std::strtoull(buf, nullptr, 10);
+    if (read_proc_file(e->d_name, "schedstat", buf, sizeof buf)) {
+      // The time it ran, the time it waited to run, its turns on a processor.
+      char* at_field = buf;
+      ran_ns = std::strtoull(at_field, &at_field, 10);
+      std::strtoull(at_field, &at_field, 10);
+      sample.turns += std::strtoull(at_field, nullptr, 10);
+    }
     sample.cpu_time += ran_ns ? ran_ns : (field[14] + field[15]) * 10'000'000;
     sample.cpu_time += (field[16] + field[17]) * 10'000'000;
   }

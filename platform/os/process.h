@@ -94,11 +94,15 @@ namespace os {
 // What the host's process table says of the processes of a session (a host program started on
 // a terminal and everything it started): whether any of them runs, is about to or has just
 // ended (rather than sleeping or stopped), and the processor time they and their reaped
-// children have used, in nanoseconds (the children's in steps of clock ticks). No processes:
-// not runnable, no time.
+// children have used, in nanoseconds (the children's in steps of clock ticks), and how often
+// they were given a processor. No processes: not runnable, no time.
 struct SessionSample {
   bool runnable = false;
   uint64_t cpu_time = 0;
+  // The host adds up a process's time only when it leaves the processor or at a clock tick, so a
+  // process that woke, ran briefly and is just falling asleep again shows the time of its last
+  // sleep; the count of its turns on a processor has moved all the same.
+  uint64_t turns = 0;
   friend bool operator==(const SessionSample&, const SessionSample&) = default;
 };
 SessionSample sample_session(pid_t session);
