@@ -1,9 +1,9 @@
 // Figures of the web page (make bench-web): the size of what a visit loads as a server sends
 // it (gzip; the script build apart), the time from navigation to the first menu in headless
 // Chromium (first visit, which copies the installation into IndexedDB, and later visits, median
-// of 10 each) beside the native `tolva --headless` start to the same picture (median of 10),
-// and the CPU of all of Chromium's processes while the page waits at the menu for 30 s, and how
-// often it wakes.
+// of 10 each: from before the new tab opens, and from the navigation's start) beside the native
+// `tolva --headless` start to the same picture (median of 10), and the CPU of all of Chromium's
+// processes while the page waits at the menu for 30 s, and how often it wakes.
 // Each figure is printed with its ratio to the goal, to js-dos 8 as issue 25 measured it (a
 // recorded figure: nothing of it is installed or run here) and, for the first menu, to the
 // native start of the same run.
@@ -131,19 +131,32 @@ try {
       await context.close();
     }
   }
+  // The same visits from the navigation's start (the page's own part): the new tab's time
+  // before it is mostly the benchmark's own driving of the browser (a target made and attached,
+  // the viewport and the clock set, each a round trip), which a click on a link does not pay.
+  for (const s of sites) {
+    for (const kind of ['first', 'again']) {
+      s[kind + '_from_navigation'] = s[kind].map((ms, i) => ms - s.before_navigation[kind][i]);
+    }
+  }
   const page = sites[0];
-  for (const [visits, what, kind] of [[page.first, 'first visit', 'first'], [page.again, 'later visits', 'again']]) {
-    const ms = median(visits);
-    console.log(`page, navigation to the first menu, ${what}: median ${ms} ms: ${ratio(ms, goal_ms)} the goal ` +
-      `(${+goal_ms.toFixed(1)} ms, ${options['goal-share']} of js-dos 8), ${ratio(ms, js_dos_ms)} js-dos 8 (${js_dos_ms} ms as measured), ` +
-      `${ratio(ms, native_median)} the native start; of it median ${median(page.before_navigation[kind]).toFixed(0)} ms ` +
-      'the new tab before the navigation starts');
+  const against_goal = (ms) => `${ratio(ms, goal_ms)} the goal (${+goal_ms.toFixed(1)} ms, ${options['goal-share']} of js-dos 8), ` +
+    `${ratio(ms, js_dos_ms)} js-dos 8 (${js_dos_ms} ms as measured), ${ratio(ms, native_median)} the native start`;
+  for (const [what, kind] of [['first visit', 'first'], ['later visits', 'again']]) {
+    const ms = median(page[kind]);
+    console.log(`page, navigation to the first menu, ${what}: median ${ms} ms: ${against_goal(ms)}; of it median ` +
+      `${median(page.before_navigation[kind]).toFixed(0)} ms the new tab before the navigation starts`);
+    const own = median(page[kind + '_from_navigation']);
+    console.log(`page, from the navigation's start to the first menu, ${what}: median ${own.toFixed(0)} ms: ${against_goal(own)}`);
   }
   if (baseline) {
     const before = sites[1];
-    console.log(`baseline page, navigation to the first menu: first visit median ${median(before.first)} ms, ` +
-      `later visits median ${median(before.again)} ms; this page ${ratio(median(page.first), median(before.first))} ` +
-      `and ${ratio(median(page.again), median(before.again))} the baseline's`);
+    for (const [what, suffix] of [['navigation to the first menu', ''], ["from the navigation's start", '_from_navigation']]) {
+      const [first, again] = [median(page['first' + suffix]), median(page['again' + suffix])];
+      const [was_first, was_again] = [median(before['first' + suffix]), median(before['again' + suffix])];
+      console.log(`baseline page, ${what}: first visit median ${was_first.toFixed(0)} ms, later visits median ` +
+        `${was_again.toFixed(0)} ms; this page ${ratio(first, was_first)} and ${ratio(again, was_again)} the baseline's`);
+    }
   }
 
   // CPU of every Chromium process (the browser, its renderers, GPU and utility processes).

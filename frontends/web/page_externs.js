@@ -19,9 +19,21 @@ TolvaPage.prototype.machineOff = function () {};
 TolvaPage.prototype.scriptDone = function (code, messages) {};
 TolvaPage.prototype.pictureReady = function (ink) {};
 TolvaPage.prototype.storageError = function (err) {};
+/** @type {!Promise<?TolvaStoredDrive>|undefined} */
+TolvaPage.prototype.storedDrive;
 // Set by storage.js, called by the tests and the bench.
 TolvaPage.prototype.flushed = function () {};
 TolvaPage.prototype.forgetDrive = function () {};
+
+// Drive C:'s store as page.js read it while the code loaded.
+/** @record */
+function TolvaStoredDrive() {}
+/** @type {!IDBDatabase} */
+TolvaStoredDrive.prototype.db;
+/** @type {?Array<string>} */
+TolvaStoredDrive.prototype.paths;
+/** @type {?Array<!Object>} */
+TolvaStoredDrive.prototype.entries;
 
 /** @record */
 function TolvaModule() {}

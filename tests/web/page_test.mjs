@@ -148,6 +148,23 @@ describe('the desktop in a web page', () => {
     await page.close();
   });
 
+  it('starts on the installation and says so where the browser cannot open drive C:\'s store', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 960, height: 800 });
+    await page.evaluateOnNewDocument(noon_clock);
+    await page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException('no storage here', 'SecurityError');
+      };
+    });
+    await page.goto(base);
+    await wait_for_picture(page, menu, 'first menu without storage');
+    assert.match(await page.$eval('#status', (status) => status.textContent),
+      /^Drive C: cannot be kept in this browser: .*no storage here/);
+    await context.close();
+  });
+
   // Each of these waits for keys in a different place, so each passes through the page's yield
   // on a different stack: the desktop's menu, a program started from it and the DOS prompt it
   // runs, the prompt after leaving the desktop, and the icon editor.

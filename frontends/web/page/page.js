@@ -99,6 +99,43 @@
   };
   window.tolvaPage = page;
 
+  // Drive C:'s store, opened and read whole while the code loads and compiles: storage.js takes
+  // it over in place of reading it a file at a time once the code runs. The names are those the
+  // code's file system gives its store (storage.js checks them and reads the drive itself where
+  // they differ or anything here fails).
+  page.storedDrive = new Promise((resolve) => {
+    let request;
+    try {
+      request = indexedDB.open('/data', 21);
+    } catch (err) {
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const store = request.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onerror = (event) => {
+      event.preventDefault();
+      resolve(null);
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      try {
+        const store = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        values.onsuccess = () => resolve({ db: db, paths: keys.result, entries: values.result });
+        values.onerror = keys.onerror = (event) => {
+          event.preventDefault();
+          resolve({ db: db, paths: null, entries: null });
+        };
+      } catch (err) {
+        resolve({ db: db, paths: null, entries: null });
+      }
+    };
+  });
+
   // Nothing takes input once the machine is off.
   function send(line) {
     if (page.off) return;

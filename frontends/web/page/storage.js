@@ -9,11 +9,42 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('tolva-drive');
   // The changes are watched only once the drive is read in: reading it makes files too.
-  FS.syncfs(true, function (err) {
-    if (err) page.storageError(err);
-    watch_changes();
-    removeRunDependency('tolva-drive');
-  });
+  const getRemoteSet = IDBFS.getRemoteSet;
+  const loadRemoteEntry = IDBFS.loadRemoteEntry;
+  const readIn = () =>
+    FS.syncfs(true, function (err) {
+      IDBFS.getRemoteSet = getRemoteSet;
+      IDBFS.loadRemoteEntry = loadRemoteEntry;
+      if (err) page.storageError(err);
+      watch_changes();
+      removeRunDependency('tolva-drive');
+    });
+  if (page.storedDrive) page.storedDrive.then(takeStoredDrive).then(readIn);
+  else readIn();
+
+  // What page.js read of the store while the code loaded serves the file system's first read
+  // in: the list of paths and each file's entry, all from one transaction.
+  function takeStoredDrive(stored) {
+    if (!stored) return;
+    const db = stored.db;
+    if (db.version !== IDBFS.DB_VERSION || !db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+      db.close();
+      return;
+    }
+    IDBFS.dbs['/data'] = db;
+    if (!stored.entries) return;
+    const read = new Map();
+    stored.paths.forEach((path, i) => read.set(path, stored.entries[i]));
+    IDBFS.getRemoteSet = function (mount, callback) {
+      const entries = {};
+      read.forEach((entry, path) => (entries[path] = { 'timestamp': entry['timestamp'] }));
+      callback(null, { type: 'remote', db: db, entries: entries });
+    };
+    IDBFS.loadRemoteEntry = function (store, path, callback) {
+      if (!read.has(path)) return loadRemoteEntry.apply(this, arguments);
+      callback(null, read.get(path));
+    };
+  }
   if (page.scriptText !== undefined) FS.writeFile('/script.tolva', page.scriptText);
 
   let syncing = false;
