@@ -226,6 +226,7 @@ void Kernel::map_drive(char letter, const fs::path& host_folder) {
 }
 
 uint64_t Kernel::folder_reads() const { return impl_->listings.folder_reads(); }
+bool Kernel::watch_refused() const { return impl_->listings.watch_refused(); }
 
 bool Kernel::drive_exists(char letter) const { return impl_->drives.count(upper(letter)) != 0; }
 char Kernel::current_drive() const { return impl_->current_drive; }

@@ -50,6 +50,11 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr size_t kWatchFrom = 16;
 constexpr off_t kOneBlock = 4096;
 
+// The host's limits on watches and descriptors, not a fault of the folder.
+bool out_of_room(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOSPC || error == ENOMEM;
+}
+
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -446,6 +451,7 @@ int Listings::add_watch(int dir_fd) {
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotify_ < 0) {
       inotify_failed_ = true;
+      watch_refused_ = out_of_room(errno);
       return -1;
     }
   }
@@ -454,6 +460,7 @@ int Listings::add_watch(int dir_fd) {
   int wd = ::inotify_add_watch(
       inotify_, self.c_str(),
       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+  if (wd < 0 && out_of_room(errno)) watch_refused_ = true;
   return wd;
 }
 

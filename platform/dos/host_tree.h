@@ -133,6 +133,9 @@ class Listings {
 
   // How many times a folder was read, for tests and benchmarks.
   uint64_t folder_reads() const { return folder_reads_; }
+  // Whether the host refused a watch for want of room (its limits are per user, so other
+  // programs can use them up); recent large folders are then read again instead.
+  bool watch_refused() const { return watch_refused_; }
 
  private:
   enum class Kind : uint8_t { file, directory, link };
@@ -208,6 +211,7 @@ class Listings {
   bool frozen_times_;
   int inotify_ = -1;
   bool inotify_failed_ = false;
+  bool watch_refused_ = false;
   Map listings_;  // by folder
   uint64_t folder_reads_ = 0;
 };

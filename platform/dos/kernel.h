@@ -235,6 +235,9 @@ class Kernel {
 
   // How many times the kernel read a host folder's listing, for tests and benchmarks.
   uint64_t folder_reads() const;
+  // Whether the host refused a watch on a folder for want of room, for tests: recent large
+  // folders are then read again at each lookup rather than kept.
+  bool watch_refused() const;
 
   // Console output of the running program (its standard output handle).
   void print(std::string_view text) { write(kStdout, text); }

@@ -96,7 +96,12 @@ TEST_F(HostChanges, ALargeFolderIsNotReadAgainForTheKernelsOwnChangesButOthersSh
     dos.make_directory("BIG\\SUB");
     dos.remove_directory("BIG\\SUB");
   }
-  EXPECT_EQ(dos.folder_reads(), reads);
+  // Kept only under a watch; a host out of room for one (its limits are shared by all the
+  // user's programs) has the folder read again, and only the rest is checked.
+  const bool watched = !dos.watch_refused();
+  if (watched) {
+    EXPECT_EQ(dos.folder_reads(), reads);
+  }
   EXPECT_EQ(found("BIG\\*.PLF"), (std::vector<std::string>{"REC.PLF"}));
 
   // Right after the kernel's own change, in the same instant, another process changes the folder.
@@ -110,6 +115,8 @@ TEST_F(HostChanges, ALargeFolderIsNotReadAgainForTheKernelsOwnChangesButOthersSh
   fs::rename(root / "BIG" / "REC.PLF", root / "BIG" / "MOVED.PLF");
   EXPECT_FALSE(dos.exists("BIG\\REC.PLF"));
   EXPECT_EQ(read_file("BIG\\MOVED.PLF"), "8");
+  if (!watched)
+    GTEST_SKIP() << "the host refused a watch: the reads of the kernel's own changes are not counted";
 }
 
 // A folder of many names changed a moment ago is watched before it is read, so it is read
