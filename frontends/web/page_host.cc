@@ -54,17 +54,20 @@ const std::array<uint32_t, 256>& rgb_table() {
   return table;
 }
 
-// 0xRRGGBB pixels of `rect` to the canvas's bytes (R, G, B, A); `rgba` is the whole picture.
-void to_rgba(const std::vector<uint32_t>& frame, int width, const Rect& rect, std::vector<uint8_t>& rgba) {
-  rgba.resize(frame.size() * 4);
+// 0xRRGGBB pixels of `rect` to the canvas's bytes (R, G, B, A), one little-endian word a pixel
+// (a byte vector would be cleared a byte at a time when it grows); `rgba` is the whole picture.
+void to_rgba(const std::vector<uint32_t>& frame, int width, const Rect& rect, std::vector<uint32_t>& rgba) {
+  rgba.resize(frame.size());
   for (int y = rect.y; y < rect.y + rect.h; ++y)
     for (int x = rect.x; x < rect.x + rect.w; ++x) {
       const size_t i = size_t(y) * size_t(width) + size_t(x);
-      rgba[4 * i] = uint8_t(frame[i] >> 16);
-      rgba[4 * i + 1] = uint8_t(frame[i] >> 8);
-      rgba[4 * i + 2] = uint8_t(frame[i]);
-      rgba[4 * i + 3] = 0xFF;
+      const uint32_t rgb = frame[i];
+      rgba[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
     }
+}
+
+const uint8_t* bytes_of(const std::vector<uint32_t>& rgba) {
+  return reinterpret_cast<const uint8_t*>(rgba.data());
 }
 
 void to_frame(const pc::Picture& picture, std::vector<uint32_t>& frame) {
@@ -100,11 +103,15 @@ void PageHost::trace(std::string_view event) {
 void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us) {
   take_events();
   feed_keys();
+  // Keys the BIOS buffer could not take yet are for the program to read now.
+  const bool may_wait = keys_.empty() && wake_at_us > machine.clock().now_us();
+  // The browser paints only while the page has its turn: a picture put on the canvas at an
+  // idle point that goes on at once would never be seen, and would cost a whole render.
+  if (!may_wait && emscripten_get_now() - last_yield_ms_ < kBusyYield_ms) return;
   present(false);
   const double now_ms = emscripten_get_now();
   int wait_ms = 0;
-  // Keys the BIOS buffer could not take yet are for the program to read now.
-  if (keys_.empty() && wake_at_us > machine.clock().now_us()) {
+  if (may_wait) {
     IdleMoment moment;
     moment.kind = kind;
     moment.now_us = machine.clock().now_us();
@@ -115,17 +122,11 @@ void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us)
     moment.text_mode = machine.active_adapter().text_mode();
     wait_ms = idle_wait_ms(moment);
   }
-  if (wait_ms > 0) {
-    page_wait(wait_ms);
-  } else if (now_ms - last_yield_ms_ >= kBusyYield_ms) {
-    page_wait(0);
-  } else {
-    return;
-  }
+  if (wait_ms <= 0 && now_ms - last_yield_ms_ < kBusyYield_ms) return;
+  page_wait(wait_ms);
   last_yield_ms_ = emscripten_get_now();
   take_events();
   feed_keys();
-  present(false);
 }
 
 void PageHost::take_events() {
@@ -199,7 +200,7 @@ void PageHost::present(bool force) {
   // Blinking alone is no sign of life: it must not keep the page from its long sleeps.
   if (moved) quiet_since_ms_ = emscripten_get_now();
   to_rgba(frame_, width, rect, rgba_);
-  page_show(rgba_.data(), width, height, rect.x, rect.y, rect.w, rect.h);
+  page_show(bytes_of(rgba_), width, height, rect.x, rect.y, rect.w, rect.h);
   shown_.swap(frame_);
   shown_width_ = width;
   shown_height_ = height;
@@ -231,11 +232,11 @@ void show_picture(const pc::Machine& machine) {
   machine.active_adapter().render(picture, true);
   if (picture.width <= 0 || picture.height <= 0) return;
   std::vector<uint32_t> frame;
-  std::vector<uint8_t> rgba;
+  std::vector<uint32_t> rgba;
   to_frame(picture, frame);
   const Rect whole{0, 0, picture.width, picture.height};
   to_rgba(frame, picture.width, whole, rgba);
-  page_show(rgba.data(), picture.width, picture.height, 0, 0, picture.width, picture.height);
+  page_show(bytes_of(rgba), picture.width, picture.height, 0, 0, picture.width, picture.height);
 }
 
 }  // namespace web

@@ -17,9 +17,9 @@ class Machine;
 namespace web {
 
 // The machine's host in a web page. At every idle point it takes the page's queued input,
-// feeds keys to the BIOS buffer and the pointer and buttons to the mouse driver, and puts on
-// the canvas the part of the picture that the picture, the pointer or the cursor's blink
-// changed. Then it gives the browser its turn: it sleeps until input comes or the time
+// feeds keys to the BIOS buffer and the pointer and buttons to the mouse driver. Where it gives
+// the browser its turn, it first puts on the canvas the part of the picture that the picture,
+// the pointer or the cursor's blink changed. Then it sleeps until input comes or the time
 // idle_wait_ms gives (so an idle page costs next to nothing), and a program that keeps the
 // machine busy still lets the page run every few milliseconds.
 class PageHost : public pc::Host {
@@ -31,12 +31,13 @@ class PageHost : public pc::Host {
   void tone_on(int frequency_hz) override;
   void tone_off() override;
   void trace(std::string_view event) override;
+  // What changed on the screen to the canvas (the machine's last picture, when it stops).
+  void present(bool force);
 
  private:
   void take_events();
   void handle(const PageEvent& event);
   void feed_keys();
-  void present(bool force);
 
   pc::Machine& machine_;
   os::Output* trace_;
@@ -54,7 +55,7 @@ class PageHost : public pc::Host {
   std::vector<uint32_t> shown_;  // what the canvas shows
   int shown_width_ = 0;
   int shown_height_ = 0;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint32_t> rgba_;  // the canvas's bytes, a word a pixel
 };
 
 // The picture in two colours: "WIDTH HEIGHT " and one 0 or 1 a pixel (1: ink, any colour but
