@@ -112,8 +112,6 @@ Bitmap decode_pbm(const std::string& bytes) {
 }
 
 std::string encode_png(const pc::Picture& picture) {
-#include "platform/os/host_file.h"
-
 #ifdef TOLVA_HAVE_PNG
   std::vector<uint8_t> rgb(picture.pixels.size() * 3);
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
