@@ -95,7 +95,7 @@ struct Desktop {
   std::unique_ptr<System> system;
 };
 
-void push(pc::Machine& machine, const char* key) { machine.keyboard().push_key(*pc::key_by_name(key)); }
+using bench_support::push_key;
 
 // From (1, 1) to (8, 5), then Enter: seven moves and a restart.
 constexpr const char* kCycle[] = {"Down", "Down", "Down", "Down", "Right", "Right", "Right", "Enter"};
@@ -133,7 +133,7 @@ void Restart41(benchmark::State& state) {
       step = 1;
       return;
     }
-    push(machine, kCycle[(step++ - 1) % kCycleLength]);
+    push_key(machine, kCycle[(step++ - 1) % kCycleLength]);
   };
   if (state.KeepRunning()) d.run();
 }
@@ -164,7 +164,7 @@ void LaunchCycle(benchmark::State& state) {
       if (timing) cycles.add(std::chrono::duration<double, std::milli>(Clock::now() - entered).count());
       if (cycles.values.size() == kCycles) throw Stop{};
       polls = -1;
-      push(machine, "Enter");
+      push_key(machine, "Enter");
       timing = true;
       entered = Clock::now();
     };
@@ -233,7 +233,7 @@ void MemoryOverMoves(benchmark::State& state) {
         if (events == 100'000) throw Stop{};
       }
       if (events++ < 0) return;
-      push(machine, kCycle[(events - 1) % kCycleLength]);
+      push_key(machine, kCycle[(events - 1) % kCycleLength]);
     };
     d.run();
     state.counters["rss_kb_after_1k"] = double(rss_1k);

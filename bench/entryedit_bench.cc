@@ -45,9 +45,7 @@ struct Editor {
   std::unique_ptr<System> system;
 };
 
-void push(pc::Machine& machine, const std::string& key) {
-  machine.keyboard().push_key(*pc::key_by_name(key));
-}
+using bench_support::push_key;
 
 void StartToMenuBar(benchmark::State& state) {
   tree();
@@ -144,23 +142,7 @@ void SaveLoadRoundTrip(benchmark::State& state) {
   std::deque<std::string> keys = {"e", "B",     "Enter", "Enter", "Enter", "Enter", "1", "Enter",
                                   "3", "Enter", "3",     "Enter", "s",     "r",     "t", "Enter"};
   const std::deque<std::string> round_trip = {"s", "y", "l", "r", "t", "Enter"};
-  bool timing = false;
-  Clock::time_point started;
-  e.host.at_poll = [&](pc::Machine& machine) {
-    if (keys.empty()) {
-      if (timing) {
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-        if (!state.KeepRunning()) throw Stop{};
-      } else if (!state.KeepRunning()) {
-        throw Stop{};
-      }
-      keys = round_trip;
-      timing = true;
-      started = Clock::now();
-    }
-    push(machine, keys.front());
-    keys.pop_front();
-  };
+  bench_support::type_timed_cycles(state, e.host, keys, round_trip);
   e.run();
   if (!fs::exists(tree() / "TOLVACGA" / "PLF" / "RT.PLF")) state.SkipWithError("the record was not saved");
 }

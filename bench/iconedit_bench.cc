@@ -41,9 +41,7 @@ struct Editor {
   std::unique_ptr<System> system;
 };
 
-void push(pc::Machine& machine, const std::string& key) {
-  machine.keyboard().push_key(*pc::key_by_name(key));
-}
+using bench_support::push_key;
 
 // The middle of the enlarged pixel (1, 1), where the cursor stands.
 constexpr int kCellX = 21, kCellY = 38;
@@ -56,13 +54,13 @@ void KeyToPixel(benchmark::State& state) {
   e.host.at_poll = [&](pc::Machine& machine) {
     switch (next) {
       case Next::edit:
-        push(machine, "e");
+        push_key(machine, "e");
         next = Next::measure;
         return;
       case Next::measure:
         if (!state.KeepRunning()) throw Stop{};
         started = Clock::now();
-        push(machine, "Space");
+        push_key(machine, "Space");
         next = Next::check;
         return;
       case Next::check:
@@ -72,7 +70,7 @@ void KeyToPixel(benchmark::State& state) {
           throw Stop{};
         }
         white = !white;
-        push(machine, "c");
+        push_key(machine, "c");
         next = Next::measure;
         return;
     }
@@ -92,23 +90,7 @@ void SaveWithIconScan(benchmark::State& state) {
   std::deque<std::string> keys = {"e", "Space", "Enter", "s", "i", "c",    "o",
                                   "n", "b",     "n",     "c", "h", "Enter"};
   const std::deque<std::string> save = {"s", "y"};
-  bool timing = false;
-  Clock::time_point started;
-  e.host.at_poll = [&](pc::Machine& machine) {
-    if (keys.empty()) {
-      if (timing) {
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-        if (!state.KeepRunning()) throw Stop{};
-      } else if (!state.KeepRunning()) {
-        throw Stop{};
-      }
-      keys = save;
-      timing = true;
-      started = Clock::now();
-    }
-    push(machine, keys.front());
-    keys.pop_front();
-  };
+  bench_support::type_timed_cycles(state, e.host, keys, save);
   e.run();
   if (!fs::exists(tree() / "TOLVACGA" / "ICONS" / "ICONBNCH.CGA"))
     state.SkipWithError("the icon was not saved");

@@ -2,8 +2,11 @@
 // A program run in process for a benchmark: a private copy of the built installation tree, a
 // system over it on the virtual clock, and a host that calls back at every keyboard poll that
 // finds nothing waiting (and, if asked, when a program ends or at every trace line).
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "frontends/headless/script.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/keymap.h"
 #include "platform/pc/machine.h"
 
 namespace bench_support {
@@ -76,6 +80,30 @@ inline void run_until_stopped(System& system, std::string_view file) {
     system.dos().exec(file, "");
   } catch (const Stop&) {
   }
+}
+
+inline void push_key(pc::Machine& machine, const std::string& key) {
+  machine.keyboard().push_key(*pc::key_by_name(key));
+}
+
+// Types `setup` unmeasured, then `cycle` again and again, one iteration of `state` each, timed
+// by hand from the poll that takes its first key to the poll after its last; throws Stop when
+// the iterations are done.
+inline void type_timed_cycles(benchmark::State& state, PollHost& host, std::deque<std::string> setup,
+                              std::deque<std::string> cycle) {
+  using Clock = std::chrono::steady_clock;
+  host.at_poll = [&state, keys = std::move(setup), cycle = std::move(cycle), timing = false,
+                  started = Clock::time_point()](pc::Machine& machine) mutable {
+    if (keys.empty()) {
+      if (timing) state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+      if (!state.KeepRunning()) throw Stop{};
+      keys = cycle;
+      timing = true;
+      started = Clock::now();
+    }
+    push_key(machine, keys.front());
+    keys.pop_front();
+  };
 }
 
 }  // namespace bench_support
