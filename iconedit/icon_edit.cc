@@ -7,34 +7,14 @@ namespace iconedit {
 
 IconEdit::IconEdit(const dos::ProgramStart& start) : rt_(start), mouse_(start.machine) {}
 
-// A file error of Load or Save resumes at the command loop; every other failure ends the
-// editor after its report, and every way out ends the same.
+// Every way out ends the same.
 int IconEdit::run() {
-  bool started = false;
-  for (;;) {
-    try {
-      if (!started) start_editor();
-      started = true;
-      command_loop();
-      break;
-    } catch (const std::exception& failure) {
-      const int number = base::error_number(failure);
-      rt_.files().close_all();
-      if (route_.current() == Route::file_error) {
-        try {
-          file_error();
-          continue;
-        } catch (const std::exception& again) {
-          failure_screen(base::error_number(again));
-        }
-      } else if (route_.current() == Route::start_up) {
-        start_up_report(number);
-      } else {
-        failure_screen(number);
-      }
-      break;
-    }
-  }
+  base::run_editor(route_, {.start = [this] { start_editor(); },
+                            .command_loop = [this] { command_loop(); },
+                            .file_error = [this] { file_error(); },
+                            .close_files = [this] { rt_.files().close_all(); },
+                            .start_up_report = [this](int number) { start_up_report(number); },
+                            .failure_screen = [this](int number) { failure_screen(number); }});
   end_editor();
   return 0;
 }
