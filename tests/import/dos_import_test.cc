@@ -1,8 +1,6 @@
 // tolva import dos over a folder of our own making: which program each sub-folder starts with,
 // the links, records and the drive kept in the configuration file, and a repeated import.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -11,9 +9,9 @@
 #include "base/plf.h"
 #include "import/dos_folder.h"
 #include "platform/dos/kernel.h"
-#include "platform/os/process.h"
 #include "platform/os/temp_dir.h"
 #include "platform/pc/machine.h"
+#include "tests/import/tolva_run.h"
 
 namespace fs = std::filesystem;
 
@@ -48,10 +46,7 @@ TEST(DosFolder, TheMainProgramIsPickedByExactNamesClosestToTheFolder) {
   }
 }
 
-struct Outcome {
-  int code = -1;
-  std::string output;
-};
+using import_test::Outcome;
 
 class DosImport : public ::testing::Test {
  protected:
@@ -76,23 +71,11 @@ class DosImport : public ::testing::Test {
     std::vector<std::string> argv = {
         std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "dos", games.string(), "--root", c.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    fs::path out = dir_.path() / "output.txt";
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    os::SpawnOptions o;
-    o.argv = argv;
-    o.environment = std::vector<std::string>{"HOME=" + dir_.path().string(),
-                                             "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(),
-                                             "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
-    o.out = os::Stream::descriptor(fd);
-    o.err = os::Stream::descriptor(fd);
-    Outcome r;
-    {
-      os::Process process = os::Process::spawn(o);
-      ::close(fd);
-      r.code = process.wait_exit(120'000).value_or(-1);
-    }
-    r.output = os::read_host_file(out);
-    return r;
+    return import_test::run_tolva(
+        argv,
+        {"HOME=" + dir_.path().string(), "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(),
+         "PATH=/usr/bin:/bin", "LANG=C.UTF-8"},
+        dir_.path() / "output.txt");
   }
 
   std::map<std::string, std::string> tree() const {
@@ -216,25 +199,13 @@ TEST_F(DosImport, AnImportedProgramRunsFromTheMenuThroughItsDosLink) {
       "idle\nidle\n" + keys({1, 1}, top) + "key Enter\nidle\n" + keys({1, 1}, keen) +
       "expect-text 23 20 KEEN\nkey Enter\nwait-text 23 20 DOS prompt (type EXIT to return) 30s\n";
   os::write_host_file(dir_.path() / "launch.tolva", script);
-  fs::path out = dir_.path() / "output.txt";
-  int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  os::SpawnOptions o;
-  o.argv = {std::string(TOLVA_BUILD_DIR) + "/tolva",
-            "--headless",
-            "--root",
-            c.string(),
-            "--dosbox",
-            (dir_.path() / "fake-dosbox").string(),
-            "--script",
-            (dir_.path() / "launch.tolva").string()};
-  o.environment =
-      std::vector<std::string>{"HOME=" + dir_.path().string(),
-                               "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(), "PATH=/usr/bin:/bin"};
-  o.out = os::Stream::descriptor(fd);
-  o.err = os::Stream::descriptor(fd);
-  os::Process process = os::Process::spawn(o);
-  ::close(fd);
-  EXPECT_EQ(process.wait_exit(120'000), 0) << os::read_host_file(out);
+  Outcome r = import_test::run_tolva(
+      {std::string(TOLVA_BUILD_DIR) + "/tolva", "--headless", "--root", c.string(), "--dosbox",
+       (dir_.path() / "fake-dosbox").string(), "--script", (dir_.path() / "launch.tolva").string()},
+      {"HOME=" + dir_.path().string(), "XDG_CONFIG_HOME=" + (dir_.path() / "config").string(),
+       "PATH=/usr/bin:/bin"},
+      dir_.path() / "output.txt");
+  EXPECT_EQ(r.code, 0) << r.output;
   std::string conf = os::read_host_file(record);
   EXPECT_NE(conf.find("\r\nD:\r\ncd \\KEEN\r\nD:\\KEEN\\KEEN.EXE\r\n"), std::string::npos) << conf;
 }

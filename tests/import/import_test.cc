@@ -1,9 +1,7 @@
 // The import of desktop entries, run as tolva-import runs for a user, over a fixture of our own
 // entries and icons (never the host's), then read back with base/ and started on the machine.
-#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,9 +14,9 @@
 #include "import/apps_import.h"
 #include "import/writer.h"
 #include "platform/dos/kernel.h"
-#include "platform/os/process.h"
 #include "platform/os/temp_dir.h"
 #include "platform/pc/machine.h"
+#include "tests/import/tolva_run.h"
 
 namespace fs = std::filesystem;
 
@@ -62,10 +60,7 @@ Icon icon_file(const fs::path& file) {
   return icon;
 }
 
-struct Outcome {
-  int code = -1;
-  std::string output;
-};
+using import_test::Outcome;
 
 class Import : public ::testing::Test {
  protected:
@@ -105,21 +100,7 @@ class Import : public ::testing::Test {
   }
 
   Outcome run(std::vector<std::string> argv) {
-    fs::path out = dir_.path() / "output.txt";
-    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    os::SpawnOptions o;
-    o.argv = std::move(argv);
-    o.environment = environment();
-    o.out = os::Stream::descriptor(fd);
-    o.err = os::Stream::descriptor(fd);
-    Outcome r;
-    {
-      os::Process p = os::Process::spawn(o);
-      ::close(fd);
-      r.code = p.wait_exit(120'000).value_or(-1);
-    }
-    r.output = os::read_host_file(out);
-    return r;
+    return import_test::run_tolva(std::move(argv), environment(), dir_.path() / "output.txt");
   }
   Outcome run_import(std::vector<std::string> extra = {}) {
     std::vector<std::string> argv = {std::string(TOLVA_BUILD_DIR) + "/tolva", "import", "apps", "--root",
