@@ -77,13 +77,7 @@ void write_whole(const fs::path& config, const std::string& text) {
   fs::path temp =
       config.parent_path() / (".~tolva-" + std::to_string(::getpid()) + "-" + config.filename().string());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool good = fd >= 0;
-  size_t at = 0;
-  while (good && at < text.size()) {
-    ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    good = n > 0;
-    if (good) at += size_t(n);
-  }
+  bool good = fd >= 0 && os::write_all(fd, text);
   if (fd >= 0 && ::fsync(fd) != 0) good = false;
   if (fd >= 0 && ::close(fd) != 0) good = false;
   if (!good || ::rename(temp.c_str(), config.c_str()) != 0) {
