@@ -29,7 +29,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,12 +104,9 @@ std::vector<std::vector<std::string>> cases_of(const fs::path& script,
 
 // The words of every "#!" header line of the script, read once for the cases and the runs.
 std::vector<std::vector<std::string>> header_of(const fs::path& script) {
-  std::ifstream in(script, std::ios::binary);
-  if (!in) die("cannot read " + script.string());
-  std::ostringstream text;
-  text << in.rdbuf();
+  if (!std::ifstream(script)) die("cannot read " + script.string());
   try {
-    return headless::script_header(text.str());
+    return headless::script_header(read_all(script));
   } catch (const headless::ScriptError& e) {
     die(script.string() + ": " + e.what());
   }
