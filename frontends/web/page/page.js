@@ -204,23 +204,21 @@
     if (event.button === 0 || event.button === 2) send('b ' + (event.button === 0 ? 0 : 1) + ' 0 ' + place(event));
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-  // A finger is the left button; the page neither scrolls nor zooms under it.
-  function touchPlace(touch) {
-    return place({ clientX: touch.clientX, clientY: touch.clientY });
-  }
+  // A finger is the left button; the page neither scrolls nor zooms under it. A touch has the
+  // place a mouse event has.
   canvas.addEventListener('touchstart', (event) => {
     firstGesture();
-    const touch = event.changedTouches[0];
-    send('m ' + touchPlace(touch));
-    send('b 0 1 ' + touchPlace(touch));
+    const at = place(event.changedTouches[0]);
+    send('m ' + at);
+    send('b 0 1 ' + at);
     event.preventDefault();
   }, { passive: false });
   canvas.addEventListener('touchmove', (event) => {
-    send('m ' + touchPlace(event.changedTouches[0]));
+    send('m ' + place(event.changedTouches[0]));
     event.preventDefault();
   }, { passive: false });
   canvas.addEventListener('touchend', (event) => {
-    send('b 0 0 ' + touchPlace(event.changedTouches[0]));
+    send('b 0 0 ' + place(event.changedTouches[0]));
     event.preventDefault();
   }, { passive: false });
 
