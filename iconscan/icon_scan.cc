@@ -7,45 +7,22 @@
 #include <string>
 
 #include "platform/dos/error.h"
+#include "platform/dos/file.h"
 #include "platform/dos/kernel.h"
 
 namespace iconscan {
 
 namespace {
 
-// The catalogue being written. It replaces the old one only when closed complete; left open
-// by a failure, its new content is given up.
-class CatalogueFile {
- public:
-  CatalogueFile(dos::Kernel& dos, std::string_view name) : dos_(dos), handle_(dos.create(name)) {}
-  ~CatalogueFile() {
-    if (handle_ < 0) return;
-    try {
-      dos_.abandon(handle_);
-    } catch (const dos::Error&) {
-    }
-  }
-  CatalogueFile(const CatalogueFile&) = delete;
-  CatalogueFile& operator=(const CatalogueFile&) = delete;
-
-  void write_line(std::string_view name) {
-    std::array<char, 16> line;  // an 8.3 name and CR LF
-    const size_t size = std::min(name.size(), line.size() - 2);
-    std::copy_n(name.begin(), size, line.begin());
-    line[size] = '\r';
-    line[size + 1] = '\n';
-    dos_.write(handle_, std::string_view(line.data(), size + 2));
-  }
-  void close() {
-    const int handle = handle_;
-    handle_ = -1;
-    dos_.close(handle);
-  }
-
- private:
-  dos::Kernel& dos_;
-  int handle_;
-};
+// One line of the catalogue: an 8.3 name and CR LF.
+void write_line(dos::File& catalogue, std::string_view name) {
+  std::array<char, 16> line;
+  const size_t size = std::min(name.size(), line.size() - 2);
+  std::copy_n(name.begin(), size, line.begin());
+  line[size] = '\r';
+  line[size + 1] = '\n';
+  catalogue.write(std::string_view(line.data(), size + 2));
+}
 
 // A search that fails ends the list like one that finds nothing more.
 template <class Step>
@@ -79,12 +56,14 @@ void IconScan::report(const dos::Error& failure) {
 }
 
 void IconScan::write_catalogue() {
-  CatalogueFile catalogue(dos_, kCatalogue);
+  // It replaces the old one only when closed complete; left open by a failure, its new
+  // content is given up.
+  dos::File catalogue = dos::File::create(dos_, kCatalogue);
   dos::Search search;
   for (auto entry = search_step(
            [&] { return dos_.find_first(kPattern, kAllAttributes, search, dos::SearchDetail::names); });
        entry; entry = search_step([&] { return dos_.find_next(search); }))
-    catalogue.write_line(entry->name);
+    write_line(catalogue, entry->name);
   catalogue.close();
 }
 
