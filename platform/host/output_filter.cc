@@ -80,30 +80,28 @@ void OutputFilter::filter(std::string_view bytes, std::string& out) {
 
 void OutputFilter::control(char c, std::string& out) {
   const auto u = static_cast<unsigned char>(c);
+  if (c == kEsc) {
+    // Held back until its end: a repeat is sent as what it repeats. A new sequence ends one
+    // unfinished, which then does nothing.
+    state_ = State::escape;
+    sequence_.assign(1, kEsc);
+    plain_ = true;
+    return;
+  }
+  if (c == kCancel || c == kSubstitute) {
+    // Cancels a sequence begun; in text it is passed on like any control.
+    sequence_.clear();
+    state_ = State::text;
+    out += c;
+    return;
+  }
   switch (state_) {
     case State::text:
-      if (c == kEsc) {
-        // Held back until its end: a repeat is sent as what it repeats.
-        state_ = State::escape;
-        sequence_.assign(1, kEsc);
-        plain_ = true;
-        return;
-      }
       if (u >= 0x20 && u <= 0x7E) last_character_.assign(1, c);
       break;
     case State::escape:
       // Only a final byte ends an escape: libvterm passes over controls and intermediates in
       // it, so `ESC & [` still starts a sequence.
-      if (c == kEsc) {
-        sequence_.assign(1, kEsc);
-        plain_ = true;
-        return;
-      }
-      if (c == kCancel || c == kSubstitute) {
-        sequence_.clear();
-        state_ = State::text;
-        break;
-      }
       if (c == '[') {
         state_ = State::parameters;
         separators_ = 0;
@@ -123,18 +121,6 @@ void OutputFilter::control(char c, std::string& out) {
       break;
     case State::parameters:
     case State::cut:
-      if (c == kEsc) {
-        // A new sequence ends this one unfinished: it does nothing.
-        state_ = State::escape;
-        sequence_.assign(1, kEsc);
-        plain_ = true;
-        return;
-      }
-      if (c == kCancel || c == kSubstitute) {
-        sequence_.clear();
-        state_ = State::text;
-        break;
-      }
       if (u >= 0x30 && u <= 0x3F) {
         // Parameter bytes: digits, separators and the private markers.
         if (state_ == State::cut || sequence_.size() >= kMaxSequence) return;
