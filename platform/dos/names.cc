@@ -119,11 +119,9 @@ size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out) {
   }
   if (dot == 0 || dot > 8 || (dot < size && (size - dot < 2 || size - dot > 4))) return 0;
   // Shadowed by the device in every folder.
-  if (dot == 3 || dot == 4 || dot == 6) {
-    const std::string_view stem(out.data(), dot);
-    for (std::string_view d : kDevices)
-      if (stem == d) return 0;
-  }
+  const std::string_view stem(out.data(), dot);
+  for (std::string_view d : kDevices)
+    if (stem == d) return 0;
   return size;
 }
 
