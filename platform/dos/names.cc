@@ -221,10 +221,7 @@ std::array<char, 11> fcb_form(std::string_view name83) {
 }
 
 bool matches(std::string_view name83, std::string_view pattern83) {
-  const std::array<char, 11> n = fcb_form(name83), p = fcb_form(pattern83);
-  for (size_t i = 0; i < 11; ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  return true;
+  return Pattern(pattern83).matches(name83);
 }
 
 Pattern::Pattern(std::string_view pattern83) : fcb_(fcb_form(pattern83)) {
