@@ -34,11 +34,8 @@ inline void write_host_file(const std::filesystem::path& path, std::string_view 
 
 // The whole file, byte for byte; empty when it cannot be read.
 inline std::string read_host_file(const std::filesystem::path& path) {
-  try {
-    return read_whole_file(path);
-  } catch (const std::runtime_error&) {
-    return {};
-  }
+  std::error_code unread;
+  return read_whole_file(path, unread);
 }
 
 class TempDir {
