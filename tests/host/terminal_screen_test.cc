@@ -147,6 +147,10 @@ TEST(OutputFilter, TextReachesTheTerminalAsWellFormedUtf8AndSequencesWithinTheir
       {{"\x1b&[" + parameters(17, "2", ':') + "m"}, "\x1b&[" + parameters(16, "2", ':') + "m"},
       {{"\x1b[" + parameters(10), ";" + parameters(10) + "H"}, "\x1b[" + parameters(16) + "H"},
       {{"\x1b[" + parameters(20) + "\x18" + parameters(20)}, "\x18" + parameters(20)},
+      {{"\x1b&\x1a"
+        "x\x1b[1;\x1b[2m"},
+       "\x1a"
+       "x\x1b[2m"},  // cancelled, and cut short by a new one
   };
   for (const Case& c : cases) {
     OutputFilter filter;
