@@ -49,6 +49,10 @@ bool write_all(int fd, std::string_view bytes) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
+    if (n == 0) {  // no progress and no error: looping would never end
+      errno = ENOSPC;
+      return false;
+    }
     bytes.remove_prefix(size_t(n));
   }
   return true;
