@@ -128,6 +128,47 @@ void StartRatioIcons(benchmark::State& state) {
 }
 BENCHMARK(StartRatioIcons)->Iterations(21)->Unit(benchmark::kMillisecond);
 
+// The desktop's everyday case: a system that is already running starts the editor again. One
+// system for each folder runs the editor once unmeasured and leaves it by eXit; then the two
+// start in turn, each timed from the exec to "Menu bar is active" and left the same way, with
+// the ratio of their medians.
+void WarmStartRatioIcons(benchmark::State& state) {
+  struct Running {
+    explicit Running(const fs::path& root) : system(bench_support::make_system(root, host, "\\TOLVACGA")) {
+      host.at_poll = [this](pc::Machine& m) {
+        if (keys_left == 2) menu_at = Clock::now();
+        if (keys_left > 0) push_key(m, keys_left-- == 2 ? "x" : "y");
+      };
+      start();
+    }
+    // Milliseconds to the menu bar.
+    double start() {
+      keys_left = 2;
+      const auto t = Clock::now();
+      system->dos().exec("C:\\TOLVACGA\\ENTRYEDT.EXE", "");
+      return std::chrono::duration<double, std::milli>(menu_at - t).count();
+    }
+    bench_support::PollHost host;
+    std::unique_ptr<System> system;
+    int keys_left = 0;
+    Clock::time_point menu_at;
+  };
+  Running few(tree_with_icons(10)), many(tree_with_icons(3000));
+  std::vector<double> few_ms, many_ms;
+  for (auto _ : state) {
+    few_ms.push_back(few.start());
+    many_ms.push_back(many.start());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ms_10"] = median(few_ms);
+  state.counters["ms_3000"] = median(many_ms);
+  state.counters["ratio"] = median(many_ms) / median(few_ms);
+}
+BENCHMARK(WarmStartRatioIcons)->Iterations(21)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(StartWithIcons)
     ->Arg(10)
     ->Arg(300)

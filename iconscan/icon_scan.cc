@@ -26,7 +26,7 @@ void write_line(dos::File& catalogue, std::string_view name) {
 
 // A search that fails ends the list like one that finds nothing more.
 template <class Step>
-std::optional<dos::DirEntry> search_step(Step step) {
+auto search_step(Step step) -> decltype(step()) {
   try {
     return step();
   } catch (const dos::Error&) {
@@ -60,10 +60,12 @@ void IconScan::write_catalogue() {
   // content is given up.
   dos::File catalogue = dos::File::create(dos_, kCatalogue);
   dos::Search search;
-  for (auto entry = search_step(
-           [&] { return dos_.find_first(kPattern, kAllAttributes, search, dos::SearchDetail::names); });
-       entry; entry = search_step([&] { return dos_.find_next(search); }))
-    write_line(catalogue, entry->name);
+  if (auto first = search_step(
+          [&] { return dos_.find_first(kPattern, kAllAttributes, search, dos::SearchDetail::names); })) {
+    write_line(catalogue, first->name);
+    // The rest by name alone: a catalogue of thousands makes no entry for each.
+    while (auto name = search_step([&] { return dos_.find_next_name(search); })) write_line(catalogue, *name);
+  }
   catalogue.close();
 }
 

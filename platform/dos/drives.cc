@@ -545,4 +545,13 @@ std::optional<DirEntry> Kernel::find_next(Search& search) {
   return DirEntry{std::string(n.chars.data(), n.size), n.directory ? attr::directory : uint8_t(0), 0, 0, 0};
 }
 
+std::optional<std::string_view> Kernel::find_next_name(Search& search) {
+  if (search.next < search.matches.size()) return search.matches[search.next++].name;
+  const size_t i = search.next - search.matches.size();
+  if (i >= search.names.size()) return std::nullopt;
+  ++search.next;
+  const FoundName& n = search.names[i];
+  return std::string_view(n.chars.data(), n.size);
+}
+
 }  // namespace dos

@@ -196,13 +196,6 @@ std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
   }
 }
 
-Listings::Name::Name(const std::array<char, 12>& dos_name, size_t dos_size, std::string_view host_name,
-                     Kind k)
-    : dos(dos_name), size(uint8_t(std::min(dos_size, dos.size()))), kind(k) {
-  for (size_t i = 0; i < size && i < host_name.size(); ++i)
-    if (host_name[i] != dos[i]) lower = uint16_t(lower | (1u << (11 - i)));
-}
-
 std::string Listings::Name::host_name() const {
   std::string out(dos_name());
   for (size_t i = 0; i < out.size(); ++i)
@@ -248,39 +241,67 @@ void Listings::sort_names(std::vector<Name>& names) {
   }
 }
 
-bool Listings::read_names(int folder, std::vector<Name>& out) {
+// One entry as the host listed it; `type` is its d_type.
+void Listings::add_name(int folder, std::string_view host, unsigned char type, std::vector<Name>& out) {
+  // What a writer that was killed left; its name is its own, so no one else is using it.
+  if (host.front() == leftovers::kPrefix.front() && leftovers::left_by_ended_writer(host)) {
+    ::unlinkat(folder, std::string(host).c_str(), 0);
+    return;
+  }
+  std::array<char, 12> dos{};
+  uint16_t lower = 0;
+  const size_t size = names::dos_name_of_host(host, dos, lower);
+  if (size == 0) return;
+  if (type == DT_UNKNOWN) {
+    struct stat est {};
+    if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) return;
+    type = S_ISREG(est.st_mode) ? DT_REG : S_ISDIR(est.st_mode) ? DT_DIR : S_ISLNK(est.st_mode) ? DT_LNK : 0;
+  }
+  if (std::optional<Kind> kind = kind_of(type)) out.emplace_back(dos, size, lower, *kind);
+}
+
+bool Listings::read_names(int folder, off_t folder_size, std::vector<Name>& out) {
   ++folder_reads_;
   out.clear();
-  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return false;
+  os::UniqueFd fd{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (!fd) return false;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // The host's records straight into one buffer that holds a whole folder (a record is at
+  // most twice what the folder takes on disk for it): a large folder is one call and no copy
+  // a name, where the C library reads 32 KiB at a time and hands the names out one by one.
+  const size_t wanted = std::clamp<size_t>(2 * size_t(std::max<off_t>(folder_size, 0)), 32 * 1024, 4 << 20);
+  if (dirents_size_ < wanted) {
+    dirents_ = std::make_unique_for_overwrite<char[]>(wanted);
+    dirents_size_ = wanted;
   }
-  while (dirent* e = ::readdir(d)) {
-    std::string_view host = e->d_name;
-    // What a writer that was killed left; its name is its own, so no one else is using it.
-    if (host.front() == leftovers::kPrefix.front() && leftovers::left_by_ended_writer(host)) {
-      ::unlinkat(::dirfd(d), e->d_name, 0);
-      continue;
+  for (;;) {
+    const ssize_t n = ::getdents64(fd.get(), dirents_.get(), dirents_size_);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    std::array<char, 12> dos{};
-    const size_t size = names::dos_name_of_host(host, dos);
-    if (size == 0) continue;
-    unsigned char type = e->d_type;
-    if (type == DT_UNKNOWN) {
-      struct stat est {};
-      if (::fstatat(::dirfd(d), e->d_name, &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      type = S_ISREG(est.st_mode)   ? DT_REG
-             : S_ISDIR(est.st_mode) ? DT_DIR
-             : S_ISLNK(est.st_mode) ? DT_LNK
-                                    : 0;
+    out.reserve(out.size() + size_t(n) / 32);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(dirents_.get() + at);
+      at += e->d_reclen;
+      // No 8.3 name is longer than twelve; only the writers' leftovers need their whole length.
+      size_t size = 0;
+      while (size < 13 && e->d_name[size] != '\0') ++size;
+      if (size == 13) {
+        if (e->d_name[0] != leftovers::kPrefix.front()) continue;
+        size = std::strlen(e->d_name);
+      }
+      add_name(fd.get(), std::string_view(e->d_name, size), e->d_type, out);
     }
-    std::optional<Kind> kind = kind_of(type);
-    if (kind) out.emplace_back(dos, size, host, *kind);
   }
+#else
+  DIR* d = ::fdopendir(fd.get());
+  if (!d) return false;
+  fd.release();
+  while (dirent* e = ::readdir(d)) add_name(::dirfd(d), e->d_name, e->d_type, out);
   ::closedir(d);
+#endif
   sort_names(out);
   return true;
 }
@@ -337,14 +358,14 @@ const Listings::Listing* Listings::listing(int folder, bool keep_watched) {
       l.settled = false;
     }
   }
-  if (!read_names(folder, l.names)) {
+  if (!read_names(folder, st.st_size, l.names)) {
     release_watch(l.watch);
     return nullptr;
   }
   if (!watch_first && !l.settled && l.names.size() >= kWatchFrom) {
     // What was read may be older than the watch: read again under it, with the times it had.
     l.watch = add_watch(folder);
-    if (l.watch >= 0 && (::fstat(folder, &st) != 0 || !read_names(folder, l.names))) {
+    if (l.watch >= 0 && (::fstat(folder, &st) != 0 || !read_names(folder, st.st_size, l.names))) {
       release_watch(l.watch);
       return nullptr;
     }
@@ -394,7 +415,8 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
   // The names touched are as the host has them now.
   for (std::string_view host : touched) {
     std::array<char, 12> dos{};
-    const size_t size = names::dos_name_of_host(host, dos);
+    uint16_t lower = 0;
+    const size_t size = names::dos_name_of_host(host, dos, lower);
     if (size == 0) continue;
     std::erase_if(l.names, [&](const Name& n) { return n.has_host_name(host); });
     struct stat est {};
@@ -404,7 +426,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
                                        : S_ISLNK(est.st_mode) ? DT_LNK
                                                               : 0);
     if (!kind) continue;
-    Name n(dos, size, host, *kind);
+    Name n(dos, size, lower, *kind);
     l.names.insert(std::upper_bound(l.names.begin(), l.names.end(), n, by_name), std::move(n));
   }
   if (::fstat(folder, &st) != 0) {
@@ -533,8 +555,9 @@ std::vector<FoundName> Listings::list_names(const Trail& at, std::string_view pa
   out.reserve(l->names.size());
   const names::Pattern wanted(pattern);
   for (const Name& n : l->names) {
-    if (!out.empty() && out.back().size == n.size && out.back().chars == n.dos) continue;  // case variants
-    if (!pattern.empty() && !wanted.matches(n.dos_name())) continue;
+    if (!out.empty() && out.back().size == n.size && same_chars(out.back().chars, n.dos))
+      continue;  // case variants
+    if (!pattern.empty() && !wanted.matches_listed(n.dos, n.size)) continue;
     bool directory = n.kind == Kind::directory;
     if (n.kind == Kind::link) {
       std::optional<Entry> e = entry_of(at, n);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,8 +144,9 @@ class Listings {
   // and copied without a call a name. The host name is the DOS name with some letters in
   // lower case, so it is kept as which ones.
   struct Name {
-    // `dos_name` (NUL-padded) as dos_name_of_host made it of `host_name`.
-    Name(const std::array<char, 12>& dos_name, size_t dos_size, std::string_view host_name, Kind k);
+    // `dos_name` (NUL-padded) and `lower_case` as dos_name_of_host made them of the host name.
+    Name(const std::array<char, 12>& dos_name, size_t dos_size, uint16_t lower_case, Kind k)
+        : dos(dos_name), lower(lower_case), size(uint8_t(dos_size)), kind(k) {}
     std::string_view dos_name() const { return {dos.data(), size}; }
     std::string host_name() const;
     bool has_host_name(std::string_view host_name) const;
@@ -162,6 +164,17 @@ class Listings {
     if (ah != bh) return ah < bh;
     const uint32_t al = big_endian<uint32_t>(a.dos.data() + 8), bl = big_endian<uint32_t>(b.dos.data() + 8);
     return al != bl ? al < bl : a.lower < b.lower;
+  }
+  // The same twelve characters, compared as words: a call to compare them cost more than the
+  // rest of a name's listing.
+  static bool same_chars(const std::array<char, 12>& a, const std::array<char, 12>& b) {
+    uint64_t ah, bh;
+    uint32_t al, bl;
+    std::memcpy(&ah, a.data(), 8);
+    std::memcpy(&bh, b.data(), 8);
+    std::memcpy(&al, a.data() + 8, 4);
+    std::memcpy(&bl, b.data() + 8, 4);
+    return ah == bh && al == bl;
   }
   template <class Word>
   static Word big_endian(const char* p) {
@@ -195,7 +208,9 @@ class Listings {
   // The listing of `folder` as it is now; nullptr when it cannot be read. `keep_watched`: kept
   // under a watch whatever its size and times.
   const Listing* listing(int folder, bool keep_watched = false);
-  bool read_names(int folder, std::vector<Name>& out);
+  // `folder_size`: what the host says the folder takes, for the size of the read.
+  bool read_names(int folder, off_t folder_size, std::vector<Name>& out);
+  static void add_name(int folder, std::string_view host, unsigned char type, std::vector<Name>& out);
   static void sort_names(std::vector<Name>& names);
   std::optional<Entry> entry_of(const Trail& at, const Name& n);
   bool enter_directory(Trail& t, std::string_view dos_name);  // steps into it, links followed
@@ -212,7 +227,9 @@ class Listings {
   int inotify_ = -1;
   bool inotify_failed_ = false;
   bool watch_refused_ = false;
-  Map listings_;  // by folder
+  Map listings_;                     // by folder
+  std::unique_ptr<char[]> dirents_;  // what the host lists of a folder, kept for the next read
+  size_t dirents_size_ = 0;
   uint64_t folder_reads_ = 0;
 };
 

@@ -195,6 +195,9 @@ class Kernel {
   std::optional<DirEntry> find_first(std::string_view pattern, uint8_t attribute_mask, Search& search,
                                      SearchDetail detail = SearchDetail::host);
   std::optional<DirEntry> find_next(Search& search);
+  // The next entry's name alone, for a caller that wants no more of it: no entry is made, and
+  // the name stays valid until the search moves on or is started again.
+  std::optional<std::string_view> find_next_name(Search& search);
 
   // The environment of the running process ("NAME=value" strings); a child gets a copy.
   std::optional<std::string> get_env(std::string_view name) const;

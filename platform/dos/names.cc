@@ -1,6 +1,8 @@
 #include "platform/dos/names.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/dos/error.h"
 
@@ -96,21 +98,25 @@ std::optional<std::string> device_of(std::string_view component) {
 
 std::optional<std::string> dos_name_of_host(std::string_view host_name) {
   std::array<char, 12> name;
-  const size_t size = dos_name_of_host(host_name, name);
+  uint16_t lower_case = 0;
+  const size_t size = dos_name_of_host(host_name, name, lower_case);
   if (size == 0) return std::nullopt;
   return std::string(name.data(), size);
 }
 
 // A host name is seen when it already is a whole 8.3 name: no cut, no trailing dot.
-size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out) {
+size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out, uint16_t& lower_case) {
   const size_t size = host_name.size();
   if (size == 0 || size > out.size()) return 0;
   size_t dot = size;
+  unsigned lower = 0;
   for (size_t i = 0; i < size; ++i) {
-    const char c = name_char(host_name[i]);
+    const char h = host_name[i];
+    const char c = name_char(h);
     if (c != 0) {
       out[i] = c;
-    } else if (host_name[i] == '.' && dot == size) {
+      lower |= unsigned(c != h) << (11 - i);
+    } else if (h == '.' && dot == size) {
       dot = i;
       out[i] = '.';
     } else {
@@ -118,7 +124,20 @@ size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out) {
     }
   }
   if (dot == 0 || dot > 8 || (dot < size && (size - dot < 2 || size - dot > 4))) return 0;
-  // Shadowed by the device in every folder.
+  lower_case = uint16_t(lower);
+  // Shadowed by the device in every folder. Every device's name is three to six characters
+  // and starts with one of a few letters, so most names are passed at a glance.
+  if (dot < 3 || dot > 6) return size;
+  switch (out[0]) {
+    case 'A':
+    case 'C':
+    case 'L':
+    case 'N':
+    case 'P':
+      break;
+    default:
+      return size;
+  }
   const std::string_view stem(out.data(), dot);
   for (std::string_view d : kDevices)
     if (stem == d) return 0;
@@ -230,6 +249,40 @@ Pattern::Pattern(std::string_view pattern83) : fcb_(fcb_form(pattern83)) {
   };
   any_base_ = all_any(0, 8);
   any_extension_ = all_any(8, 11);
+  for (size_t i = 0; i < 11; ++i) {
+    if (fcb_[i] == '?') continue;
+    const auto c = static_cast<uint8_t>(fcb_[i]);
+    if (i < 8) {
+      base_want_ |= uint64_t(c) << (8 * i);
+      base_care_ |= uint64_t(0xFF) << (8 * i);
+    } else {
+      extension_want_ |= uint32_t(c) << (8 * (i - 8));
+      extension_care_ |= uint32_t(0xFF) << (8 * (i - 8));
+    }
+  }
+}
+
+bool Pattern::matches_listed(const std::array<char, 12>& name, size_t size) const {
+  // Character i at bits 8i, whatever the machine's byte order.
+  uint64_t head;
+  std::memcpy(&head, name.data(), sizeof head);
+  if constexpr (std::endian::native == std::endian::big) head = __builtin_bswap64(head);
+  // The first "." among the first eight (the lowest byte that is one); else the ninth or none.
+  const uint64_t x = head ^ 0x2E2E2E2E2E2E2E2Eu;
+  const uint64_t dots = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+  const size_t dot = dots ? size_t(std::countr_zero(dots)) / 8 : (size > 8 && name[8] == '.') ? 8 : size;
+  const uint64_t in_base = dot >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * dot)) - 1;
+  const uint64_t base = (head & in_base) | (0x2020202020202020u & ~in_base);
+  if (((base ^ base_want_) & base_care_) != 0) return false;
+  uint32_t extension = 0x202020;
+  if (dot < size) {
+    const size_t length = size - dot - 1;  // at most three, and the bytes after it are there
+    uint32_t e = 0;
+    for (size_t i = 0; i < 3; ++i) e |= uint32_t(static_cast<uint8_t>(name[dot + 1 + i])) << (8 * i);
+    const uint32_t in_extension = (uint32_t(1) << (8 * length)) - 1;
+    extension = (e & in_extension) | (extension & ~in_extension);
+  }
+  return ((extension ^ extension_want_) & extension_care_) == 0;
 }
 
 bool Pattern::matches(std::string_view name83) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ std::optional<std::string> dos_component(std::string_view component, bool wildca
 // valid 8.3 name, else nullopt (such entries do not exist for DOS).
 std::optional<std::string> dos_name_of_host(std::string_view host_name);
 // The same into `out`, for the names of a whole folder: its length, or 0 when not seen. What
-// follows the name in `out` is left as it was.
-size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out);
+// follows the name in `out` is left as it was. Bit 11 - i of `lower_case` is set where
+// character i is lower case in the host name (the rest are 0).
+size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out, uint16_t& lower_case);
 
 // "PRN", "LPT1:", "nul.txt" -> the device name; nullopt for file names.
 std::optional<std::string> device_of(std::string_view component);
@@ -55,10 +57,16 @@ class Pattern {
  public:
   explicit Pattern(std::string_view pattern83);
   bool matches(std::string_view name83) const;  // a name, no pattern
+  // A name as a folder listing keeps it (upper case, 8.3, no "." or "..", NUL after its
+  // `size` characters): taken a word at a time, for folders of thousands.
+  bool matches_listed(const std::array<char, 12>& name, size_t size) const;
 
  private:
   std::array<char, 11> fcb_;
   bool any_base_, any_extension_;  // the part is all "?": every name matches it
+  // fcb_ as words, each byte of `*_care_` 0xFF where the pattern names a character.
+  uint64_t base_want_ = 0, base_care_ = 0;
+  uint32_t extension_want_ = 0, extension_care_ = 0;
 };
 
 // "C:\TOLVACGA\X.PLF" from a parsed path.

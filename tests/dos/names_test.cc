@@ -151,9 +151,26 @@ TEST(Names, MatchesPatternsAsDosDoes) {
       {"*.*", "..", true},
       {"*.C*", "A.CGA", true},
       {"*.C*", "A.DAT", false},
+      {"ABCDEFGH.TXT", "ABCDEFGH.TXT", true},
+      {"ABCDEFG?.T?T", "ABCDEFGH.TXT", true},
+      {"A*.TXT", "ABCDEFGH.TXT", true},
+      {"*.TXT", "ABCDEFGH.TX", false},
+      {"????????.T", "ABCDEFGH.T", true},
+      {"ABCDEFGH", "ABCDEFGH.T", false},
+      {"*.TX", "A.TXT", false},
+      {"A.?", "A", true},
+      {"A.B", "A", false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(names::matches(c.name, c.pattern), c.match) << c.pattern << " " << c.name;
+    // The same through the word-wise match of a folder listing's names.
+    const std::string_view name = c.name;
+    if (name.front() == '.') continue;
+    std::array<char, 12> listed{};
+    std::copy(name.begin(), name.end(), listed.begin());
+    EXPECT_EQ(names::Pattern(c.pattern).matches_listed(listed, name.size()), c.match)
+        << "listed: " << c.pattern << " " << c.name;
+  }
 }
 
 }  // namespace
