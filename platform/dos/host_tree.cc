@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -172,15 +174,55 @@ std::optional<Folder> open_root(const fs::path& canonical) {
   return Folder{os::UniqueFd(fd), canonical.native()};
 }
 
+namespace {
+
 // Closing a watch descriptor that still has watches waits for the host to retire them, tens
-// of milliseconds; nothing here needs that to be over, so it is done beside the caller.
-Listings::~Listings() {
-  if (inotify_ < 0) return;
-  try {
-    std::thread([fd = inotify_] { ::close(fd); }).detach();
-  } catch (const std::system_error&) {
-    ::close(inotify_);
+// of milliseconds; nothing here needs that to be over, so one thread of the process closes
+// them beside their owners. A thread a descriptor cost as much as the rest of a large
+// folder's listing, and a process that makes many systems (tests) had dozens at once.
+class Closer {
+ public:
+  static void close_beside(int fd) {
+    static Closer* const closer = new Closer;  // never destroyed: its thread runs until the end
+    if (!closer->take(fd)) ::close(fd);
   }
+
+ private:
+  bool take(int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!started_) {
+      try {
+        std::thread([this] { run(); }).detach();
+      } catch (const std::system_error&) {
+        return false;  // closed here, waiting as it must
+      }
+      started_ = true;
+    }
+    fds_.push_back(fd);
+    wake_.notify_one();
+    return true;
+  }
+  [[noreturn]] void run() {
+    for (;;) {
+      std::vector<int> fds;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return !fds_.empty(); });
+        fds.swap(fds_);
+      }
+      for (int fd : fds) ::close(fd);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<int> fds_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+Listings::~Listings() {
+  if (inotify_ >= 0) Closer::close_beside(inotify_);
 }
 
 std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
