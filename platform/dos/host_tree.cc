@@ -290,7 +290,7 @@ void Listings::add_name(int folder, std::string_view host, unsigned char type, s
     ::unlinkat(folder, std::string(host).c_str(), 0);
     return;
   }
-  std::array<char, 12> dos{};
+  std::array<char, 12> dos;
   uint16_t lower = 0;
   const size_t size = names::dos_name_of_host(host, dos, lower);
   if (size == 0) return;
@@ -456,7 +456,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
   Listing& l = it->second;
   // The names touched are as the host has them now.
   for (std::string_view host : touched) {
-    std::array<char, 12> dos{};
+    std::array<char, 12> dos;
     uint16_t lower = 0;
     const size_t size = names::dos_name_of_host(host, dos, lower);
     if (size == 0) continue;
@@ -596,9 +596,11 @@ std::vector<FoundName> Listings::list_names(const Trail& at, std::string_view pa
   if (!l) return out;
   out.reserve(l->names.size());
   const names::Pattern wanted(pattern);
+  // The name last handed out, compared as the listing has it: read back from `out`, just
+  // written, it waited on the store each time.
+  const Name* taken = nullptr;
   for (const Name& n : l->names) {
-    if (!out.empty() && out.back().size == n.size && same_chars(out.back().chars, n.dos))
-      continue;  // case variants
+    if (taken && taken->size == n.size && same_chars(taken->dos, n.dos)) continue;  // case variants
     if (!pattern.empty() && !wanted.matches_listed(n.dos, n.size)) continue;
     bool directory = n.kind == Kind::directory;
     if (n.kind == Kind::link) {
@@ -607,6 +609,7 @@ std::vector<FoundName> Listings::list_names(const Trail& at, std::string_view pa
       directory = e->directory;
     }
     out.push_back({n.dos, n.size, directory});
+    taken = &n;
   }
   return out;
 }

@@ -110,20 +110,33 @@ size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out, u
   if (size == 0 || size > out.size()) return 0;
   size_t dot = size;
   unsigned lower = 0;
+  // The name is gathered in two words and stored once: stored a character at a time, it was
+  // read back as words by the listing before the stores were done, which stalled every name.
+  uint64_t head = 0;
+  uint32_t tail = 0;
   for (size_t i = 0; i < size; ++i) {
     const char h = host_name[i];
-    const char c = name_char(h);
+    char c = name_char(h);
     if (c != 0) {
-      out[i] = c;
       lower |= unsigned(c != h) << (11 - i);
     } else if (h == '.' && dot == size) {
       dot = i;
-      out[i] = '.';
+      c = '.';
     } else {
       return 0;
     }
+    if (i < 8)
+      head |= uint64_t(static_cast<uint8_t>(c)) << (8 * i);
+    else
+      tail |= uint32_t(static_cast<uint8_t>(c)) << (8 * (i - 8));
   }
   if (dot == 0 || dot > 8 || (dot < size && (size - dot < 2 || size - dot > 4))) return 0;
+  if constexpr (std::endian::native == std::endian::big) {
+    head = __builtin_bswap64(head);
+    tail = __builtin_bswap32(tail);
+  }
+  std::memcpy(out.data(), &head, sizeof head);
+  std::memcpy(out.data() + 8, &tail, sizeof tail);
   lower_case = uint16_t(lower);
   // Shadowed by the device in every folder. Every device's name is three to six characters
   // and starts with one of a few letters, so most names are passed at a glance.

@@ -39,9 +39,9 @@ std::optional<std::string> dos_component(std::string_view component, bool wildca
 // The DOS name a host entry is visible under: its name in upper case when that is already a
 // valid 8.3 name, else nullopt (such entries do not exist for DOS).
 std::optional<std::string> dos_name_of_host(std::string_view host_name);
-// The same into `out`, for the names of a whole folder: its length, or 0 when not seen. What
-// follows the name in `out` is left as it was. Bit 11 - i of `lower_case` is set where
-// character i is lower case in the host name (the rest are 0).
+// The same into `out`, NUL after it, for the names of a whole folder: its length, or 0 when
+// not seen (`out` may be written all the same). Bit 11 - i of `lower_case` is set where character i is
+// lower case in the host name (the rest are 0).
 size_t dos_name_of_host(std::string_view host_name, std::array<char, 12>& out, uint16_t& lower_case);
 
 // "PRN", "LPT1:", "nul.txt" -> the device name; nullopt for file names.
