@@ -302,7 +302,7 @@ void Listings::add_name(int folder, std::string_view host, unsigned char type, s
   if (std::optional<Kind> kind = kind_of(type)) out.emplace_back(dos, size, lower, *kind);
 }
 
-bool Listings::read_names(int folder, off_t folder_size, std::vector<Name>& out) {
+bool Listings::read_names(int folder, [[maybe_unused]] off_t folder_size, std::vector<Name>& out) {
   ++folder_reads_;
   out.clear();
   os::UniqueFd fd{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
