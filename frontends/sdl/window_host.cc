@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontends/common/pointer.h"
+#include "frontends/common/frame_rows.h"
 #include "frontends/sdl/keymap.h"
 #include "platform/os/termination.h"
 #include "platform/pc/glyph_rom.h"
@@ -40,8 +40,6 @@ constexpr Uint64 kBlinkHalfPeriod_ms = 267;
 constexpr size_t kMaxQueuedKeys = 64;
 constexpr std::string_view kCloseQuestion = "A program is still running. Close the desktop anyway? (Y/N)";
 constexpr int kQuestionRow = 12;
-// The arrow's height in picture rows.
-constexpr int kPointerRows = 16;
 
 // The video drivers whose event queue can block until an event comes (SDL waits natively);
 // with any other, SDL_WaitEventTimeout polls in a loop.
@@ -239,7 +237,7 @@ void WindowHost::answer(SDL_Keycode key) {
 }
 
 void WindowHost::draw_question() {
-  const int width = picture_.width, height = picture_.height;
+  const int width = frame_.width(), height = frame_.height();
   const int cell_w = width / 80, cell_h = height / 25;
   if (cell_w <= 0 || cell_h <= 0) return;
   const std::string_view text = kCloseQuestion;
@@ -248,7 +246,7 @@ void WindowHost::draw_question() {
   const uint32_t ink = palette_[0], paper = palette_[15];
   for (int y = top; y < top + cell_h; ++y) {
     const int line = (y - top) * 8 / cell_h;
-    uint32_t* row = frame_.data() + size_t(y) * size_t(width);
+    uint32_t* row = frame_.frame().data() + size_t(y) * size_t(width);
     for (int x = first_column * cell_w; x < (first_column + columns) * cell_w; ++x) {
       const int column = x / cell_w - first_column - 1;
       uint8_t bits = 0;
@@ -345,87 +343,37 @@ bool WindowHost::feed_keys() {
   return fed;
 }
 
-// Flags the picture rows the pointer covers at row y of the driver's 640x200.
-void WindowHost::mark_pointer_rows(bool shown, int y, bool text) {
-  if (!shown || picture_.height <= 0) return;
-  int top = y * picture_.height / kMouseHeight, bottom = top + kPointerRows;
-  if (text) {
-    const int cell = std::max(1, picture_.height / 25);
-    top = top / cell * cell;
-    bottom = top + cell;
-  }
-  top = std::clamp(top, 0, picture_.height);
-  bottom = std::clamp(bottom, 0, picture_.height);
-  std::fill(changed_rows_.begin() + top, changed_rows_.begin() + bottom, 1);
-}
-
 void WindowHost::present(bool force) {
   const pc::VideoAdapter& adapter = machine_.active_adapter();
-  const pc::MouseDriver& mouse = machine_.mouse();
   const bool blink_on = (SDL_GetTicks64() / kBlinkHalfPeriod_ms) % 2 == 0;
-  const bool text = adapter.text_mode();
-  const bool shown = mouse.pointer_shown();
   const bool whole = force || force_present_;
   force_present_ = false;
-  if (&adapter != drawn_adapter_) {
-    drawn_ = {};
-    drawn_adapter_ = &adapter;
-  }
   // Only the rows whose display memory (or the registers they are drawn with) changed are drawn,
   // coloured and sent again.
-  adapter.render_changes(picture_, drawn_, blink_on, changed_rows_);
-  if (picture_.width <= 0 || picture_.height <= 0) return;
-  const size_t pixels = picture_.pixels.size();
-  const bool resized = frame_.size() != pixels || frame_width_ != picture_.width;
-  if (whole || resized) std::fill(changed_rows_.begin(), changed_rows_.end(), 1);
-  if (shown != last_shown_ || text != last_text_ ||
-      (shown && (mouse.x() != last_x_ || mouse.y() != last_y_))) {
-    mark_pointer_rows(last_shown_, last_y_, last_text_);
-    mark_pointer_rows(shown, mouse.y(), text);
-  }
+  frame_.render(adapter, machine_.mouse(), blink_on, whole);
+  if (frame_.width() <= 0 || frame_.height() <= 0) return;
   if (asking_) {
     // The question's row is drawn over whatever the picture has there.
-    const int cell_h = picture_.height / 25;
-    const auto top = changed_rows_.begin() + kQuestionRow * cell_h, bottom = top + cell_h;
-    if (!question_drawn_ || std::find(top, bottom, 1) != bottom) std::fill(top, bottom, 1);
+    const int cell_h = frame_.height() / 25, top = kQuestionRow * cell_h;
+    if (!question_drawn_ || frame_.marked(top, top + cell_h)) frame_.mark(top, top + cell_h);
     question_drawn_ = true;
   }
-  last_shown_ = shown;
-  last_text_ = text;
-  last_x_ = mouse.x();
-  last_y_ = mouse.y();
-  const auto first = std::find(changed_rows_.begin(), changed_rows_.end(), 1);
-  if (first == changed_rows_.end()) return;  // nothing changed: nothing to do
-  const int first_row = int(first - changed_rows_.begin());
-  const int end_row = int(changed_rows_.rend() - std::find(changed_rows_.rbegin(), changed_rows_.rend(), 1));
-
-  if (resized) {
-    frame_.assign(pixels, 0);
-    frame_width_ = picture_.width;
-  }
-  const size_t width = size_t(picture_.width);
-  for (int y = first_row; y < end_row; ++y) {
-    if (!changed_rows_[size_t(y)]) continue;
-    const uint8_t* in = picture_.pixels.data() + size_t(y) * width;
-    uint32_t* out = frame_.data() + size_t(y) * width;
-    for (size_t x = 0; x < width; ++x) out[x] = palette_[in[x]];
-  }
-  if (shown)
-    frontends::draw_pointer(frame_, picture_.width, picture_.height, mouse.x(), mouse.y(), text,
-                            palette_[15]);
+  const frontends::FrameRows::Rows rows = frame_.colour(palette_);
+  if (rows.empty()) return;  // nothing changed: nothing to do
   if (asking_) draw_question();
   if (surface_frame_) {
-    if (surface_frame_->show(window_, frame_, picture_.width, picture_.height, whole, first_row, end_row))
+    if (surface_frame_->show(window_, frame_.frame(), frame_.width(), frame_.height(), whole, rows.first,
+                             rows.end))
       ++frames_presented_;
     return;
   }
-  draw_with_renderer(first_row, whole || resized ? -1 : end_row);
+  draw_with_renderer(rows.first, whole || frame_.resized() ? -1 : rows.end);
 }
 
 // The picture's texture is brought up to date in the changed rows, then scaled by the filter:
 // smoothing from a texture of whole-number pixels, or straight from the picture.
 void WindowHost::draw_with_renderer(int first_row, int end_row) {
-  const int w = picture_.width, h = picture_.height;
+  const int w = frame_.width(), h = frame_.height();
   if (!texture_ || texture_width_ != w || texture_height_ != h) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -438,7 +386,7 @@ void WindowHost::draw_with_renderer(int first_row, int end_row) {
   }
   if (end_row < 0) first_row = 0, end_row = h;
   const SDL_Rect rows{0, first_row, w, end_row - first_row};
-  SDL_UpdateTexture(texture_, &rows, frame_.data() + size_t(first_row) * size_t(w),
+  SDL_UpdateTexture(texture_, &rows, frame_.frame().data() + size_t(first_row) * size_t(w),
                     w * int(sizeof(uint32_t)));
 
   int output_w = 0, output_h = 0;

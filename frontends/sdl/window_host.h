@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/frame_rows.h"
 #include "frontends/sdl/descriptor_waker.h"
 #include "frontends/sdl/scaler.h"
 #include "frontends/sdl/surface_frame.h"
@@ -64,7 +65,6 @@ class WindowHost : public pc::Host {
   bool feed_keys();  // true when a key went in
   void present(bool force);
   void draw_with_renderer(int first_row, int end_row);
-  void mark_pointer_rows(bool shown, int y, bool text);
 
   pc::Machine& machine_;
   os::Output* trace_;
@@ -80,12 +80,7 @@ class WindowHost : public pc::Host {
   int texture_width_ = 0, texture_height_ = 0;
   TonePlayer speaker_;
   DescriptorWaker waker_;
-  pc::Picture picture_;
-  pc::DrawnFrom drawn_;  // what picture_ was drawn from
-  const pc::VideoAdapter* drawn_adapter_ = nullptr;
-  std::vector<uint8_t> changed_rows_;
-  std::vector<uint32_t> frame_;
-  int frame_width_ = 0;
+  frontends::FrameRows frame_;
   std::deque<pc::KeyStroke> keys_;
   bool quit_ = false;
   bool host_running_ = false;        // the last idle point was a host program's (or DOSBox's)
@@ -97,8 +92,6 @@ class WindowHost : public pc::Host {
   int x11_fd_ = -1;
   bool insert_ = false;
   bool force_present_ = false;
-  bool last_shown_ = false, last_text_ = false;
-  int last_x_ = -1, last_y_ = -1;
   uint64_t frames_presented_ = 0;
 };
 

@@ -7,9 +7,6 @@
 #include <cctype>
 #include <string>
 
-#include "frontends/common/picture_files.h"
-#include "frontends/common/pointer.h"
-#include "frontends/web/changed_rect.h"
 #include "frontends/web/idle_wait.h"
 #include "frontends/web/keymap.h"
 #include "platform/pc/keyboard.h"
@@ -54,26 +51,23 @@ const std::array<uint32_t, 256>& rgb_table() {
   return table;
 }
 
-// 0xRRGGBB pixels of `rect` to the canvas's bytes (R, G, B, A), one little-endian word a pixel
-// (a byte vector would be cleared a byte at a time when it grows); `rgba` is the whole picture.
-void to_rgba(const std::vector<uint32_t>& frame, int width, const Rect& rect, std::vector<uint32_t>& rgba) {
+// Rows `first` to before `end` of 0xRRGGBB pixels to the canvas's bytes (R, G, B, A), one
+// little-endian word a pixel, where `changed` flags them; `rgba` holds the whole picture.
+void to_rgba(const std::vector<uint32_t>& frame, int width, const std::vector<uint8_t>& changed, int first,
+             int end, std::vector<uint32_t>& rgba) {
   rgba.resize(frame.size());
-  for (int y = rect.y; y < rect.y + rect.h; ++y)
-    for (int x = rect.x; x < rect.x + rect.w; ++x) {
-      const size_t i = size_t(y) * size_t(width) + size_t(x);
+  for (int y = first; y < end; ++y) {
+    if (!changed[size_t(y)]) continue;
+    const size_t row = size_t(y) * size_t(width);
+    for (size_t i = row; i < row + size_t(width); ++i) {
       const uint32_t rgb = frame[i];
       rgba[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
     }
+  }
 }
 
 const uint8_t* bytes_of(const std::vector<uint32_t>& rgba) {
   return reinterpret_cast<const uint8_t*>(rgba.data());
-}
-
-void to_frame(const pc::Picture& picture, std::vector<uint32_t>& frame) {
-  const auto& rgb = rgb_table();
-  frame.resize(picture.pixels.size());
-  for (size_t i = 0; i < frame.size(); ++i) frame[i] = rgb[picture.pixels[i]];
 }
 
 // The text screen asks to press any key on the cursor's row ("Press any key to continue . . .",
@@ -160,7 +154,7 @@ void PageHost::handle(const PageEvent& e) {
         keys_.push_back(pc::key_for_char(' '));
       break;
     case PageEvent::Kind::picture:
-      page_picture(picture_ink(machine_).c_str());
+      page_picture(ink_.update(machine_.active_adapter()).c_str());
       break;
   }
 }
@@ -186,24 +180,16 @@ void PageHost::present(bool force) {
   last_y_ = mouse.y();
   last_blink_ = blink_on;
 
-  adapter.render(picture_, blink_on);
-  const int width = picture_.width;
-  const int height = picture_.height;
-  if (width <= 0 || height <= 0) return;
-  to_frame(picture_, frame_);
-  if (shown) frontends::draw_pointer(frame_, width, height, mouse.x(), mouse.y(), text);
-  // Only what differs from the canvas goes to it; a rewrite of the same pixels sends nothing.
-  const bool resized = width != shown_width_ || height != shown_height_;
-  const Rect rect =
-      resized || force ? Rect{0, 0, width, height} : changed_rect(shown_, frame_, width, height);
-  if (rect.w == 0) return;
+  // Only the rows the picture, the pointer or the cursor's blink changed are drawn, coloured and
+  // sent to the canvas.
+  frame_.render(adapter, mouse, blink_on, force);
+  const frontends::FrameRows::Rows rows = frame_.colour(rgb_table());
+  if (rows.empty()) return;
   // Blinking alone is no sign of life: it must not keep the page from its long sleeps.
   if (moved) quiet_since_ms_ = emscripten_get_now();
-  to_rgba(frame_, width, rect, rgba_);
-  page_show(bytes_of(rgba_), width, height, rect.x, rect.y, rect.w, rect.h);
-  shown_.swap(frame_);
-  shown_width_ = width;
-  shown_height_ = height;
+  const int width = frame_.width(), height = frame_.height();
+  to_rgba(frame_.frame(), width, frame_.changed_rows(), rows.first, rows.end, rgba_);
+  page_show(bytes_of(rgba_), width, height, 0, rows.first, width, rows.end - rows.first);
 }
 
 void PageHost::tone(int frequency_hz, int64_t duration_us) {
@@ -216,26 +202,15 @@ void PageHost::tone_on(int frequency_hz) {
 }
 void PageHost::tone_off() { page_tone(0, 0); }
 
-std::string picture_ink(const pc::Machine& machine) {
-  pc::Picture picture;
-  machine.active_adapter().render(picture, true);
-  const frontends::Bitmap bitmap = frontends::to_bitmap(picture);
-  std::string text = std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + " ";
-  const size_t header = text.size();
-  text.resize(header + bitmap.ink.size());
-  for (size_t i = 0; i < bitmap.ink.size(); ++i) text[header + i] = bitmap.ink[i] ? '1' : '0';
-  return text;
-}
-
 void show_picture(const pc::Machine& machine) {
   pc::Picture picture;
   machine.active_adapter().render(picture, true);
   if (picture.width <= 0 || picture.height <= 0) return;
-  std::vector<uint32_t> frame;
+  const auto& rgb = rgb_table();
+  std::vector<uint32_t> frame(picture.pixels.size());
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = rgb[picture.pixels[i]];
   std::vector<uint32_t> rgba;
-  to_frame(picture, frame);
-  const Rect whole{0, 0, picture.width, picture.height};
-  to_rgba(frame, picture.width, whole, rgba);
+  to_rgba(frame, picture.width, std::vector<uint8_t>(size_t(picture.height), 1), 0, picture.height, rgba);
   page_show(bytes_of(rgba), picture.width, picture.height, 0, 0, picture.width, picture.height);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/frame_rows.h"
+#include "frontends/web/ink_picture.h"
 #include "frontends/web/page_event.h"
 #include "platform/os/output.h"
 #include "platform/pc/host.h"
@@ -50,17 +52,10 @@ class PageHost : public pc::Host {
   int last_y_ = -1;
   bool last_blink_ = false;
   double quiet_since_ms_ = 0;  // when input, a tone or a new picture last came
-  pc::Picture picture_;
-  std::vector<uint32_t> frame_;
-  std::vector<uint32_t> shown_;  // what the canvas shows
-  int shown_width_ = 0;
-  int shown_height_ = 0;
+  frontends::FrameRows frame_;
   std::vector<uint32_t> rgba_;  // the canvas's bytes, a word a pixel
+  InkPicture ink_;              // what the page's picture questions are answered with
 };
-
-// The picture in two colours: "WIDTH HEIGHT " and one 0 or 1 a pixel (1: ink, any colour but
-// black), the pointer left out.
-std::string picture_ink(const pc::Machine& machine);
 
 // Shows the machine's current picture on the page's canvas (without the pointer).
 void show_picture(const pc::Machine& machine);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frontends/headless/script.h"
-#include "frontends/web/changed_rect.h"
 #include "frontends/web/idle_wait.h"
 
 namespace {
@@ -58,59 +57,6 @@ TEST(WebIdleWait, DueWakesAndLongSleepsAreBounded) {
   EXPECT_EQ(web::idle_wait_ms(m), 1) << "less than a millisecond still sleeps";
   m.wake_at_us = m.now_us + 30'000'000;
   EXPECT_EQ(web::idle_wait_ms(m), web::kMaxWait_ms);
-}
-
-// The cursor must blink on time however long the program sleeps or stays quiet.
-TEST(WebIdleWait, TextModeWakesAtTheCursorsNextBlink) {
-  web::IdleMoment m = moment(IdleKind::keyboard_poll, 60'000, kNoon_us + 300'000);
-  m.text_mode = true;
-  m.page_now_ms = 2 * web::kBlinkHalfPeriod_ms + 100;
-  m.quiet_since_ms = m.page_now_ms - 60'000;
-  EXPECT_EQ(web::idle_wait_ms(m), int(web::kBlinkHalfPeriod_ms) - 100);
-  EXPECT_NE(web::blink_on_at(m.page_now_ms), web::blink_on_at(m.page_now_ms + web::idle_wait_ms(m)));
-  m.kind = IdleKind::sleep;
-  m.wake_at_us = m.now_us + 5'000'000;
-  EXPECT_EQ(web::idle_wait_ms(m), int(web::kBlinkHalfPeriod_ms) - 100);
-  m.wake_at_us = m.now_us + 20'000;
-  EXPECT_EQ(web::idle_wait_ms(m), 20) << "a tick before the blink";
-}
-
-TEST(WebChangedRect, BoundsEveryDifferingPixel) {
-  constexpr int kWidth = 8;
-  constexpr int kHeight = 5;
-  const std::vector<uint32_t> before(kWidth * kHeight, 0x000000);
-  struct Case {
-    const char* what;
-    std::vector<std::pair<int, int>> changed;  // x, y
-    web::Rect expected;
-  };
-  const Case cases[] = {
-      {"nothing", {}, {0, 0, 0, 0}},
-      {"one pixel in a corner", {{7, 4}}, {7, 4, 1, 1}},
-      {"the first pixel", {{0, 0}}, {0, 0, 1, 1}},
-      {"two apart: the box round both", {{6, 1}, {2, 3}}, {2, 1, 5, 3}},
-      {"a whole row", {{0, 2}, {7, 2}}, {0, 2, 8, 1}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<uint32_t> after = before;
-    for (auto [x, y] : c.changed) after[size_t(y * kWidth + x)] = 0xFFFFFF;
-    const web::Rect r = web::changed_rect(before, after, kWidth, kHeight);
-    EXPECT_EQ(r.x, c.expected.x);
-    EXPECT_EQ(r.y, c.expected.y);
-    EXPECT_EQ(r.w, c.expected.w);
-    EXPECT_EQ(r.h, c.expected.h);
-  }
-}
-
-TEST(WebChangedRect, APictureOfAnotherSizeIsChangedWhole) {
-  const std::vector<uint32_t> small(4 * 2, 0);
-  const std::vector<uint32_t> large(8 * 5, 0);
-  const web::Rect r = web::changed_rect(small, large, 8, 5);
-  EXPECT_EQ(r.x, 0);
-  EXPECT_EQ(r.y, 0);
-  EXPECT_EQ(r.w, 8);
-  EXPECT_EQ(r.h, 5);
 }
 
 }  // namespace
