@@ -17,9 +17,9 @@ int64_t IdleSchedule::wake_at(IdleKind kind, bool happened, int64_t now_us, int6
       return std::max(now_us, std::min(sleep_until_us, next_tick_us));
     case IdleKind::keyboard_poll:
       mouse_polls_ = 0;
-      if (drew_ && !drawn_pass_) {
+      if (drew_ && drawn_passes_ < kDrawnPassesBetweenHappenings) {
         keyboard_polls_ = 0;
-        drawn_pass_ = true;
+        ++drawn_passes_;
       }
       drew_ = false;
       may_sleep = ++keyboard_polls_ >= 2;

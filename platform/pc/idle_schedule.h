@@ -12,12 +12,16 @@ namespace pc {
 // having happened, it is idle and a poll sleeps until the next tick; its input wakes the host
 // sooner. A program that polls only the mouse sleeps after a handful of polls.
 // A program that has drawn since its last keyboard poll is at work too (the desktop draws its
-// clock in the pass after the poll that follows its menu): that poll starts a pass, once
-// between two happenings, so a program that draws in every pass still sleeps at each tick.
+// clock in the pass after the poll that follows its menu, and its title and its menu may both
+// be drawn before the first tick comes): that poll starts a pass, up to
+// kDrawnPassesBetweenHappenings times between two happenings, so a program that draws in
+// every pass still sleeps at each tick.
 class IdleSchedule {
  public:
   // Mouse polls in a row, without a keyboard poll, after which a mouse poll sleeps anyway.
   static constexpr int kMousePollsBeforeSleep = 8;
+  // Keyboard polls after a drawing that start a pass between two happenings.
+  static constexpr int kDrawnPassesBetweenHappenings = 3;
 
   // The machine time the host may sleep until at this idle point: `now_us` when it must
   // return at once, else the next tick (or, for a sleep and a host program's wait, the
@@ -35,13 +39,13 @@ class IdleSchedule {
  private:
   void something_happened() {
     keyboard_polls_ = mouse_polls_ = 0;
-    drawn_pass_ = false;
+    drawn_passes_ = 0;
   }
 
   int keyboard_polls_ = 0;  // keyboard polls since something happened
   int mouse_polls_ = 0;     // mouse polls since the last keyboard poll or happening
   bool drew_ = false;
-  bool drawn_pass_ = false;  // a drawing has started a pass since the last happening
+  int drawn_passes_ = 0;  // passes drawings have started since the last happening
 };
 
 }  // namespace pc

@@ -131,16 +131,23 @@ TEST_F(IdlePoints, AnIdlePassSleepsOnceATickAndAnsweredInputDoesNotWait) {
   EXPECT_EQ(shape(host.points, pressed_at - 1, 8), "Kz M K M M Kz M M ");
 }
 
-// A program that draws after its idle passes (the desktop's clock after its menu) has the
-// poll that follows answered at once, so what it draws next is not a tick late; one that draws
-// in every pass still sleeps in every second pass, as one that does not draw.
-TEST_F(IdlePoints, ADrawingStartsAPassOnceBetweenTicks) {
+// A program that draws after its idle passes (the desktop's clock after its menu, its menu
+// after its title) has the poll that follows answered at once, so what it draws next is not a
+// tick late; one that draws in every pass still sleeps at every tick, after a few passes.
+TEST_F(IdlePoints, ADrawingStartsAPassAFewTimesBetweenTicks) {
   for (int i = 0; i < 3; ++i) loop.pass();
   ASSERT_EQ(shape(host.points, 0, 9), "K M M Kz M M K M M ");
   machine.memory().write8(linear(kCgaSegment, 100), 0x55);
   loop.pass();
   loop.pass();
   EXPECT_EQ(shape(host.points, 9, 6), "K M M Kz M M ");
+  // Two drawings before a tick (a title, then a menu): neither waits for it.
+  machine.memory().write8(linear(kCgaSegment, 100), 0x66);
+  loop.pass();
+  machine.memory().write8(linear(kCgaSegment, 100), 0x77);
+  loop.pass();
+  loop.pass();
+  EXPECT_EQ(shape(host.points, 15, 9), "K M M K M M Kz M M ");
 
   const int sleeps = host.sleeps;
   const uint32_t ticks = machine.bda().tick_count();
@@ -148,7 +155,7 @@ TEST_F(IdlePoints, ADrawingStartsAPassOnceBetweenTicks) {
     machine.memory().write8(linear(kCgaSegment, 200), uint8_t(i));
     loop.pass();
   }
-  EXPECT_EQ(host.sleeps - sleeps, 150);
+  EXPECT_EQ(host.sleeps - sleeps, 300 / (IdleSchedule::kDrawnPassesBetweenHappenings + 1));
   EXPECT_EQ(machine.bda().tick_count() - ticks, uint32_t(host.sleeps - sleeps));
 }
 
