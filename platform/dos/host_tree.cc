@@ -308,9 +308,10 @@ bool Listings::read_names(int folder, [[maybe_unused]] off_t folder_size, std::v
   os::UniqueFd fd{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (!fd) return false;
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  // The host's records straight into one buffer that holds a whole folder (a record is at
-  // most twice what the folder takes on disk for it): a large folder is one call and no copy
-  // a name, where the C library reads 32 KiB at a time and hands the names out one by one.
+  // The host's records straight into one buffer sized to hold the whole folder (on ext4 and
+  // tmpfs a record is at most twice what the folder's size counts for it; elsewhere the loop
+  // reads on): a large folder is one call and no copy a name, where the C library reads
+  // 32 KiB at a time and hands the names out one by one.
   const size_t wanted = std::clamp<size_t>(2 * size_t(std::max<off_t>(folder_size, 0)), 32 * 1024, 4 << 20);
   if (dirents_size_ < wanted) {
     dirents_ = std::make_unique_for_overwrite<char[]>(wanted);
@@ -326,6 +327,7 @@ bool Listings::read_names(int folder, [[maybe_unused]] off_t folder_size, std::v
     out.reserve(out.size() + size_t(n) / 32);
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(dirents_.get() + at);
+      if (e->d_reclen == 0) return false;  // no record: nothing more can be trusted
       at += e->d_reclen;
       // No 8.3 name is longer than twelve; only the writers' leftovers need their whole length.
       size_t size = 0;

@@ -117,4 +117,25 @@ TEST(HostTree, ListsInDosNameOrderWhateverTheFoldersSize) {
   }
 }
 
+// A folder read once small and then grown past what the first read needed is read whole
+// again, by full names and by names alone, a name that differs only in case counted once.
+TEST(HostTree, AFolderThatGrewIsListedWhole) {
+  Folder f;
+  f.write("word.plf");
+  Listings l(/*watch=*/true, /*frozen_times=*/true);
+  ASSERT_EQ(names(l, f, {}), std::vector<std::string>{"WORD.PLF"});
+  std::vector<std::string> expected{"WORD.PLF"};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "I" + std::to_string(1000000 + i * 7) + ".CGA";
+    f.write(name);
+    expected.push_back(name);
+  }
+  f.write("WORD.PLF");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(l, f, {}), expected);
+  std::vector<std::string> by_name;
+  for (const dos::FoundName& n : l.list_names(f.at(l), "")) by_name.emplace_back(n.chars.data(), n.size);
+  EXPECT_EQ(by_name, expected);
+}
+
 }  // namespace
