@@ -5,6 +5,9 @@
 //   StartWithIcons/N   the same with N icon files in the icon folder (10, 300, 3000): the
 //                      catalogue is built from all of them first; each run ends with the
 //                      system torn down (the kernel's watches closed), as a user's run does
+//   StartRatioIcons    10 and 3,000 icons in turn, each a new system, with the ratio
+//   WarmStartRatioIcons the same from a system already running: the editor started again after
+//                      it was left by eXit, as the desktop starts it, with the ratio
 //   SaveLoadRoundTrip  one Save of the record under the name it has ("Save as ... (y/n)?", y)
 //                      and one Load of it (the name typed, Enter), from the poll that takes "s"
 //                      to the command loop's next poll after the Load (manual time)
