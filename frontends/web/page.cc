@@ -20,7 +20,7 @@ int run_page(pc::Machine& machine, const std::function<void()>& boot, os::Output
     ~Detach() { machine.set_host(nullptr); }
   } detach{machine};
   boot();
-  host.present(false);
+  host.stop();
   page_machine_off();
   return 0;
 }

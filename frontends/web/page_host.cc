@@ -117,6 +117,7 @@ void PageHost::idle(pc::Machine& machine, pc::IdleKind kind, int64_t wake_at_us)
     wait_ms = idle_wait_ms(moment);
   }
   if (wait_ms <= 0 && now_ms - last_yield_ms_ < kBusyYield_ms) return;
+  answer_picture();
   page_wait(wait_ms);
   last_yield_ms_ = emscripten_get_now();
   take_events();
@@ -154,9 +155,23 @@ void PageHost::handle(const PageEvent& e) {
         keys_.push_back(pc::key_for_char(' '));
       break;
     case PageEvent::Kind::picture:
-      page_picture(ink_.update(machine_.active_adapter()).c_str());
+      picture_asked_ = true;
       break;
   }
+}
+
+void PageHost::stop() {
+  present(false);
+  take_events();
+  answer_picture();
+}
+
+// Where the page yields, so that the answer goes out at once and tells what the canvas shows
+// (an answer made while the machine runs on would wait for the next yield, and be stale).
+void PageHost::answer_picture() {
+  if (!picture_asked_) return;
+  picture_asked_ = false;
+  page_picture(ink_.update(machine_.active_adapter()).c_str());
 }
 
 // The BIOS buffer takes what it can; the rest waits for the program to read.

@@ -33,11 +33,14 @@ class PageHost : public pc::Host {
   void tone_on(int frequency_hz) override;
   void tone_off() override;
   void trace(std::string_view event) override;
-  // What changed on the screen to the canvas (the machine's last picture, when it stops).
+  // What changed on the screen to the canvas.
   void present(bool force);
+  // When the machine has stopped: its last picture to the canvas, and to a question for it.
+  void stop();
 
  private:
   void take_events();
+  void answer_picture();
   void handle(const PageEvent& event);
   void feed_keys();
 
@@ -55,6 +58,7 @@ class PageHost : public pc::Host {
   frontends::FrameRows frame_;
   std::vector<uint32_t> rgba_;  // the canvas's bytes, a word a pixel
   InkPicture ink_;              // what the page's picture questions are answered with
+  bool picture_asked_ = false;  // the page asked for the picture since the last answer
 };
 
 // Shows the machine's current picture on the page's canvas (without the pointer).

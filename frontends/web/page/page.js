@@ -81,7 +81,7 @@
       scriptResult.textContent = (code === 0 ? 'Script passed.' : 'Script failed (status ' + code + ').') +
         (messages ? '\n' + messages : '');
     },
-    // The picture in two colours, as the machine sees it at its next idle point.
+    // The picture in two colours, as the canvas shows it where the machine next gives the page its turn.
     picture() {
       return new Promise((resolve) => {
         pictureWaiters.push(resolve);
