@@ -610,7 +610,12 @@ std::vector<FoundName> Listings::list_names(const Trail& at, std::string_view pa
       if (!e) continue;
       directory = e->directory;
     }
-    out.push_back({n.dos, n.size, directory});
+    // Filled in place: a whole one made first was copied by words that spanned its last
+    // stores, and waited on them.
+    FoundName& f = out.emplace_back();
+    f.chars = n.dos;
+    f.size = n.size;
+    f.directory = directory;
     taken = &n;
   }
   return out;
