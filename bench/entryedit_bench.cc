@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,29 @@ void StartWithIcons(benchmark::State& state) {
   }
   state.counters["icons"] = double(state.range(0));
 }
+// Starts of 10 and 3,000 icons in turn, one pair an iteration, reported as their medians and
+// the ratio of those.
+template <class Start10, class Start3000>
+void report_ratio(benchmark::State& state, Start10 start_10, Start3000 start_3000) {
+  std::vector<double> few_ms, many_ms;
+  for (auto _ : state) {
+    few_ms.push_back(start_10());
+    many_ms.push_back(start_3000());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ms_10"] = median(few_ms);
+  state.counters["ms_3000"] = median(many_ms);
+  state.counters["ratio"] = median(many_ms) / median(few_ms);
+}
+
 // 10 and 3,000 icons in turn in one run, with the ratio of their medians.
 void StartRatioIcons(benchmark::State& state) {
   using Clock2 = std::chrono::steady_clock;
   const fs::path& few = tree_with_icons(10);
   const fs::path& many = tree_with_icons(3000);
-  std::vector<double> few_ms, many_ms;
   auto start = [](const fs::path& root) {
     auto t = Clock2::now();
     bench_support::PollHost host;
@@ -117,17 +135,8 @@ void StartRatioIcons(benchmark::State& state) {
     system.reset();
     return std::chrono::duration<double, std::milli>(Clock2::now() - t).count();
   };
-  for (auto _ : state) {
-    few_ms.push_back(start(few));
-    many_ms.push_back(start(many));
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["ms_10"] = median(few_ms);
-  state.counters["ms_3000"] = median(many_ms);
-  state.counters["ratio"] = median(many_ms) / median(few_ms);
+  report_ratio(
+      state, [&] { return start(few); }, [&] { return start(many); });
 }
 BENCHMARK(StartRatioIcons)->Iterations(21)->Unit(benchmark::kMillisecond);
 
@@ -144,11 +153,12 @@ void WarmStartRatioIcons(benchmark::State& state) {
       };
       start();
     }
-    // Milliseconds to the menu bar.
+    // Milliseconds to the menu bar; a start that never showed it is an error.
     double start() {
       keys_left = 2;
       const auto t = Clock::now();
       system->dos().exec("C:\\TOLVACGA\\ENTRYEDT.EXE", "");
+      if (keys_left != 0) throw std::runtime_error("the editor ended before its menu bar");
       return std::chrono::duration<double, std::milli>(menu_at - t).count();
     }
     bench_support::PollHost host;
@@ -157,18 +167,8 @@ void WarmStartRatioIcons(benchmark::State& state) {
     Clock::time_point menu_at;
   };
   Running few(tree_with_icons(10)), many(tree_with_icons(3000));
-  std::vector<double> few_ms, many_ms;
-  for (auto _ : state) {
-    few_ms.push_back(few.start());
-    many_ms.push_back(many.start());
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["ms_10"] = median(few_ms);
-  state.counters["ms_3000"] = median(many_ms);
-  state.counters["ratio"] = median(many_ms) / median(few_ms);
+  report_ratio(
+      state, [&] { return few.start(); }, [&] { return many.start(); });
 }
 BENCHMARK(WarmStartRatioIcons)->Iterations(21)->Unit(benchmark::kMillisecond);
 
