@@ -134,7 +134,9 @@ class CommandLineReader {
       const OptionSpec& s = *entry.spec;
       try {
         if (s.type == ValueType::flag || s.type == ValueType::boolean) {
-          given.push_back({&s, !entry.negative});
+          // Built in place: g++ 12 at -O3 takes a braced temporary's variant for uninitialised.
+          given.emplace_back().spec = &s;
+          given.back().value = !entry.negative;
         } else {
           const std::vector<std::string>& results = opt->results();
           size_t i = next[opt]++;
