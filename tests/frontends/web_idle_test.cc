@@ -59,4 +59,19 @@ TEST(WebIdleWait, DueWakesAndLongSleepsAreBounded) {
   EXPECT_EQ(web::idle_wait_ms(m), web::kMaxWait_ms);
 }
 
+// The cursor must blink on time however long the program sleeps or stays quiet.
+TEST(WebIdleWait, TextModeWakesAtTheCursorsNextBlink) {
+  web::IdleMoment m = moment(IdleKind::keyboard_poll, 60'000, kNoon_us + 300'000);
+  m.text_mode = true;
+  m.page_now_ms = 2 * web::kBlinkHalfPeriod_ms + 100;
+  m.quiet_since_ms = m.page_now_ms - 60'000;
+  EXPECT_EQ(web::idle_wait_ms(m), int(web::kBlinkHalfPeriod_ms) - 100);
+  EXPECT_NE(web::blink_on_at(m.page_now_ms), web::blink_on_at(m.page_now_ms + web::idle_wait_ms(m)));
+  m.kind = IdleKind::sleep;
+  m.wake_at_us = m.now_us + 5'000'000;
+  EXPECT_EQ(web::idle_wait_ms(m), int(web::kBlinkHalfPeriod_ms) - 100);
+  m.wake_at_us = m.now_us + 20'000;
+  EXPECT_EQ(web::idle_wait_ms(m), 20) << "a tick before the blink";
+}
+
 }  // namespace
