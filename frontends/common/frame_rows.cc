@@ -24,15 +24,14 @@ void FrameRows::render(const pc::VideoAdapter& adapter, const pc::MouseDriver& m
     drawn_adapter_ = &adapter;
   }
   adapter.render_changes(picture_, drawn_, blink_on, changed_rows_);
-  resized_ = false;
   if (picture_.width <= 0 || picture_.height <= 0) return;
   const size_t pixels = picture_.pixels.size();
-  resized_ = frame_.size() != pixels || frame_width_ != picture_.width;
-  if (resized_) {
+  const bool resized = frame_.size() != pixels || frame_width_ != picture_.width;
+  if (resized) {
     frame_.assign(pixels, 0);
     frame_width_ = picture_.width;
   }
-  if (whole || resized_) std::fill(changed_rows_.begin(), changed_rows_.end(), 1);
+  if (whole || resized) std::fill(changed_rows_.begin(), changed_rows_.end(), 1);
   const Pointer now{mouse.pointer_shown(), adapter.text_mode(), mouse.x(), mouse.y()};
   if (now.shown != pointer_.shown || now.text != pointer_.text ||
       (now.shown && (now.x != pointer_.x || now.y != pointer_.y))) {

@@ -36,11 +36,8 @@ class FrameRows {
   // white (`palette[15]`); the rows of the frame that changed.
   Rows colour(const std::array<uint32_t, 256>& palette);
 
-  const pc::Picture& picture() const { return picture_; }
   int width() const { return picture_.width; }
   int height() const { return picture_.height; }
-  // Every flagged row is drawn again (a frame of another size is drawn whole).
-  bool resized() const { return resized_; }
   std::vector<uint32_t>& frame() { return frame_; }
   const std::vector<uint8_t>& changed_rows() const { return changed_rows_; }
 
@@ -49,7 +46,6 @@ class FrameRows {
     bool shown = false;
     bool text = false;
     int x = -1, y = -1;
-    bool operator==(const Pointer&) const = default;
   };
   // The picture rows the pointer covers (top, bottom).
   std::array<int, 2> pointer_rows(const Pointer& p) const;
@@ -59,7 +55,6 @@ class FrameRows {
   const pc::VideoAdapter* drawn_adapter_ = nullptr;
   std::vector<uint8_t> changed_rows_;
   std::vector<uint32_t> frame_;
-  bool resized_ = false;
   int frame_width_ = 0;
   Pointer pointer_;  // as the frame shows it
 };

@@ -367,7 +367,7 @@ void WindowHost::present(bool force) {
       ++frames_presented_;
     return;
   }
-  draw_with_renderer(rows.first, whole || frame_.resized() ? -1 : rows.end);
+  draw_with_renderer(rows.first, rows.end);
 }
 
 // The picture's texture is brought up to date in the changed rows, then scaled by the filter:
@@ -384,7 +384,6 @@ void WindowHost::draw_with_renderer(int first_row, int end_row) {
     first_row = 0;
     end_row = h;
   }
-  if (end_row < 0) first_row = 0, end_row = h;
   const SDL_Rect rows{0, first_row, w, end_row - first_row};
   SDL_UpdateTexture(texture_, &rows, frame_.frame().data() + size_t(first_row) * size_t(w),
                     w * int(sizeof(uint32_t)));

@@ -117,6 +117,11 @@ TEST(FrameRows, NothingChangedSendsNothingAndAPointerMoveItsRows) {
   EXPECT_EQ(sent.first, 100);
   EXPECT_EQ(sent.end, 166);
   EXPECT_EQ(std::count(rows.changed_rows().begin(), rows.changed_rows().end(), 1), 32);
+  // A whole frame asked for (the window exposed) sends every row, though none changed.
+  rows.render(v.machine.active_adapter(), v.machine.mouse(), true, true);
+  const frontends::FrameRows::Rows whole = rows.colour(palette);
+  EXPECT_EQ(whole.first, 0);
+  EXPECT_EQ(whole.end, 200);
 }
 
 // A text cell under the pointer is reversed once however often the rows round it change.
