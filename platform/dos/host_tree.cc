@@ -225,6 +225,15 @@ Listings::~Listings() {
   if (inotify_ >= 0) Closer::close_beside(inotify_);
 }
 
+namespace {
+
+// The d_type a listing would have given an entry of this status.
+unsigned char entry_type(mode_t mode) {
+  return S_ISREG(mode) ? DT_REG : S_ISDIR(mode) ? DT_DIR : S_ISLNK(mode) ? DT_LNK : DT_UNKNOWN;
+}
+
+}  // namespace
+
 std::optional<Listings::Kind> Listings::kind_of(unsigned char d_type) {
   switch (d_type) {
     case DT_REG:
@@ -297,7 +306,7 @@ void Listings::add_name(int folder, std::string_view host, unsigned char type, s
   if (type == DT_UNKNOWN) {
     struct stat est {};
     if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) return;
-    type = S_ISREG(est.st_mode) ? DT_REG : S_ISDIR(est.st_mode) ? DT_DIR : S_ISLNK(est.st_mode) ? DT_LNK : 0;
+    type = entry_type(est.st_mode);
   }
   if (std::optional<Kind> kind = kind_of(type)) out.emplace_back(dos, size, lower, *kind);
 }
@@ -465,10 +474,7 @@ void Listings::after_change(int folder, std::initializer_list<std::string_view> 
     std::erase_if(l.names, [&](const Name& n) { return n.has_host_name(host); });
     struct stat est {};
     if (::fstatat(folder, std::string(host).c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    std::optional<Kind> kind = kind_of(S_ISREG(est.st_mode)   ? DT_REG
-                                       : S_ISDIR(est.st_mode) ? DT_DIR
-                                       : S_ISLNK(est.st_mode) ? DT_LNK
-                                                              : 0);
+    std::optional<Kind> kind = kind_of(entry_type(est.st_mode));
     if (!kind) continue;
     Name n(dos, size, lower, *kind);
     l.names.insert(std::upper_bound(l.names.begin(), l.names.end(), n, by_name), std::move(n));
