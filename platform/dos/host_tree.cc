@@ -333,7 +333,9 @@ bool Listings::read_names(int folder, [[maybe_unused]] off_t folder_size, std::v
       if (errno == EINTR) continue;
       return false;
     }
-    out.reserve(out.size() + size_t(n) / 32);
+    // Once: reserved again at every further batch (a folder whose size tells too little, as
+    // on a network file system), the names gathered so far would be copied whole each time.
+    if (out.empty()) out.reserve(size_t(n) / 32);
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(dirents_.get() + at);
       if (e->d_reclen == 0) return false;  // no record: nothing more can be trusted
