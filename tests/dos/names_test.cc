@@ -123,7 +123,9 @@ TEST(Names, HostNamesVisibleOnlyWhenAlready83) {
   EXPECT_EQ(names::dos_name_of_host("nul1"), "NUL1");
   for (const char* host :
        {".git", "README.markdown", "longfilename.txt", "a b.txt", "x.", "a.b.c", "caf\xc3\xa9", "NUL",
-        "con.txt", ".~tolva-AbC123", "", ".", "..", "abcdefghi", "a.text", "tab\t", "clock$", "a+b"})
+        "con.txt", ".~tolva-AbC123", "", ".", "..", "abcdefghi", "a.text", "tab\t", "clock$", "a+b",
+        // A device of every first letter, each shadowing the name in every folder.
+        "aux", "lpt3", "Prn.dat", "COM4.TXT"})
     EXPECT_FALSE(names::dos_name_of_host(host).has_value()) << host;
 }
 
