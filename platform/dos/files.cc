@@ -8,6 +8,7 @@
 
 #include "platform/dos/kernel_state.h"
 #include "platform/dos/leftovers.h"
+#include "platform/os/host_file.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/printer.h"
 
@@ -119,16 +120,7 @@ void Kernel::Impl::flush_pending() {
   OpenFile* f = buffered;
   if (!f) return;
   buffered = nullptr;
-  size_t done = 0;
-  while (done < f->pending.size()) {
-    ssize_t n = ::write(f->fd, f->pending.data() + done, f->pending.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (!f->failure) f->failure = write_error(n < 0 ? errno : ENOSPC, f->dos_name);
-      break;
-    }
-    done += size_t(n);
-  }
+  if (!os::write_all(f->fd, f->pending) && !f->failure) f->failure = write_error(errno, f->dos_name);
   f->pending.clear();
 }
 

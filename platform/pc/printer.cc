@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/os/host_file.h"
 #include "platform/os/process.h"
 
 namespace pc {
@@ -27,19 +28,6 @@ constexpr uint16_t kEquipOnePrinter = 0x4000;
 // A command still printing when the machine goes away gets this long to finish.
 constexpr int kShutdownGrace_ms = 2000;
 constexpr int kWatchSlice_ms = 50;
-
-bool write_all(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -185,7 +173,7 @@ bool Printer::write(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return true;
   if (!open_job()) return false;
   int fd = file_fd_ ? file_fd_.get() : spool_fd_.get();
-  if (!write_all(fd, bytes)) {
+  if (!os::write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     std::string target = file_fd_ ? config_.file.string() : std::string("the job");
     return fail("cannot write " + target + ": " + std::strerror(errno));
   }
