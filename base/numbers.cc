@@ -1,16 +1,14 @@
 #include "base/numbers.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/dos/error.h"
+#include "platform/os/float_text.h"
 
 // Some C++ libraries (the web build's among them) have no floating-point to_chars/from_chars;
-// there the C library gives the same texts. TOLVA_PORTABLE_NUMBERS forces that path, so that
+// there os's exact conversions give the same texts. TOLVA_PORTABLE_NUMBERS forces that path, so that
 // it can be tested where both exist.
 #if !defined(__cpp_lib_to_chars) || defined(TOLVA_PORTABLE_NUMBERS)
 #define TOLVA_NUMBERS_THROUGH_C_LIBRARY 1
@@ -22,37 +20,48 @@ namespace {
 
 #ifdef TOLVA_NUMBERS_THROUGH_C_LIBRARY
 // The fewest significant digits that read back as the same single-precision value, written
-// without an exponent. printf rounds correctly, so among the shortest digit strings this is
-// the one nearest the value, as to_chars chooses.
+// without an exponent: the exact value rounded (halves to even) to one digit, two, and so on,
+// which among the shortest digit strings is the one nearest the value, as to_chars chooses.
 std::string shortest_fixed(Number value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char buf[64];
-  for (int digits = 1; digits <= std::numeric_limits<Number>::max_digits10; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, double(value));
-    if (std::strtof(buf, nullptr) == value) break;
-  }
-  // buf is "[-]d[.ddd]e[+-]xx": spread its digits around the decimal point.
-  std::string text(buf);
-  const size_t e = text.find('e');
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  std::string mantissa;
-  bool negative = false;
-  for (size_t i = 0; i < e; ++i) {
-    if (text[i] == '-')
-      negative = true;
-    else if (text[i] != '.')
-      mantissa += text[i];
+  int exponent = 0;
+  const std::string exact = os::exact_digits(value, exponent);
+  // exact's first digit stands for 10^first.
+  const int first = exponent + int(exact.size()) - 1;
+  std::string mantissa = exact;
+  int top = first;
+  for (size_t n = 1; n < exact.size(); ++n) {
+    std::string digits = exact.substr(0, n);
+    int digits_top = first;
+    const char next = exact[n];
+    // exact has no trailing zeros: a 5 with more after it is above the half.
+    const bool up = next > '5' || (next == '5' && (exact.size() > n + 1 || (digits.back() - '0') % 2 != 0));
+    if (up) {
+      size_t k = n;
+      while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+      if (k == 0) {
+        digits = "1" + std::string(n - 1, '0');
+        ++digits_top;
+      } else {
+        ++digits[k - 1];
+      }
+    }
+    if (os::nearest_float(digits, digits_top - int(n - 1)) == std::fabs(value)) {
+      mantissa = digits;
+      top = digits_top;
+      break;
+    }
   }
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
-  const int point = exponent + 1;  // digits before the decimal point
-  std::string out = negative ? "-" : "";
+  const int point = top + 1;  // digits before the decimal point
+  std::string out = std::signbit(value) ? "-" : "";
   if (point <= 0) {
     out += "0." + std::string(size_t(-point), '0') + mantissa;
   } else if (size_t(point) >= mantissa.size()) {
-    // A whole number: of the texts of that length, the exact value is nearest.
-    std::snprintf(buf, sizeof buf, "%.0f", double(value));
-    return buf;
+    // A whole number (no float with a fraction has one nearer than its neighbours): of the
+    // texts of that length, the exact value is nearest.
+    out += exact + std::string(size_t(std::max(exponent, 0)), '0');
   } else {
     out += mantissa.substr(0, size_t(point)) + "." + mantissa.substr(size_t(point));
   }
@@ -62,10 +71,8 @@ std::string shortest_fixed(Number value) {
 // Reads digits with an optional decimal point (nothing else reaches here); false when the
 // value is beyond a double.
 bool read_fixed(std::string_view digits, double& value) {
-  const std::string text(digits);
-  errno = 0;
-  value = std::strtod(text.c_str(), nullptr);
-  return !(errno == ERANGE && std::isinf(value));
+  os::read_double(digits, value);
+  return !std::isinf(value);
 }
 #else
 std::string shortest_fixed(Number value) {

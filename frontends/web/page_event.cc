@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/os/float_text.h"
 
 namespace web {
 
@@ -29,11 +30,9 @@ bool whole_number(std::string_view word, Number& value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
+// Any text strtod reads, the whole word.
 bool fraction(std::string_view word, double& value) {
-  const std::string text(word);
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
+  return !word.empty() && os::read_double(word, value) == word.size();
 }
 
 }  // namespace

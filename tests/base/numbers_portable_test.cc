@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "base/numbers.h"
+#include "platform/dos/error.h"
 
 namespace {
 
@@ -55,6 +57,31 @@ TEST(NumbersThroughCLibrary, NumericValueReadsAsFromChars) {
     std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
     ASSERT_EQ(base::numeric_value(text), float(expected)) << text;
   }
+}
+
+TEST(NumbersThroughCLibrary, LongTextsReadAsFromChars) {
+  // Halfway points between floats written out in full (read as a double first, then rounded to
+  // a float, as the usual path does), and digits at random.
+  std::mt19937 random(17);
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    if (n % 2) {
+      float value = std::fabs(from_bits(uint32_t(random())));
+      if (!std::isfinite(value) || value >= 1e30f) continue;
+      char buf[400];
+      std::snprintf(buf, sizeof buf, "%.160f",
+                    (double(value) + double(std::nextafter(value, HUGE_VALF))) / 2);
+      text = buf;
+    } else {
+      for (int k = int(random() % 36); k >= 0; --k) text += char('0' + random() % 10);
+      if (random() % 2) text.insert(random() % text.size(), ".");
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+    ASSERT_EQ(base::numeric_value(text), float(expected)) << text;
+  }
+  EXPECT_EQ(base::numeric_value("0." + std::string(100000, '0') + "1"), 0.0f);
+  EXPECT_THROW(base::numeric_value(std::string(100000, '9') + ".5"), dos::Error);
 }
 
 }  // namespace
