@@ -5,14 +5,44 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace os {
 
 namespace {
 
-// An unsigned integer of any size, 32 bits a limb, the lowest first, no high zero limbs.
-using Big = std::vector<uint32_t>;
+// An unsigned integer, 32 bits a limb, the lowest first, no high zero limbs, held in place:
+// nothing here allocates (which on the page would make each function one that may yield).
+// The largest number made is a hexadecimal text's denominator, below 2^4280 (read_double keeps
+// 801 digits and round_scaled turns away values far outside the format), shifted for the
+// quotient's 53 bits.
+class Big {
+ public:
+  Big() = default;
+  explicit Big(uint32_t value) { push_back(value); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint32_t& operator[](size_t i) { return limbs_[i]; }
+  uint32_t operator[](size_t i) const { return limbs_[i]; }
+  uint32_t back() const { return limbs_[size_ - 1]; }
+  uint32_t* begin() { return limbs_; }
+  uint32_t* end() { return limbs_ + size_; }
+  void pop_back() { --size_; }
+  void push_back(uint32_t limb) {
+    if (size_ < kLimbs) limbs_[size_++] = limb;
+  }
+  // Limbs of zero put below the lowest.
+  void shift_limbs(size_t count) {
+    count = std::min(count, kLimbs - size_);
+    std::memmove(limbs_ + count, limbs_, size_ * sizeof limbs_[0]);
+    std::fill_n(limbs_, count, 0);
+    size_ += count;
+  }
+
+ private:
+  static constexpr size_t kLimbs = 160;
+  uint32_t limbs_[kLimbs];
+  size_t size_ = 0;
+};
 
 void trim(Big& a) {
   while (!a.empty() && a.back() == 0) a.pop_back();
@@ -40,7 +70,7 @@ void shift_left(Big& a, int bits) {
     }
     if (carry) a.push_back(carry);
   }
-  a.insert(a.begin(), size_t(limbs), 0);
+  a.shift_limbs(size_t(limbs));
 }
 
 void shift_right_one(Big& a) {
@@ -85,8 +115,8 @@ struct Format {
 constexpr Format kDouble{DBL_MANT_DIG, DBL_MIN_EXP - DBL_MANT_DIG, DBL_MAX_EXP - 1};
 constexpr Format kFloat{FLT_MANT_DIG, FLT_MIN_EXP - FLT_MANT_DIG, FLT_MAX_EXP - 1};
 
-// num / den (num not zero) rounded to the format; HUGE_VAL beyond it.
-double round_quotient(Big num, Big den, const Format& f) {
+// num / den (num not zero) rounded to the format; HUGE_VAL beyond it. Both are used up.
+double round_quotient(Big& num, Big& den, const Format& f) {
   // The value's binary exponent, floor(log2(num / den)).
   int exp = bit_length(num) - bit_length(den);
   {
@@ -133,7 +163,7 @@ double round_scaled(std::string_view digits, unsigned base, long exp10, long exp
     if (4 * (n - 1) + exp2 > f.max_exp) return HUGE_VAL;
     if (4 * n + exp2 < f.min_lsb - 1) return 0;
   }
-  Big num, den{1};
+  Big num, den(1);
   for (char c : digits) {
     const uint32_t d = c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
     mul_add(num, base, d);
@@ -142,7 +172,7 @@ double round_scaled(std::string_view digits, unsigned base, long exp10, long exp
   if (num.empty()) return 0;
   times_power(exp10 >= 0 ? num : den, 10, int(std::abs(exp10)));
   shift_left(exp2 >= 0 ? num : den, int(std::abs(exp2)));
-  return round_quotient(std::move(num), std::move(den), f);
+  return round_quotient(num, den, f);
 }
 
 bool is_digit(char c, unsigned base) {
@@ -190,7 +220,8 @@ size_t read_double(std::string_view text, double& value) {
   }
   // The significant digits (the first kKeptDigits, then a 1 if any later one is nonzero),
   // and the power of the base their last one stands for.
-  std::string digits;
+  char digits[kKeptDigits + 1];
+  size_t count = 0;
   long scale = 0, exponent = 0;
   bool any = false, point = false, dropped = false;
   for (; i < text.size(); ++i) {
@@ -201,12 +232,12 @@ size_t read_double(std::string_view text, double& value) {
     }
     if (!is_digit(c, base)) break;
     any = true;
-    if (digits.empty() && c == '0') {
+    if (count == 0 && c == '0') {
       if (point) --scale;
       continue;
     }
-    if (digits.size() < kKeptDigits) {
-      digits += c;
+    if (count < kKeptDigits) {
+      digits[count++] = c;
       if (point) --scale;
     } else {
       dropped |= c != '0';
@@ -215,7 +246,7 @@ size_t read_double(std::string_view text, double& value) {
   }
   if (!any) return 0;
   if (dropped) {
-    digits += '1';
+    digits[count++] = '1';
     --scale;
   }
   const char exponent_letter = base == 10 ? 'e' : 'p';
@@ -230,8 +261,9 @@ size_t read_double(std::string_view text, double& value) {
       i = k;
     }
   }
-  value = signed_value(base == 10 ? round_scaled(digits, 10, scale + exponent, 0, kDouble)
-                                  : round_scaled(digits, 16, 0, 4 * scale + exponent, kDouble));
+  const std::string_view kept(digits, count);
+  value = signed_value(base == 10 ? round_scaled(kept, 10, scale + exponent, 0, kDouble)
+                                  : round_scaled(kept, 16, 0, 4 * scale + exponent, kDouble));
   return i;
 }
 
@@ -246,7 +278,7 @@ std::string exact_digits(float value, int& exponent) {
   // value = whole * 2^(binary - FLT_MANT_DIG), whole a whole number of the float's bits.
   uint32_t whole = uint32_t(std::ldexp(fraction, FLT_MANT_DIG));
   binary -= FLT_MANT_DIG;
-  Big big{whole};
+  Big big(whole);
   exponent = 0;
   if (binary >= 0) {
     shift_left(big, binary);
