@@ -11,14 +11,14 @@
 // there os's exact conversions give the same texts. TOLVA_PORTABLE_NUMBERS forces that path, so that
 // it can be tested where both exist.
 #if !defined(__cpp_lib_to_chars) || defined(TOLVA_PORTABLE_NUMBERS)
-#define TOLVA_NUMBERS_THROUGH_C_LIBRARY 1
+#define TOLVA_NUMBERS_OF_OUR_OWN 1
 #endif
 
 namespace base {
 
 namespace {
 
-#ifdef TOLVA_NUMBERS_THROUGH_C_LIBRARY
+#ifdef TOLVA_NUMBERS_OF_OUR_OWN
 // The fewest significant digits that read back as the same single-precision value, written
 // without an exponent: the exact value rounded (halves to even) to one digit, two, and so on,
 // which among the shortest digit strings is the one nearest the value, as to_chars chooses.

@@ -1,5 +1,6 @@
-// Built only into test_base_portable, where numbers.cc takes its C library path: the texts
-// must be the ones std::to_chars makes, and read back as std::from_chars reads them.
+// Built only into test_base_portable, where numbers.cc takes its path without the C++ library's
+// floating-point conversions: the texts must be the ones std::to_chars makes, and read back as
+// std::from_chars reads them.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -27,7 +28,7 @@ float from_bits(uint32_t bits) {
   return value;
 }
 
-TEST(NumbersThroughCLibrary, ShortestFormIsToCharsText) {
+TEST(NumbersOfOurOwn, ShortestFormIsToCharsText) {
   std::mt19937 random(15);
   int compared = 0;
   // Every exponent, from the smallest subnormals to the largest finite values, and the
@@ -47,7 +48,7 @@ TEST(NumbersThroughCLibrary, ShortestFormIsToCharsText) {
   EXPECT_GT(compared, 190000);
 }
 
-TEST(NumbersThroughCLibrary, NumericValueReadsAsFromChars) {
+TEST(NumbersOfOurOwn, NumericValueReadsAsFromChars) {
   std::mt19937 random(16);
   for (int n = 0; n < 20000; ++n) {
     float value = std::fabs(from_bits(uint32_t(random())));
@@ -59,7 +60,7 @@ TEST(NumbersThroughCLibrary, NumericValueReadsAsFromChars) {
   }
 }
 
-TEST(NumbersThroughCLibrary, LongTextsReadAsFromChars) {
+TEST(NumbersOfOurOwn, LongTextsReadAsFromChars) {
   // Halfway points between floats written out in full (read as a double first, then rounded to
   // a float, as the usual path does), and digits at random.
   std::mt19937 random(17);
